@@ -1,0 +1,28 @@
+// The verbs of the q7db utility. Each takes the arguments after the verb and returns the
+// exit status: 0 done, 1 an equation or a check failed, 2 a bad argument or a damaged file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace q7db {
+
+using Args = std::vector<std::string>;
+
+// Storage verbs (verbs_engine.cpp).
+int runDump(const Args& args);
+int runKeys(const Args& args);
+int runCheck(const Args& args);
+int runCreate(const Args& args);
+
+// Expression verbs (verbs_expr.cpp).
+int runCompile(const Args& args);
+int runEval(const Args& args);
+
+// Building an index from an equation (verbs_index.cpp).
+int runIndex(const Args& args);
+
+// Prints "q7db: " and the message on stderr and returns 2.
+int badArgument(const std::string& message);
+
+}  // namespace q7db

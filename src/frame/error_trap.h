@@ -1,0 +1,30 @@
+// Failure handling of a module: the module-wide trap that turns a failure into a one-line
+// message and a return to the main menu, the record manager error screen with Retry and
+// Exit, and the orderly abort to the main menu.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "frame/failure.h"
+#include "frame/module.h"
+
+namespace q7 {
+
+// The message for an error code of the module-wide trap ("Memory Full", "Disk Full", ...,
+// "Internal Error:  53   [in line:  120 ]").
+std::string trapMessage(int code, int location);
+// Shows the message on rows 24-25 and waits for Enter; for path errors empties dataPath.
+// The caller then leaves for the main menu without the loading screen.
+void trapErrors(Module& m, const Failure& failure);
+
+// After a record manager operation: returns true when the user asked to repeat it. Statuses
+// 0 and 8 (and 9 and 11, and the silent detail codes) return false at once. Exit leaves the
+// module through abortToMainMenu.
+bool recordManagerErrorScreen(Module& m, int status);
+
+// Work a module must close before it leaves (print channels, the primary index to restore).
+void setAbortCleanup(Module& m, std::function<void()> cleanup);
+[[noreturn]] void abortToMainMenu(Module& m);
+
+}  // namespace q7

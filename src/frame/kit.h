@@ -1,0 +1,85 @@
+// The screen and keyboard kit: cell writers at the current row and column in the current
+// colour pair, the frame of every screen (title bar, rule line, help line, key bar), the key
+// reader, the yes/no and "press Enter" prompts, the three sounds, and the text routines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/module.h"
+
+namespace q7 {
+
+// Place and colours.
+void setPosition(Module& m, int row, int column);
+void setColour(Module& m, ColourPair pair);
+void useNormal(Module& m);
+void useKeyText(Module& m);
+void useKeyCap(Module& m);
+void usePageKey(Module& m);
+void useRule(Module& m);
+void useHelp(Module& m);
+void useValue(Module& m);
+void useWarning(Module& m);
+void useError(Module& m);
+void useHighlight(Module& m);
+
+// Writers.
+void writeText(Module& m, std::string_view text);  // sets the current text, writes, advances
+void writeTextAt(Module& m, int row, int column, std::string_view text);
+void setAttributes(Module& m, int count);  // recolours count cells, characters stay
+void clearCells(Module& m, int count);     // count blanks in the current pair
+void clearLine(Module& m);                 // clearCells(80)
+void writeHotText(Module& m, std::string_view text);
+void recolourHot(Module& m, int count);
+std::string saveRow(const Module& m, int row);  // 160 bytes: character, attribute pairs
+void restoreRow(Module& m, int row, const std::string& saved);
+void writeKeyCap(Module& m, std::string_view text);
+void writeKeyText(Module& m, std::string_view text);
+void writePageKey(Module& m, std::string_view text);
+void writeValue(Module& m, std::string_view text);
+void writeWarning(Module& m, std::string_view text);
+void writeError(Module& m, std::string_view text);
+void writeHelp(Module& m, std::string_view text);
+void clearScreen(Module& m);
+
+// Cursor.
+void hideCursor(Module& m);
+void showCursor(Module& m, CursorShape shape);
+void placeCursor(Module& m, int row, int column);
+
+// Layout.
+void showTitle(Module& m, std::string_view title);
+void showRuleLine(Module& m);
+void showHelp(Module& m, std::string_view text);
+void showKey(Module& m, std::string_view cap, std::string_view meaning);  // key bar entry
+
+// Keyboard. The abort key is returned like any other; callers that must leave on it call
+// abortToMainMenu (error_trap.h).
+Key readKey(Module& m);
+bool keyAvailable(Module& m);
+void flushKeys(Module& m);
+Key upperKey(Key key);
+bool isAbortKey(const Module& m, Key key);
+
+// Prompts.
+Key pressEnter(Module& m);  // returns Enter or Esc (F10 counts as Enter)
+// Returns 'Y', 'N' or 27 (Esc). defaultAnswer is 'Y', 'N' or 0 for none.
+char askYesNo(Module& m, char defaultAnswer);
+
+// Sounds.
+void beep(Module& m);
+void buzz(Module& m);
+void click(Module& m);
+
+// Text routines.
+std::string trimRight(std::string_view text);
+std::string trimLeft(std::string_view text);
+std::string upperCase(std::string_view text);
+std::string lowerCase(std::string_view text);
+std::string capitalizeWords(std::string_view text);
+// The next display line of at most width characters of memo text from position; line is
+// filled with width blanks first. Returns the position of the next line, or -1 after the last.
+int breakMemoLine(const std::string& memo, int position, int width, std::string& line);
+
+}  // namespace q7

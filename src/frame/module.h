@@ -1,0 +1,39 @@
+// The module-wide state every routine of a program shares: the hand-over block, the console,
+// the drives, the screen kit's cursor state and the record manager.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "frame/handover.h"
+#include "platform/console.h"
+#include "platform/drives.h"
+
+namespace q7 {
+
+namespace engine {
+class RecordManager;
+}
+
+// The screen kit's current state: writers take their place and colours from here, and every
+// writer that prints text advances the column by the length of the text.
+struct KitState {
+  int row = 1;
+  int column = 1;
+  ColourPair colour;
+  std::string text;
+  int count = 0;
+};
+
+struct Module {
+  std::string programName;  // "Q7CALC", ...
+  HandoverBlock block;
+  Console* console = nullptr;
+  DriveMap drives;
+  KitState kit;
+  engine::RecordManager* recordManager = nullptr;
+  bool menuAttemptMade = false;  // chainToMainMenu's first attempt through menuDrive
+  std::function<void()> abortCleanup;  // what abortToMainMenu closes first
+};
+
+}  // namespace q7

@@ -1,0 +1,80 @@
+// The console: the screen buffer, the keyboard and the speaker, over one of two back ends.
+// The terminal back end (ncursesw) shows the buffer and decodes the terminal's keys; the
+// headless back end takes keys from a key script and appends a screen dump each time a
+// program waits for a key and once more at exit.
+//
+// Refresh rule: the buffer is shown whenever a program waits for a key, and at most about
+// 30 times a second otherwise (refreshIfDue), so long runs are not slowed by drawing.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace q7 {
+
+enum class Tone : uint8_t { beep, buzz, click };
+
+// Thrown by a waiting key read when a key script has run out; the program ends with exit
+// status 3 after its last screen dump. Not a program failure, so no error trap takes it.
+struct KeyScriptExhausted {};
+
+// The one seam between the programs and the outside: a terminal or a headless run.
+class ConsoleBackEnd {
+ public:
+  virtual ~ConsoleBackEnd() = default;
+  // Shows the buffer now.
+  virtual void present(const ScreenBuffer& screen) = 0;
+  // The next key. With wait false an empty Key means none is waiting. With wait true a
+  // headless back end whose script has run out throws KeyScriptExhausted.
+  virtual Key nextKey(bool wait) = 0;
+  // Called whenever a program is about to wait for a key (headless: appends a dump).
+  virtual void waitingForKey(const ScreenBuffer& screen) = 0;
+  virtual void sound(Tone tone) = 0;
+  // Headless: how many keys of the script have been used, counting those used by earlier
+  // programs of the session. Terminal: 0.
+  virtual std::size_t keysUsed() const = 0;
+  // Restores the terminal (or writes the final dump); safe to call more than once.
+  virtual void shutdown(const ScreenBuffer& screen) = 0;
+};
+
+struct ConsoleOptions {
+  bool headless = false;
+  std::string keysFile;        // headless: the key script; empty means standard input
+  std::string screensFile;     // headless: where dumps are appended; empty means none
+  std::size_t scriptOffset = 0;  // keys of the script already used by earlier programs
+};
+
+struct Console {
+  ScreenBuffer screen;
+  std::unique_ptr<ConsoleBackEnd> backEnd;
+  std::chrono::steady_clock::time_point lastPresent{};
+  std::vector<Tone> soundsMade;  // every sound asked for, for tests
+
+  // Shows the screen and waits for a key; the key is not echoed. Resize keys are handled
+  // here (the screen is shown again) and never returned.
+  Key readKey();
+  // True when a key is waiting, without reading it. Headless runs never have keys waiting:
+  // script keys are typed only when a program waits for one.
+  bool keyAvailable();
+  // Reads and discards keys until none is waiting.
+  void flushKeys();
+  // Shows the screen if the last showing is more than about 1/30 s ago.
+  void refreshIfDue();
+  void present();
+  void sound(Tone tone);
+  // Headless: how many script keys have been used so far (handed to the next program).
+  std::size_t scriptOffset() const;
+  void shutdown();
+};
+
+// Opens the console; on failure (no terminal, terminal smaller than 80x25, unreadable key
+// script) returns null and sets error to a one-line message.
+std::unique_ptr<Console> openConsole(const ConsoleOptions& options, std::string& error);
+
+}  // namespace q7

@@ -1,0 +1,79 @@
+// Files as the programs see them: opened by DOS path through the drive map, read and written
+// as bytes, every failure reported as a DOS error number (dos_error.h). A handle whose write
+// failed refuses further writes until it is reopened, so a half-written file is never
+// extended by later writes.
+//
+// Tests can inject failures: setFileFaults makes writes fail (for example with disk full)
+// after a given number of bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/drives.h"
+
+namespace q7 {
+
+enum class OpenMode : uint8_t {
+  read,       // existing file, read only
+  readWrite,  // existing file, or created empty when missing
+  create,     // created, or emptied when it exists
+  append,     // created when missing, writes go to the end
+};
+
+struct DosFile {
+  int fd = -1;
+  bool writeFailed = false;  // sticky after a failed write
+  std::string hostPath;
+  DosFile() = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  ~DosFile();
+  bool isOpen() const { return fd >= 0; }
+};
+
+// Each returns a DOS error number, 0 on success.
+int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, DosFile& file);
+int openHostFile(const std::string& hostPath, OpenMode mode, DosFile& file);
+// Reads up to size bytes; got is how many were read (fewer only at the end of the file).
+int readBytes(DosFile& file, void* data, std::size_t size, std::size_t& got);
+int writeBytes(DosFile& file, const void* data, std::size_t size);
+int seekTo(DosFile& file, uint64_t offset);
+int fileSize(DosFile& file, uint64_t& size);
+int flushFile(DosFile& file);  // to stable storage
+int closeFile(DosFile& file);
+int deleteFile(const DriveMap& drives, std::string_view dosPath);
+bool fileExists(const DriveMap& drives, std::string_view dosPath);
+
+// Fixed-length records (Q7.CFG, .DRF, search lists): record n (from 1) of size bytes.
+// Reading past the end gives error 62 (read past end) unless padding is allowed, in which
+// case the missing bytes read as NUL.
+int readRecord(DosFile& file, std::size_t recordSize, uint32_t n, std::string& data);
+int writeRecord(DosFile& file, std::size_t recordSize, uint32_t n, std::string_view data);
+
+// Text files: lines ended by CR LF (a lone LF is accepted too). readLine returns false at
+// the end of the file; the line excludes its end.
+struct TextReader {
+  DosFile file;
+  std::string buffer;
+  std::size_t pos = 0;
+  bool atEnd = false;
+  int error = 0;
+};
+int openTextFile(const DriveMap& drives, std::string_view dosPath, TextReader& reader);
+bool readLine(TextReader& reader, std::string& line);
+
+// Failure injection for tests: after budget more bytes have been written by any handle,
+// writes fail with error (e.g. dos::kDiskFull). nullopt switches it off.
+struct FileFaults {
+  std::size_t writeBudget = 0;
+  int error = 0;
+};
+void setFileFaults(std::optional<FileFaults> faults);
+
+}  // namespace q7

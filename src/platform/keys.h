@@ -1,0 +1,93 @@
+// Keys as the programs see them. An ordinary key is one character (code 1 to 255); an
+// extended key is a NUL followed by the keyboard scan code. As a number (the field editor's
+// exit key) an ordinary key is its character code and an extended key is scan code * 256.
+// Key scripts and screen tests name keys as {F10}, {CtrlLeft}, ...; keyName and parseKeyScript
+// round-trip that text form.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace q7 {
+
+struct Key {
+  uint16_t code = 0;  // character code, or scan code * 256; 0 is "no key"
+
+  static constexpr Key character(uint8_t c) { return Key{c}; }
+  static constexpr Key extended(uint8_t scan) { return Key{static_cast<uint16_t>(scan << 8)}; }
+
+  constexpr bool empty() const { return code == 0; }
+  constexpr bool isExtended() const { return code > 0xFF; }
+  constexpr uint8_t ch() const { return isExtended() ? 0 : static_cast<uint8_t>(code); }
+  constexpr uint8_t scan() const { return static_cast<uint8_t>(code >> 8); }
+  // The key text: one character, or NUL and the scan code.
+  std::string text() const;
+  static Key fromText(std::string_view text);
+
+  friend constexpr bool operator==(Key a, Key b) { return a.code == b.code; }
+};
+
+namespace keys {
+// Literal characters.
+inline constexpr Key kAbort = Key::character(3);  // Ctrl+C: the terminal runs raw
+inline constexpr Key kBackspace = Key::character(8);
+inline constexpr Key kTab = Key::character(9);
+inline constexpr Key kEnter = Key::character(13);
+inline constexpr Key kEsc = Key::character(27);
+inline constexpr Key kSpace = Key::character(32);
+inline constexpr Key kDelChar = Key::character(127);
+// Extended keys by scan code.
+inline constexpr Key kShiftTab = Key::extended(0x0F);
+inline constexpr Key kAltE = Key::extended(0x12);
+inline constexpr Key kF1 = Key::extended(0x3B);
+inline constexpr Key kF2 = Key::extended(0x3C);
+inline constexpr Key kF3 = Key::extended(0x3D);
+inline constexpr Key kF4 = Key::extended(0x3E);
+inline constexpr Key kF5 = Key::extended(0x3F);
+inline constexpr Key kF6 = Key::extended(0x40);
+inline constexpr Key kF7 = Key::extended(0x41);
+inline constexpr Key kF8 = Key::extended(0x42);
+inline constexpr Key kF9 = Key::extended(0x43);
+inline constexpr Key kF10 = Key::extended(0x44);
+inline constexpr Key kHome = Key::extended(0x47);
+inline constexpr Key kUp = Key::extended(0x48);
+inline constexpr Key kPgUp = Key::extended(0x49);
+inline constexpr Key kLeft = Key::extended(0x4B);
+inline constexpr Key kRight = Key::extended(0x4D);
+inline constexpr Key kEnd = Key::extended(0x4F);
+inline constexpr Key kDown = Key::extended(0x50);
+inline constexpr Key kPgDn = Key::extended(0x51);
+inline constexpr Key kIns = Key::extended(0x52);
+inline constexpr Key kDel = Key::extended(0x53);
+inline constexpr Key kAltF10 = Key::extended(0x71);
+inline constexpr Key kCtrlLeft = Key::extended(0x73);
+inline constexpr Key kCtrlRight = Key::extended(0x74);
+inline constexpr Key kCtrlEnd = Key::extended(0x75);
+inline constexpr Key kCtrlPgDn = Key::extended(0x76);
+inline constexpr Key kCtrlHome = Key::extended(0x77);
+inline constexpr Key kCtrlPgUp = Key::extended(0x84);
+// A terminal resize is delivered as a key of its own so that a waiting screen can redraw.
+// It is never in a key table and every reader that does not care ignores it.
+inline constexpr Key kResize = Key::extended(0xFF);
+
+// Fn for n = 1..10.
+constexpr Key function(int n) { return Key::extended(static_cast<uint8_t>(0x3B + n - 1)); }
+}  // namespace keys
+
+// The script name of a key without braces ("F10", "CtrlLeft", "Enter"), or empty when the key
+// is typed as itself.
+std::string keyName(Key key);
+// The key with that script name, if any.
+std::optional<Key> keyByName(std::string_view name);
+
+// Parses key script text: characters stand for themselves, {Name} or {Name*N} for named keys,
+// "{{" for a literal "{"; line breaks are ignored. On a malformed script returns nullopt and
+// sets error to a one-line description.
+std::optional<std::vector<Key>> parseKeyScript(std::string_view script, std::string& error);
+// The script text of a key sequence (inverse of parseKeyScript).
+std::string keyScriptText(const std::vector<Key>& keys);
+
+}  // namespace q7
