@@ -46,6 +46,8 @@ class ConsoleBackEnd {
 struct ConsoleOptions {
   bool headless = false;
   std::string keysFile;        // headless: the key script; empty means standard input
+  std::string keysText;        // headless: script text used instead of keysFile (tests)
+  bool hasKeysText = false;
   std::string screensFile;     // headless: where dumps are appended; empty means none
   std::size_t scriptOffset = 0;  // keys of the script already used by earlier programs
 };
