@@ -1,12 +1,13 @@
 #include "fake_console.h"
 
+#include <stdexcept>
+
 namespace q7::test {
 
+// Like a headless run, keys are typed only when the program waits for one.
 Key FakeBackEnd::nextKey(bool wait) {
-  if (keys.empty()) {
-    if (wait) throw KeyScriptExhausted{};
-    return Key{};
-  }
+  if (!wait) return Key{};
+  if (keys.empty()) throw KeyScriptExhausted{};
   Key key = keys.front();
   keys.pop_front();
   return key;
@@ -57,8 +58,11 @@ void TestModule::type(const std::vector<Key>& keys) {
   for (Key key : keys) backEnd->keys.push_back(key);
 }
 
-void TestModule::type(std::string_view characters) {
-  for (char c : characters) backEnd->keys.push_back(Key::character(static_cast<uint8_t>(c)));
+void TestModule::type(std::string_view script) {
+  std::string error;
+  auto parsed = parseKeyScript(script, error);
+  if (!parsed) throw std::runtime_error("bad key script: " + error);
+  type(*parsed);
 }
 
 }  // namespace q7::test

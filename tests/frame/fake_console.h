@@ -32,7 +32,8 @@ struct TestModule {
   Module m;
   TestModule();
   void type(const std::vector<Key>& keys);
-  void type(std::string_view characters);  // ordinary keys, one per character
+  void type(std::string_view script);  // key script text ("ab{Enter}")
+  std::vector<Tone> sounds() const { return console->soundsMade; }
   // Row text of the screen (80 characters).
   std::string row(int r) const { return console->screen.rowText(r); }
   uint8_t attr(int r, int c) const { return console->screen.at(r, c).attr; }

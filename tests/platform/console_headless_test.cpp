@@ -147,8 +147,11 @@ TEST(HeadlessConsole, BadScriptsAreRefusedAtOpen) {
     options.screensFile = c.screens;
     std::string error;
     EXPECT_FALSE(openConsole(options, error));
-    if (!c.message.empty()) EXPECT_EQ(error, c.message);
-    else EXPECT_FALSE(error.empty());
+    if (!c.message.empty()) {
+      EXPECT_EQ(error, c.message);
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
   }
 }
 
