@@ -1,6 +1,9 @@
 #include "fixture.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 
 namespace q7::test {
@@ -54,6 +57,32 @@ ScriptedModule::ScriptedModule(std::string_view keyScript) {
   m.block.palette = distinctPalette();
   m.block.keyTable = suiteKeyTable();
   m.kit.colour = m.block.palette.normal;
+  mapDrive('C');
+  m.block.programDrive = m.block.dataDrive = "C:";
+  m.block.programPath = m.block.dataPath = "\\";
+}
+
+ScriptedModule::~ScriptedModule() {
+  std::error_code ignored;
+  for (const auto& dir : dirs_) {
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(dir, ignored);
+  }
+}
+
+std::filesystem::path ScriptedModule::mapDrive(char letter) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "q7editor.XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
+  dirs_.emplace_back(pattern);
+  std::string error;
+  if (!m.drives.mapDrive(letter, dirs_.back(), error)) throw std::runtime_error(error);
+  return dirs_.back();
+}
+
+void ScriptedModule::writeFile(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
 }
 
 std::string ScriptedModule::text(int row, int column, int n) const {
