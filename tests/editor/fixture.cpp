@@ -44,11 +44,15 @@ KeyTable suiteKeyTable() {
 
 uint8_t attrOf(ColourPair pair) { return attributeOf(pair.foreground, pair.background); }
 
-ScriptedModule::ScriptedModule(std::string_view keyScript) {
+ScriptedModule::ScriptedModule(std::string_view keyScript, bool keepScreens) {
   ConsoleOptions options;
   options.headless = true;
   options.keysText = std::string(keyScript);
   options.hasKeysText = true;
+  if (keepScreens) {
+    screensFile_ = freshDirectory() / "screens";
+    options.screensFile = screensFile_.string();
+  }
   std::string error;
   console = openConsole(options, error);
   if (!console) throw std::runtime_error(error);
@@ -63,6 +67,7 @@ ScriptedModule::ScriptedModule(std::string_view keyScript) {
 }
 
 ScriptedModule::~ScriptedModule() {
+  console.reset();
   std::error_code ignored;
   for (const auto& dir : dirs_) {
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
@@ -71,13 +76,23 @@ ScriptedModule::~ScriptedModule() {
   }
 }
 
-std::filesystem::path ScriptedModule::mapDrive(char letter) {
+std::filesystem::path ScriptedModule::freshDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "q7editor.XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
   dirs_.emplace_back(pattern);
-  std::string error;
-  if (!m.drives.mapDrive(letter, dirs_.back(), error)) throw std::runtime_error(error);
   return dirs_.back();
+}
+
+std::filesystem::path ScriptedModule::mapDrive(char letter) {
+  std::filesystem::path dir = freshDirectory();
+  std::string error;
+  if (!m.drives.mapDrive(letter, dir, error)) throw std::runtime_error(error);
+  return dir;
+}
+
+std::string ScriptedModule::screens() const {
+  std::ifstream in(screensFile_, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void ScriptedModule::writeFile(const std::filesystem::path& path, const std::string& content) {

@@ -22,7 +22,8 @@ uint8_t attrOf(ColourPair pair);
 struct ScriptedModule {
   std::unique_ptr<Console> console;
   Module m;
-  explicit ScriptedModule(std::string_view keyScript);
+  // With keepScreens, the screen is kept each time a key is awaited (screens()).
+  explicit ScriptedModule(std::string_view keyScript, bool keepScreens = false);
   ~ScriptedModule();
   ScriptedModule(const ScriptedModule&) = delete;
   ScriptedModule& operator=(const ScriptedModule&) = delete;
@@ -39,9 +40,13 @@ struct ScriptedModule {
   bool inPair(int row, int column, int n, ColourPair pair) const;
   const Palette& palette() const { return m.block.palette; }
   int sounds(Tone tone) const;
+  // The screens kept so far, as dumps of 25 lines and a line of "-".
+  std::string screens() const;
 
  private:
+  std::filesystem::path freshDirectory();
   std::vector<std::filesystem::path> dirs_;
+  std::filesystem::path screensFile_;
 };
 
 }  // namespace q7::test
