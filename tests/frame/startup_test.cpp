@@ -7,6 +7,7 @@
 #include "frame/failure.h"
 #include "frame/kit.h"
 #include "frame/startup.h"
+#include "platform/clock.h"
 #include "temp_drives.h"
 
 namespace q7 {
@@ -101,13 +102,17 @@ TEST_F(StartupTest, StartModuleSteps) {
   startModule(index.m);
   EXPECT_FALSE(index.console->screen.cursorVisible);
 
-  TestModule letters;
-  letters.m.programName = "Q7LETTRP";
-  startModule(letters.m);
-  EXPECT_EQ(letters.m.todayText.size(), 8u);
-  EXPECT_EQ(letters.m.hourText.size(), 2u);
-  EXPECT_EQ(letters.m.minuteText.size(), 2u);
-  EXPECT_TRUE(letters.console->screen.cursorVisible);
+  setClockForTests(DateTime{2024, 3, 7, 9, 5, 59});
+  for (const char* name : {"Q7LETTRP", "Q7FORMP"}) {
+    TestModule letters;
+    letters.m.programName = name;
+    startModule(letters.m);
+    EXPECT_EQ(letters.m.todayText, "20240307");
+    EXPECT_EQ(letters.m.hourText, "09");
+    EXPECT_EQ(letters.m.minuteText, "05");
+    EXPECT_TRUE(letters.console->screen.cursorVisible);
+  }
+  setClockForTests(std::nullopt);
 }
 
 TEST_F(StartupTest, ReturnToMainMenuShowsTheLoadingScreen) {
