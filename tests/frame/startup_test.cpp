@@ -248,7 +248,9 @@ TEST_F(StartupTest, SettingsFileFailuresReachTheTrap) {
   temp.write("c/DATA/CUSTOMER.DRF", std::string(256, 'x'));
   std::filesystem::permissions(temp.path("c/DATA/CUSTOMER.DRF"), std::filesystem::perms::owner_read);
   m.block.dataDrive = "C:";
-  if (::geteuid() != 0) EXPECT_THROW(updateReference(m), Failure);
+  if (::geteuid() != 0) {
+    EXPECT_THROW(updateReference(m), Failure);
+  }
 }
 
 }  // namespace
