@@ -48,6 +48,16 @@ void runBody(Module& m, const ModuleBody& body) {
   }
 }
 
+// After a start that failed, the module's database is adopted again for whatever the disk
+// prompt leads to; its failures wait for the next start.
+void reopenAfterFailedStart(Module& m) {
+  try {
+    openModuleDatabase(m);
+  } catch (const LeaveModule&) {
+  } catch (const Failure&) {
+  }
+}
+
 }  // namespace
 
 ConsoleOptions consoleOptionsOf(const SessionState& session, std::size_t scriptOffset) {
@@ -144,12 +154,12 @@ int runModule(int argc, char** argv, const std::string& programName, const Modul
   if (!console) return badStart(self, error);
   m.console = console.get();
 
-  ModuleDatabase database;
-  m.recordManager = database.manager();
+  engine::RecordManager recordManager;
+  m.recordManager = &recordManager;
   try {
     runBody(m, body);
     ProgramSwitch toMainMenu{m, console, handoverPath, options,
-                             [&] { closeModuleDatabase(m); }, [&] { reopenModuleIndexes(m); }};
+                             [&] { handOverModuleDatabase(m); }, [&] { reopenAfterFailedStart(m); }};
     startMainMenu(m, programBeside("q7"), std::ref(toMainMenu));
   } catch (const KeyScriptExhausted&) {
     m.console->shutdown();
