@@ -104,7 +104,7 @@ TEST(PickFieldName, InsertsTheNameAndRemembersTheNextField) {
   EXPECT_EQ(p.position, 6);
   EXPECT_EQ(p.fieldNumber, 2);
   EXPECT_EQ(s.text(3, 30, 13), "under the box");  // the screen comes back
-  p = pickFieldName(s.m, memory, "", 0);  // starts on the field after the last one chosen
+  p = pickFieldName(s.m, memory, "", 0);          // starts on the field after the last one chosen
   EXPECT_EQ(p.text, "AMOUNT");
   EXPECT_EQ(p.fieldNumber, 3);
   p = pickFieldName(s.m, memory, "A", 0);  // Esc leaves everything as it was
