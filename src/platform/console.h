@@ -53,10 +53,18 @@ struct ConsoleOptions {
 };
 
 struct Console {
+  Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  // Shuts the back end down if that has not been done (the terminal is restored, the last
+  // dump written), so that leaving by an exception restores the terminal too.
+  ~Console();
+
   ScreenBuffer screen;
   std::unique_ptr<ConsoleBackEnd> backEnd;
   std::chrono::steady_clock::time_point lastPresent{};
   std::vector<Tone> soundsMade;  // every sound asked for, for tests
+  Key typedAhead{};              // a key that keyAvailable saw; the next readKey returns it
 
   // Shows the screen and waits for a key; the key is not echoed. Resize keys are handled
   // here (the screen is shown again) and never returned.

@@ -22,7 +22,17 @@ inline constexpr int kMediaError = 72;
 inline constexpr int kPathAccessError = 75;
 inline constexpr int kPathNotFound = 76;
 
-// The DOS error number for a host errno value.
+// The DOS error number for a host errno value:
+//   ENOENT 53 file not found; ENOTDIR, ENAMETOOLONG 76 path not found;
+//   EACCES, EPERM, EISDIR, ELOOP, EEXIST, ETXTBSY, EINVAL 75 path/file access error;
+//   EROFS 70 write-protected; ENOSPC, EDQUOT, EFBIG 61 disk full;
+//   EMFILE, ENFILE, EMLINK 67 too many files; EIO 72 media error;
+//   ENXIO, ENODEV, ENOMEDIUM, EBUSY, ESTALE and the network-down errors 71 disk not ready;
+//   ETIMEDOUT, EAGAIN 24 device timeout; EPIPE 25 device fault; ENOMEM, ENOBUFS 7 out of
+//   memory; anything else 57 device I/O error.
 int fromErrno(int err);
+// The same for a failed create, write or delete, where a refused permission means the disk
+// or directory is write-protected: EACCES and EPERM give 70.
+int fromWriteErrno(int err);
 
 }  // namespace q7::dos

@@ -63,8 +63,12 @@ struct DirSearch {
   std::size_t next = 0;
   bool unreadable = false;  // the drive or directory could not be read (a critical error)
 };
-// Starts a search; an unmapped drive or unreadable directory sets unreadable.
-DirSearch startSearch(const DriveMap& drives, std::string_view pattern);
+// Starts a search; an unmapped drive or unreadable directory sets unreadable, a directory
+// that does not exist gives no entries. Only files are listed unless includeDirectories is
+// set. "?" matches exactly one character (so "Q7.PT?" never lists "Q7.PT"); a pattern
+// without "." matches names without extension, "*.*" every name.
+DirSearch startSearch(const DriveMap& drives, std::string_view pattern,
+                      bool includeDirectories = false);
 // The next entry, or nullopt at the end.
 std::optional<DirEntry> nextMatch(DirSearch& search);
 

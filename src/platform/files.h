@@ -27,6 +27,7 @@ enum class OpenMode : uint8_t {
 struct DosFile {
   int fd = -1;
   bool writeFailed = false;  // sticky after a failed write
+  int writeError = 0;        // the error of that write, returned by every later write
   std::string hostPath;
   DosFile() = default;
   DosFile(const DosFile&) = delete;
@@ -51,13 +52,16 @@ int deleteFile(const DriveMap& drives, std::string_view dosPath);
 bool fileExists(const DriveMap& drives, std::string_view dosPath);
 
 // Fixed-length records (Q7.CFG, .DRF, search lists): record n (from 1) of size bytes.
-// Reading past the end gives error 62 (read past end) unless padding is allowed, in which
-// case the missing bytes read as NUL.
-int readRecord(DosFile& file, std::size_t recordSize, uint32_t n, std::string& data);
+// Reading past the end gives error 62 (read past end) unless padMissing is set, in which
+// case the missing bytes read as NUL. writeRecord writes exactly recordSize bytes: data
+// padded with NUL, or cut. Neither moves the file position of readBytes and writeBytes.
+int readRecord(DosFile& file, std::size_t recordSize, uint32_t n, std::string& data,
+               bool padMissing = false);
 int writeRecord(DosFile& file, std::size_t recordSize, uint32_t n, std::string_view data);
 
 // Text files: lines ended by CR LF (a lone LF is accepted too). readLine returns false at
-// the end of the file; the line excludes its end.
+// the end of the file (or at an end-of-file mark, character 1Ah, as DOS editors wrote it);
+// the line excludes its end. A read failure sets error and ends the file.
 struct TextReader {
   DosFile file;
   std::string buffer;

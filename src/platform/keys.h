@@ -77,17 +77,27 @@ inline constexpr Key kResize = Key::extended(0xFF);
 constexpr Key function(int n) { return Key::extended(static_cast<uint8_t>(0x3B + n - 1)); }
 }  // namespace keys
 
-// The script name of a key without braces ("F10", "CtrlLeft", "Enter"), or empty when the key
-// is typed as itself.
+// The script name of a key without braces ("F10", "CtrlLeft", "Enter", "Space"), or empty when
+// the key has no name of its own (ordinary characters).
 std::string keyName(Key key);
-// The key with that script name, if any.
+// The key with that script name, if any; names match without regard to case. Besides the
+// names of keyName, "Char" with a decimal character code 1 to 255 ("Char127") and "Scan" with
+// a hexadecimal scan code ("Scan2D") name any other key.
 std::optional<Key> keyByName(std::string_view name);
 
-// Parses key script text: characters stand for themselves, {Name} or {Name*N} for named keys,
-// "{{" for a literal "{"; line breaks are ignored. On a malformed script returns nullopt and
-// sets error to a one-line description.
+// Parses key script text: characters stand for themselves, {Name} or {Name*N} for named keys
+// (N from 1 to 100000), "{{" for a literal "{"; line breaks are ignored. Characters above 127
+// are read as UTF-8 when they spell a CP437 glyph ("é" is CP437 130), else as the byte itself.
+// On a malformed script returns nullopt and sets error to a one-line description with the
+// line and column.
 std::optional<std::vector<Key>> parseKeyScript(std::string_view script, std::string& error);
-// The script text of a key sequence (inverse of parseKeyScript).
+// Parses the one token of a script that starts at pos (a character, a UTF-8 sequence, "{{",
+// "{Name}" or a line break) into out and moves pos past it; false with error set when the
+// token is malformed. For readers that take a script a piece at a time.
+bool parseKeyScriptToken(std::string_view script, std::size_t& pos, std::vector<Key>& out,
+                         std::string& error);
+// The script text of a key sequence (inverse of parseKeyScript): printable characters as
+// themselves (non-ASCII as UTF-8), other keys by name, runs of a named key as {Name*N}.
 std::string keyScriptText(const std::vector<Key>& keys);
 
 }  // namespace q7

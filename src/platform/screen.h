@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace q7 {
@@ -48,6 +49,9 @@ constexpr uint8_t attributeOf(int foreground, int background) {
 // CP437 byte to the Unicode code point of its glyph (box lines, arrows, accented letters;
 // control codes 1-31 show as their CP437 pictures, 0 as a blank).
 char32_t cp437ToUnicode(uint8_t ch);
+// The CP437 byte whose glyph is that code point (typed text and key scripts), if any; the
+// control pictures map back to codes 1-31.
+std::optional<uint8_t> unicodeToCp437(char32_t cp);
 // The UTF-8 text of a CP437 byte string.
 std::string cp437ToUtf8(const std::string& text);
 // The screen as a dump: 25 lines of exactly 80 characters in UTF-8, each ended by "\n", then

@@ -1,0 +1,73 @@
+#include "platform/console.h"
+
+#include <utility>
+
+#include "platform/console_back_ends.h"
+
+namespace q7 {
+
+namespace {
+constexpr auto kRefreshInterval = std::chrono::milliseconds(33);
+}
+
+void Console::present() {
+  backEnd->present(screen);
+  lastPresent = std::chrono::steady_clock::now();
+}
+
+Key Console::readKey() {
+  backEnd->waitingForKey(screen);
+  present();
+  if (!typedAhead.empty()) return std::exchange(typedAhead, Key{});
+  for (;;) {
+    Key key = backEnd->nextKey(true);
+    if (!key.empty() && key != keys::kResize) return key;
+    present();
+  }
+}
+
+bool Console::keyAvailable() {
+  while (typedAhead.empty()) {
+    Key key = backEnd->nextKey(false);
+    if (key.empty()) return false;
+    if (key == keys::kResize) {
+      present();
+      continue;
+    }
+    typedAhead = key;
+  }
+  return true;
+}
+
+void Console::flushKeys() {
+  while (keyAvailable()) typedAhead = Key{};
+}
+
+void Console::refreshIfDue() {
+  if (std::chrono::steady_clock::now() - lastPresent >= kRefreshInterval) present();
+}
+
+void Console::sound(Tone tone) {
+  soundsMade.push_back(tone);
+  backEnd->sound(tone);
+}
+
+std::size_t Console::scriptOffset() const { return backEnd->keysUsed(); }
+
+void Console::shutdown() {
+  if (backEnd) backEnd->shutdown(screen);
+}
+
+Console::~Console() { shutdown(); }
+
+std::unique_ptr<Console> openConsole(const ConsoleOptions& options, std::string& error) {
+  auto backEnd =
+      options.headless ? openHeadlessBackEnd(options, error) : openTerminalBackEnd(error);
+  if (!backEnd) return nullptr;
+  auto console = std::make_unique<Console>();
+  console->screen.clear();
+  console->backEnd = std::move(backEnd);
+  return console;
+}
+
+}  // namespace q7
