@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "expr/equation.h"
+#include "expr/tables.h"
 #include "frame/config_records.h"
 #include "frame/module_database.h"
 #include "frame/startup.h"
@@ -55,7 +57,9 @@ bool openSessionDatabase(engine::RecordManager& rm, const std::string& hostPath,
 }
 
 CompiledKey compileKeyEquation(const HandoverBlock& block, const std::string& expression) {
-  return {};
+  const CompiledEquation compiled = compileEquation(expression, tablesFromHandover(block));
+  if (compiled.error != kParseOk) return {};
+  return {compiled.code, compiled.type};
 }
 
 void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string>& warnings) {

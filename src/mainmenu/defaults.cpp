@@ -1,6 +1,8 @@
 #include "mainmenu/defaults.h"
 
 #include "engine/record_manager.h"
+#include "expr/tables.h"
+#include "output/value_format.h"
 
 namespace q7::mainmenu {
 
@@ -9,31 +11,6 @@ namespace {
 // Colours: 0 black, 1 blue, 3 cyan, 4 red, 7 light grey, 10 light green, 11 light cyan,
 // 12 light red, 14 yellow, 15 white.
 constexpr int kBlue = 1;
-
-void setNumberWords(HandoverBlock& block) {
-  block.numberWords = {"zero",    "one",     "two",       "three",    "four",
-                       "five",    "six",     "seven",     "eight",    "nine",
-                       "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                       "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-  block.tensWords = {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
-  block.scaleWords = {"hundred", "thousand", "million", "billion"};
-  block.currencySymbol = "$";
-  block.currencyWord = "Dollars";
-  block.europeanFormat = 0;
-}
-
-void setExpressionTables(HandoverBlock& block) {
-  // Empty function texts stand for the language's own table.
-  block.functionNames.clear();
-  block.functionClasses.clear();
-  block.operatorStackLimit = 25;
-  block.evalStackLimit = 19;
-  block.monthNames = {"",     "January", "February",  "March",   "April",    "May",     "June",
-                      "July", "August",  "September", "October", "November", "December"};
-  block.dayNames = {"", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-                    "Saturday"};
-  block.dateSeparator = "/";
-}
 
 }  // namespace
 
@@ -86,8 +63,8 @@ void setMainMenuDefaults(HandoverBlock& block) {
   block.lowestFreeMemory = 0;
   block.errorTexts = engine::defaultErrorTexts();
   block.menuDrive.clear();
-  setNumberWords(block);
-  setExpressionTables(block);
+  setDefaultFormatTables(block);
+  setDefaultExpressionTables(block);
 }
 
 }  // namespace q7::mainmenu
