@@ -19,6 +19,7 @@ SuiteDir::SuiteDir(const std::string& name) {
   root = fs::canonical(root);
   home = root / "home";
   fs::create_directories(home);
+  fs::create_directories(root / "tmp");
 }
 
 SuiteDir::~SuiteDir() {
@@ -67,6 +68,7 @@ RunResult SuiteDir::run(const std::string& program, std::vector<std::string> arg
   if (pid == 0) {
     ::setenv("Q7_HOME", home.c_str(), 1);
     ::setenv("Q7_NOW", "19950614103000", 1);
+    ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
     if (::chdir((cwd.empty() ? root : cwd).c_str()) != 0) ::_exit(126);
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(err, 2);

@@ -21,6 +21,7 @@ struct RunResult {
 struct SuiteDir {
   std::filesystem::path root;  // removed at the end
   std::filesystem::path home;  // Q7_HOME of the runs
+  // The runs' TMPDIR (root/tmp), where sessions keep their hand-over files.
   explicit SuiteDir(const std::string& name);
   ~SuiteDir();
   SuiteDir(const SuiteDir&) = delete;

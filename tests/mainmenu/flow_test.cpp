@@ -56,9 +56,7 @@ TEST(MainMenuFlow, HeadlessShowsTheMainMenu) {
   EXPECT_EQ(cfg.substr(2, 2), "\\ ");
   EXPECT_EQ(cfg.substr(66, 8), "CUSTOMER");
   // Nothing of the session is left behind.
-  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-    EXPECT_NE(entry.path().filename().string().rfind("q7-session-", 0), 0u) << entry.path();
-  }
+  EXPECT_TRUE(fs::is_empty(dir.root / "tmp"));
 }
 
 TEST(MainMenuFlow, ExitStatuses) {
