@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -19,6 +21,9 @@ namespace q7 {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The error number shown for a failure that is no DOS error.
+constexpr int kInternalError = 51;
 
 int badStart(const std::string& program, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
@@ -37,6 +42,9 @@ void runBody(Module& m, const ModuleBody& body) {
       returnToMainMenu(m);
     } catch (const std::bad_alloc&) {
       throw Failure{dos::kOutOfMemory, 0};
+    } catch (const std::exception&) {
+      // A fault of the program itself: shown as an internal error, the way out is the same.
+      throw Failure{kInternalError, 0};
     }
   } catch (const LeaveModule&) {
   } catch (const Failure& failure) {
@@ -112,6 +120,7 @@ void ProgramSwitch::operator()(const std::string& program) {
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(flag.c_str()),
                     const_cast<char*>(handoverPath.c_str()), nullptr};
     ::execv(program.c_str(), argv);
+    failure = std::strerror(errno);
     if (terminal) {
       options.scriptOffset = m.block.session.keysUsed;
       std::string consoleError;
@@ -125,6 +134,8 @@ void ProgramSwitch::operator()(const std::string& program) {
       console = std::move(reopened);
       m.console = console.get();
     }
+  } else {
+    failure = error;
   }
   if (afterFailedStart) afterFailedStart();
 }
@@ -158,8 +169,9 @@ int runModule(int argc, char** argv, const std::string& programName, const Modul
   m.recordManager = &recordManager;
   try {
     runBody(m, body);
-    ProgramSwitch toMainMenu{m, console, handoverPath, options,
-                             [&] { handOverModuleDatabase(m); }, [&] { reopenAfterFailedStart(m); }};
+    ProgramSwitch toMainMenu(m, console, handoverPath, options);
+    toMainMenu.beforeStart = [&] { handOverModuleDatabase(m); };
+    toMainMenu.afterFailedStart = [&] { reopenAfterFailedStart(m); };
     startMainMenu(m, programBeside("q7"), std::ref(toMainMenu));
   } catch (const KeyScriptExhausted&) {
     m.console->shutdown();
