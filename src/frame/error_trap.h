@@ -23,6 +23,19 @@ void trapErrors(Module& m, const Failure& failure);
 // module through abortToMainMenu.
 bool recordManagerErrorScreen(Module& m, int status);
 
+// What the record manager tells about its last failure: the detail code (operation "error
+// detail", followed by "error acknowledge") and the context word (operation "error
+// context"): bits 0-3 the error class, bits 4-7 the detail number, the high byte the file
+// kind (1 data file, 2 index file).
+struct RecordManagerFailure {
+  int detail = 0;
+  int context = 0;
+};
+RecordManagerFailure lastRecordManagerFailure(Module& m);
+// The screen itself, for a failure already asked for: recordManagerErrorScreen is
+// flushKeys, lastRecordManagerFailure and this.
+bool showRecordManagerError(Module& m, int status, const RecordManagerFailure& failure);
+
 // Work a module must close before it leaves (print channels, the primary index to restore).
 void setAbortCleanup(Module& m, std::function<void()> cleanup);
 [[noreturn]] void abortToMainMenu(Module& m);

@@ -2,6 +2,7 @@
 // the drives, the screen kit's cursor state and the record manager.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,13 @@ struct Module {
   engine::RecordManager* recordManager = nullptr;
   bool menuAttemptMade = false;  // chainToMainMenu's first attempt through menuDrive
   std::function<void()> abortCleanup;  // what abortToMainMenu closes first
+
+  // Set by startModule for the modules that use them.
+  std::string todayText;   // Q7LETTRP, Q7FORMP: today as "YYYYMMDD"
+  std::string hourText;    // Q7LETTRP, Q7FORMP: the hour of the start, two digits
+  std::string minuteText;  // Q7LETTRP, Q7FORMP: the minute of the start, two digits
+  std::array<int, kMaxFields + 1> fieldOffsets{};  // Q7CALC: field k's place in the record
+  int entryMode = 0;                               // Q7CALC: the startOption it was given
 };
 
 }  // namespace q7

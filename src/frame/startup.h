@@ -1,9 +1,18 @@
 // Module start-up and the way back to the main menu.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "frame/module.h"
 
 namespace q7 {
+
+// The fixed first steps of every module, by m.programName: Q7LETTRP and Q7FORMP take the date
+// and time texts, Q7CALC computes the field offsets, copies startOption and hides the
+// cursor, Q7INDEX hides the cursor. The module-wide error trap is the program runner's
+// (program.h), which is in place before this is called.
+void startModule(Module& m);
 
 void useDataDirectory(Module& m);
 void useProgramDirectory(Module& m);
@@ -11,5 +20,14 @@ void useProgramDirectory(Module& m);
 [[noreturn]] void chainToMainMenu(Module& m);
 void writeConfiguration(Module& m);
 void updateReference(Module& m);
+
+// Starts a program given by its host path; returns only when the start failed.
+using ProgramStarter = std::function<void(const std::string& hostProgram)>;
+// What chainToMainMenu leads to once the module has unwound (called by the program runner):
+// the first attempt through menuDrive, then the main menu of the program directory
+// (mainMenuProgram), and the disk prompt after every failed start, for as long as it takes.
+// Returns only through an exception (KeyScriptExhausted in a headless run).
+[[noreturn]] void startMainMenu(Module& m, const std::string& mainMenuProgram,
+                                const ProgramStarter& start);
 
 }  // namespace q7

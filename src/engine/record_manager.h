@@ -1,0 +1,267 @@
+// The record manager: owns the open database (a dBASE III .DBF with its .DBT memo file) and
+// up to five .NDX indexes, and performs the numbered operations the modules call. Files are
+// the real dBASE III formats (dbf_file.h, dbt_file.h, ndx_file.h), read and written so that
+// other xBase tools share them.
+//
+// Buffers. The manager owns a record buffer per data file (the fields in file order at full
+// width, no deletion byte), a key buffer per index slot (a C or L key blank-padded to the key
+// length, an N or D key as an 8-byte IEEE double, a date as its day number), memo buffers and
+// a 256-byte scratch buffer. The modules reach them through recordBuffer(), keyBuffer(),
+// memoBuffer() and scratchBuffer(); the handles of the hand-over block only name them.
+//
+// Statuses. Every operation with a status returns it:
+//   0  success
+//   8  success with a note: read memo cut the text to the memo buffer; open index found the
+//      file's entries out of order for the slot's comparison and sorted them in memory
+//   9  past the last entry (index next, seek key beyond the last key: left on the last entry)
+//  11  before the first entry (index previous, seek key below the first key: left on the first)
+//   1..5  an error; the value is the error class (ErrorClass). Error detail (op 3) gives the
+//      detail code, error context (op 35) the context word; errorMessage() one clear line.
+//
+// Error classes, and the detail code (class * 100 + detail number) of each failure:
+//   1 disk      (Retry offered)  101 disk full, 102 read failed, 103 write failed,
+//                                104 database in use by another program,
+//                                105 no further writes after a failed write
+//   2 damaged                    201 not a dBASE III file, 202 header damaged, 203 record
+//                                count disagrees with the file size, 204 field table
+//                                damaged, 205 memo file damaged, 206 memo without its end,
+//                                207 index header damaged, 208 index node damaged,
+//                                209 index tree loops, 210 index entry out of range
+//   3 access                     301 file not found, 302 access denied, 303 cannot create
+//   4 request                    401 no such data file, 402 record number out of range,
+//                                403 no index in the slot, 404 bad key length or type,
+//                                405 index key cannot be built, 406 no memo file,
+//                                407 bad memo reference, 408 database opened read-only,
+//                                409 too many fields or bad field definition
+//   5 limit                      501 database too large, 502 index too large
+// Silent details: with these the error screen shows nothing (the caller carries on):
+//   390  close index on a slot that holds no index (nothing to close)
+//  1402  attach key buffer on a slot that holds no index (its failed open was reported)
+//  1590  finish writes on a data file that is not open (nothing to finish)
+// All three come with status 4.
+//
+// Context word (op 35): bits 0-3 the error class, bits 4-7 the detail number, high byte the
+// file kind (1 data or memo file, 2 index file, 0 neither).
+//
+// Index upkeep. When a record is written or appended, every open index whose key for that
+// record changes is brought up to date. The manager does not evaluate key equations: each
+// slot has a key builder, installed by whoever opens the index. Without one, a key
+// expression that is a plain field name is keyed from that field (field_keys.h); for any
+// other expression a write is refused with status 4 (detail 405) and nothing is written, so
+// an index never silently disagrees with its data file.
+//
+// Index durability. An open index lives in memory; finish writes and close index write it
+// back whole, to a new file that then replaces the old one, so a killed process leaves the
+// old index or the new one, never a torn one (an old index may then lag behind the data
+// file: Update Indexes rebuilds it). The data file is durable record by record (dbf_file.h).
+//
+// Cursor. Each slot keeps a position: on an entry, or in the gap before an entry (index top
+// is the gap before the first, index bottom the gap after the last). When the entry under
+// the cursor is removed because its record's key changed, the cursor stays in the gap where
+// the entry was, so a walk in index order that updates key fields visits each record once.
+//
+// Locking. A database opened for writing holds an exclusive advisory lock (flock) on its
+// data file; a second program that opens it for writing is refused (status 1, detail 104).
+// The lock's descriptor is inherited across exec (no close-on-exec): the next program of
+// the session adopts it with adoptDatabase.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace q7::engine {
+
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusNote = 8;
+inline constexpr int kStatusPastLast = 9;
+inline constexpr int kStatusBeforeFirst = 11;
+
+enum class ErrorClass : int { disk = 1, damaged = 2, access = 3, request = 4, limit = 5 };
+
+// Detail codes reported by error detail (op 3).
+namespace detail {
+inline constexpr int kDiskFull = 101, kReadFailed = 102, kWriteFailed = 103, kInUse = 104,
+                     kWriteRefused = 105;
+inline constexpr int kNotDbase = 201, kBadHeader = 202, kBadRecordCount = 203,
+                     kBadFieldTable = 204, kBadMemoFile = 205, kMemoWithoutEnd = 206,
+                     kBadIndexHeader = 207, kBadIndexNode = 208, kIndexLoop = 209,
+                     kIndexEntryOutOfRange = 210;
+inline constexpr int kNotFound = 301, kAccessDenied = 302, kCannotCreate = 303;
+inline constexpr int kNoDataFile = 401, kBadRecordNumber = 402, kNoIndex = 403,
+                     kBadKey = 404, kKeyNotBuilt = 405, kNoMemoFile = 406,
+                     kBadMemoReference = 407, kReadOnly = 408, kBadFieldDefinition = 409;
+inline constexpr int kDatabaseTooLarge = 501, kIndexTooLarge = 502;
+inline constexpr int kNothingToClose = 390, kNoIndexToAttach = 1402, kNothingToFinish = 1590;
+}  // namespace detail
+
+enum class FileKind : int { none = 0, data = 1, index = 2 };
+
+inline constexpr int kMaxDataFiles = 10;
+inline constexpr int kIndexSlots = 5;
+inline constexpr int kMemoSlots = 4;
+inline constexpr int kScratchSize = 256;
+inline constexpr int kMaxKeyLength = 100;
+inline constexpr std::size_t kMemoBufferSize = 65535;  // text and its 1Ah end mark
+
+// The five default error texts, for errorTexts 1..5 of the hand-over block (entry 0 empty).
+// Each: title (10 characters), the character whose code is the detail count n, one unused
+// character, n pairs of characters whose codes are the 1-based start and the length of each
+// detail text within the entry, then the detail texts.
+std::array<std::string, 6> defaultErrorTexts();
+
+struct FieldInfo {
+  std::string name;  // upper case, at most 10 characters
+  char type = 'C';   // C N D L M
+  int width = 0;
+  int decimals = 0;
+  int offset = 0;  // within the record buffer
+};
+
+// A field of a new database (createDatabase). Widths: D 8, L 1, M 10 are implied.
+struct FieldSpec {
+  std::string name;
+  char type = 'C';
+  int width = 0;
+  int decimals = 0;
+};
+
+// Builds the key of a record for one index: recordImage holds the fields in file order at
+// full width (no deletion byte); key receives a C/L key (padded or cut to the key length by
+// the manager) or 8 bytes of an IEEE double. Returns false when the key cannot be built.
+using KeyBuilder = std::function<bool(const char* recordImage, std::string& key)>;
+
+enum class OpenFor { writing, reading };
+
+struct DataFile;
+struct IndexSlot;
+struct MemoFile;
+
+class RecordManager {
+ public:
+  RecordManager();
+  ~RecordManager();
+  RecordManager(const RecordManager&) = delete;
+  RecordManager& operator=(const RecordManager&) = delete;
+
+  // ---- What the main menu and the tools need ----
+
+  // Opens a database by host path as data file `file` (0 = the current database), with its
+  // memo file when it has memo fields. For writing it takes the exclusive lock.
+  int openDatabase(const std::string& hostPath, OpenFor mode = OpenFor::writing, int file = 0);
+  // Opens the database through an inherited descriptor that already holds the lock (the
+  // number from SessionState::lockFd); refused unless it is the same file and locked by us.
+  int adoptDatabase(const std::string& hostPath, int lockFd, int file = 0);
+  // The descriptor that holds the lock of a database opened for writing, -1 otherwise.
+  int lockFd(int file = 0) const;
+  // Writes back open indexes and closes the data file (and the indexes when file is 0).
+  int closeDatabase(int file = 0);
+  bool isOpen(int file = 0) const;
+  const std::vector<FieldInfo>& fields(int file = 0) const;
+  uint32_t recordCount(int file = 0) const;
+  int recordLength(int file = 0) const;  // without the deletion byte
+  bool hasMemoFile(int file = 0) const;
+  // Appends the record buffer as a new record (not deleted), keys it into the open indexes.
+  int appendRecord(int file, uint32_t& recno);
+  // Stores a memo text in the memo file and gives its 10-character reference.
+  int writeMemo(int file, const std::string& text, std::string& reference);
+
+  std::string& recordBuffer(int file = 0);
+  std::string& keyBuffer(int slot);
+  std::string& memoBuffer(int memoSlot = 0);
+  std::array<char, kScratchSize>& scratchBuffer();
+
+  // Installs the key builder of an open index slot (see Index upkeep above).
+  int setKeyBuilder(int slot, KeyBuilder builder);
+  // The open index's key expression, type ('C' or 'N'), length; empty when the slot is empty.
+  std::string indexExpression(int slot) const;
+  bool indexOpen(int slot) const;
+
+  // One clear line for the last failure ("CUSTOMER.DBF: record count disagrees with the
+  // file size"), for the main menu and q7db.
+  std::string errorMessage() const;
+
+  // ---- The numbered operations ----
+
+  void errorDetail(int& code);      // op 3: detail code of the last failure (0 if none)
+  void errorAcknowledge(int& word);  // op 34: gives the detail code again; called after 3
+  void errorContext(int& word);      // op 35: class, detail number, file kind
+
+  // op 7: fills the record buffer; deleted tells the deletion mark.
+  int readRecord(int file, uint32_t recno, bool& deleted);
+  // op 26: stores the record buffer under recno as not deleted; updates the open indexes.
+  int writeRecord(int file, uint32_t recno);
+  // op 9: sets the deletion mark of recno (the record's data stays as it is).
+  int markDeleted(int file, uint32_t recno);
+  // op 32: after a run of writes: header date, open indexes written back, data to disk.
+  int finishWrites(int file);
+
+  // op 11: opens the .NDX at host path into slot (0..4), replacing what the slot held.
+  int openIndex(int slot, const std::string& hostPath);
+  // op 12: writes the index back if it changed and empties the slot.
+  int closeIndex(int slot);
+  // op 30: creates an empty index file; keyType is the letter code 'C', 'N', 'D' or 'L'.
+  // The unique flag goes into the header; every key is still added.
+  int createIndex(const std::string& hostPath, const std::string& keyExpression, int keyLength,
+                  int keyType, bool unique = false);
+  // op 8: the slot's key buffer (always there while the index is open) is named by segment.
+  int attachKeyBuffer(int slot, int segment);
+  // op 23: flag 1 compares character keys byte by byte, 0 with a-z folded to capitals.
+  // An index opens case-sensitive.
+  void setCaseSensitivity(int slot, int flag);
+  // op 27: enters the key buffer as the key of recno (replacing the record's entry if the
+  // index already has one).
+  int addKey(int slot, uint32_t recno);
+  // op 15: the NUL-ended key expression into the scratch buffer (segment names it), the key
+  // type letter code and key length.
+  int indexDescription(int slot, int segment, int& keyType, int& keyLength);
+  int indexTop(int slot);     // op 13: before the first entry
+  int indexBottom(int slot);  // op 14: after the last entry
+  // op 16: steps to the next entry; 9 past the last (the cursor stays after the last).
+  int indexNext(int slot, uint32_t& recno);
+  // op 17: steps to the previous entry; 11 before the first.
+  int indexPrevious(int slot, uint32_t& recno);
+  // op 18: to the first entry whose key is not below the key buffer; 9 when there is none
+  // (left on the last entry, recno of it), 11 when the key lies below the first entry (left
+  // on the first entry, recno of it). An empty index gives 9 and recno 0.
+  int seekKey(int slot, uint32_t& recno);
+  // op 19: index next, then read record; op 20: index previous, then read record.
+  int nextEntryAndRead(int file, int slot, bool& deleted);
+  int nextEntryAndRead(int file, int slot, bool& deleted, uint32_t& recno);
+  int previousEntryAndRead(int file, int slot, bool& deleted);
+  int previousEntryAndRead(int file, int slot, bool& deleted, uint32_t& recno);
+  // op 22: the key and record number of the entry under the cursor, the key into the key
+  // buffer; 9 when the cursor is on no entry.
+  int currentKey(int slot, uint32_t& recno);
+  // op 39: the memo text of the current database named by the 10-character memo reference,
+  // ended by 1Ah, into the memo buffer of memoSlot. An empty reference gives an empty text.
+  int readMemo(int memoSlot, const std::string& memoReference);
+
+ private:
+  int fail(int detailCode, FileKind kind, std::string message);
+  DataFile* dataFile(int file);
+  IndexSlot* slotAt(int slot);
+  int keyRecordIntoIndexes(DataFile& data, uint32_t recno, std::vector<std::string>& keys);
+  int writeBackIndexes();
+  int stepAndRead(int file, int slot, bool forward, bool& deleted, uint32_t& recno);
+
+  std::array<std::unique_ptr<DataFile>, kMaxDataFiles> files_;
+  std::array<std::unique_ptr<IndexSlot>, kIndexSlots> slots_;
+  std::array<std::string, kIndexSlots> keyBuffers_;
+  std::array<std::string, kMaxDataFiles> recordBuffers_;
+  std::array<std::string, kMemoSlots> memoBuffers_;
+  std::array<char, kScratchSize> scratch_{};
+  int lastDetail_ = 0;
+  int lastContext_ = 0;
+  std::string lastMessage_;
+};
+
+// Creates a new, empty dBASE III database (with an empty .DBT when a field is a memo).
+// Returns a status as above; message gets one clear line on failure.
+int createDatabase(const std::string& hostPath, const std::vector<FieldSpec>& fields,
+                   std::string& message);
+
+}  // namespace q7::engine

@@ -1,0 +1,158 @@
+// Module start-up, the data and program directories, the way back to the main menu, and the
+// two settings files that the modules write.
+#include "frame/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "frame/config_records.h"
+#include "frame/error_trap.h"
+#include "frame/failure.h"
+#include "frame/kit.h"
+#include "platform/clock.h"
+#include "platform/dos_error.h"
+#include "platform/files.h"
+
+namespace q7 {
+
+namespace {
+
+// The largest free block of memory, in 16-byte paragraphs. Programs here never run short of
+// the 640 KB that the block's memory figures are counted in.
+constexpr int kLargestFreeParagraphs = 40960;
+
+std::string twoDigits(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", n % 100);
+  return text;
+}
+
+// A directory for a change of directory: a path longer than one character loses its
+// trailing backslash, and a path without a leading backslash gets one.
+std::string directoryPath(std::string path) {
+  if (path.size() > 1 && path.back() == '\\') path.pop_back();
+  if (path.empty() || path.front() != '\\') path.insert(path.begin(), '\\');
+  return path;
+}
+
+// Record 1 of a 256-byte-record file, changed by change and written back; bytes the change
+// leaves alone keep their values, and a new file starts as NUL bytes. Failures go to the
+// module-wide trap.
+template <typename Change>
+void rewriteSettingsRecord(Module& m, const std::string& dosPath, Change change) {
+  DosFile file;
+  if (int error = openFile(m.drives, dosPath, OpenMode::readWrite, file)) raiseFailure(error);
+  std::string bytes(kSettingsRecordSize, '\0');
+  std::size_t got = 0;
+  if (int error = readBytes(file, bytes.data(), bytes.size(), got)) raiseFailure(error);
+  std::string record = settingsRecord(std::string_view(bytes).substr(0, got));
+  change(record);
+  if (int error = seekTo(file, 0)) raiseFailure(error);
+  if (int error = writeBytes(file, record.data(), record.size())) raiseFailure(error);
+  if (int error = closeFile(file)) raiseFailure(error);
+}
+
+void showDiskPrompt(Module& m) {
+  clearScreen(m);
+  showTitle(m, "N o t i c e");
+  showRuleLine(m);
+  beep(m);
+  setPosition(m, 6, 1);
+  writeError(m, "Please put PROGRAM DISK #1 in drive " + m.block.programDrive);
+  useNormal(m);
+  setPosition(m, 8, 1);
+  pressEnter(m);
+}
+
+}  // namespace
+
+void startModule(Module& m) {
+  const std::string& name = m.programName;
+  if (name == "Q7LETTRP" || name == "Q7FORMP") {
+    const DateTime now = nowLocal();
+    char today[16];
+    std::snprintf(today, sizeof today, "%04d%02d%02d", now.year % 10000, now.month % 100,
+                  now.day % 100);
+    m.todayText = today;
+    m.hourText = twoDigits(now.hour);
+    m.minuteText = twoDigits(now.minute);
+  } else if (name == "Q7CALC") {
+    m.fieldOffsets.fill(0);
+    for (int k = 1; k < m.block.fieldCount && k < kMaxFields; ++k) {
+      m.fieldOffsets[k + 1] = m.fieldOffsets[k] + m.block.fieldWidths[k];
+    }
+    m.entryMode = m.block.startOption;
+    hideCursor(m);
+  } else if (name == "Q7INDEX") {
+    hideCursor(m);
+  }
+}
+
+void useDataDirectory(Module& m) {
+  if (m.block.dataPath.empty()) return;
+  const std::string directory = m.block.dataDrive + directoryPath(m.block.dataPath);
+  if (changeDirectory(m.drives, directory) != 0) {
+    useProgramDirectory(m);
+    raiseFailure(dos::kPathAccessError);
+  }
+}
+
+void useProgramDirectory(Module& m) {
+  const std::string directory = m.block.programDrive + directoryPath(m.block.programPath);
+  if (changeDirectory(m.drives, directory) != 0) raiseFailure(dos::kPathAccessError);
+}
+
+void returnToMainMenu(Module& m) {
+  if (m.block.lowestFreeMemory == 0 || kLargestFreeParagraphs < m.block.lowestFreeMemory) {
+    m.block.lowestFreeMemory = kLargestFreeParagraphs;
+  }
+  clearScreen(m);
+  showTitle(m, "L o a d i n g   M a i n   M e n u");
+  showRuleLine(m);
+  writeTextAt(m, 6, 1, "Please Wait");
+  useProgramDirectory(m);
+  hideCursor(m);
+  chainToMainMenu(m);
+}
+
+// The main menu is started by the program runner once the module has unwound: here the
+// module only leaves.
+void chainToMainMenu(Module& m) { throw LeaveModule{}; }
+
+void startMainMenu(Module& m, const std::string& mainMenuProgram, const ProgramStarter& start) {
+  for (;;) {
+    if (!m.block.menuDrive.empty() && !m.menuAttemptMade) {
+      m.menuAttemptMade = true;
+      const HostPath menu = resolvePath(m.drives, m.block.menuDrive + ":Q7");
+      if (menu.error == 0) start(menu.path.string());
+    }
+    try {
+      useProgramDirectory(m);
+    } catch (const Failure&) {
+      // The start below does not depend on the current directory.
+    }
+    start(mainMenuProgram);
+    try {
+      showDiskPrompt(m);
+    } catch (const LeaveModule&) {
+      // The abort key at the prompt: the loading screen was shown, now the same retry.
+    } catch (const Failure&) {
+      // The program directory failed on the way: the retry does not need it.
+    }
+  }
+}
+
+void writeConfiguration(Module& m) {
+  const Configuration config = configurationOf(m.block);
+  rewriteSettingsRecord(m, "Q7.CFG",
+                        [&](std::string& record) { putConfiguration(record, config); });
+}
+
+void updateReference(Module& m) {
+  const ReferenceIndexes indexes = referenceIndexesOf(m.block);
+  const std::string name = m.block.dataDrive + m.block.dataPath + m.block.databaseName + ".DRF";
+  rewriteSettingsRecord(m, name,
+                        [&](std::string& record) { putReferenceIndexes(record, indexes); });
+}
+
+}  // namespace q7
