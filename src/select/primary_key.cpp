@@ -1,0 +1,39 @@
+#include "select/primary_key.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/record_manager.h"
+#include "frame/kit.h"
+#include "select/record_calls.h"
+
+namespace q7 {
+
+namespace {
+
+constexpr int kDateKeyFlag = 8;
+constexpr std::size_t kMaxExpression = 256;
+
+}  // namespace
+
+IndexDescription describeIndex(Module& m, int index) {
+  IndexDescription d;
+  d.slot = index - 1;
+  engine::RecordManager& rm = *m.recordManager;
+  int type = 0;
+  int length = 0;
+  retrying(m, [&] { return rm.indexDescription(d.slot, m.block.scratchBuffer, type, length); });
+  const auto& scratch = rm.scratchBuffer();
+  const std::size_t end = std::find(scratch.begin(), scratch.end(), '\0') - scratch.begin();
+  d.expression = trimRight(std::string_view(scratch.data(), std::min(end, kMaxExpression)));
+  d.shape.length = length;
+  const char letter = static_cast<char>(type);
+  d.shape.type = (letter == 'N' || letter == 'D') ? letter : 'C';
+  if (index >= 1 && index <= kMaxIndexes &&
+      (m.block.indexKeyTypes[index] == 'D' || (m.block.indexFlags[index] & kDateKeyFlag)))
+    d.shape.type = 'D';
+  if (!m.block.dateSeparator.empty()) d.shape.dateSeparator = m.block.dateSeparator[0];
+  return d;
+}
+
+}  // namespace q7

@@ -1,0 +1,22 @@
+// What the range screen and the walker need to know of an index: its key expression, key
+// type and key length, as the record manager describes them.
+#pragma once
+
+#include <string>
+
+#include "frame/module.h"
+#include "select/key_forms.h"
+
+namespace q7 {
+
+struct IndexDescription {
+  int slot = 0;            // index number - 1
+  std::string expression;  // up to 256 characters, trailing blanks removed
+  KeyShape shape;
+};
+
+// The description of index 1..5 (index description, through the retry rule). A date key
+// (the index's key type or indexFlags bit value 8) has type 'D'.
+IndexDescription describeIndex(Module& m, int index);
+
+}  // namespace q7
