@@ -1,10 +1,434 @@
+// The storage verbs of q7db: dump a data file, list an index's entries, check an index
+// against its data file, create a data file (optionally filled from a CSV file).
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/field_keys.h"
+#include "engine/ndx_file.h"
+#include "engine/record_manager.h"
 #include "verbs.h"
 
 namespace q7db {
 
-int runDump(const Args&) { return badArgument("dump is not available yet"); }
-int runKeys(const Args&) { return badArgument("keys is not available yet"); }
-int runCheck(const Args&) { return badArgument("check is not available yet"); }
-int runCreate(const Args&) { return badArgument("create is not available yet"); }
+namespace eng = q7::engine;
+
+namespace {
+
+// A text in double quotes, with \" \\ and \xHH for bytes outside 32 to 126.
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 32 || c > 126) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+// A number in its shortest form that reads back as the same double.
+std::string shortest(double value) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : "?";
+}
+
+int damaged(const std::string& message) { return badArgument(message); }
+
+void print(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+int openData(eng::RecordManager& rm, const std::string& path) {
+  int st = rm.openDatabase(path, eng::OpenFor::reading);
+  return st == eng::kStatusOk ? 0 : damaged(rm.errorMessage());
+}
+
+// Reads an index file's header and its entries in file order.
+int readIndex(const std::string& path, eng::NdxHeader& header, eng::NdxEntries& entries) {
+  eng::StorageFile file;
+  if (int err = eng::openStorage(path, eng::Access::read, file))
+    return damaged(eng::baseName(path) + (err == ENOENT ? ": file not found" : ": cannot open"));
+  if (eng::Problem p = eng::readNdxFile(file, header, entries)) return damaged(eng::baseName(path) + ": " + p.what);
+  return 0;
+}
+
+std::string keyText(const eng::NdxHeader& h, const char* key) {
+  if (h.numeric) return shortest(eng::numericKeyValue(key));
+  return quoted(std::string_view(key, static_cast<std::size_t>(h.keyLength)));
+}
+
+// "--dbf FILE" among the arguments after the first n; empty when not given.
+bool optionValue(const Args& args, std::size_t from, const std::string& name, std::string& value, bool& bad) {
+  bad = false;
+  for (std::size_t i = from; i < args.size(); ++i) {
+    if (args[i] == name) {
+      if (i + 1 >= args.size()) {
+        bad = true;
+        return false;
+      }
+      value = args[i + 1];
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int runDump(const Args& args) {
+  if (args.size() != 1) return badArgument("usage: q7db dump FILE.DBF");
+  eng::RecordManager rm;
+  if (int st = openData(rm, args[0])) return st;
+  print("records: " + std::to_string(rm.recordCount()));
+  const auto& fields = rm.fields();
+  for (const eng::FieldInfo& f : fields)
+    print("field: " + f.name + " " + f.type + " " + std::to_string(f.width) + " " + std::to_string(f.decimals));
+  for (uint32_t r = 1; r <= rm.recordCount(); ++r) {
+    bool deleted = false;
+    if (rm.readRecord(0, r, deleted) != eng::kStatusOk) return damaged(rm.errorMessage());
+    print("record: " + std::to_string(r));
+    print(std::string("deleted: ") + (deleted ? "Y" : "N"));
+    const std::string image = rm.recordBuffer();
+    for (const eng::FieldInfo& f : fields) {
+      std::string value = image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+      print(f.name + ": " + quoted(value));
+      if (f.type != 'M') continue;
+      int st = rm.readMemo(0, value);
+      if (st != eng::kStatusOk && st != eng::kStatusNote) return damaged(rm.errorMessage());
+      const std::string& memo = rm.memoBuffer();
+      print(f.name + ".memo: " + quoted(std::string_view(memo).substr(0, memo.size() - 1)));
+    }
+  }
+  return 0;
+}
+
+int runKeys(const Args& args) {
+  if (args.empty() || (args.size() != 1 && args.size() != 3))
+    return badArgument("usage: q7db keys FILE.NDX [--dbf FILE.DBF]");
+  std::string dbf;
+  bool bad = false;
+  bool withDbf = optionValue(args, 1, "--dbf", dbf, bad);
+  if (bad || (args.size() == 3 && !withDbf)) return badArgument("usage: q7db keys FILE.NDX [--dbf FILE.DBF]");
+  eng::NdxHeader h;
+  eng::NdxEntries entries;
+  if (int st = readIndex(args[0], h, entries)) return st;
+  char type = h.numeric ? 'N' : 'C';
+  if (withDbf && h.numeric) {
+    eng::RecordManager rm;
+    if (int st = openData(rm, dbf)) return st;
+    const eng::FieldInfo* f = eng::keyField(rm.fields(), h.expression);
+    if (f && f->type == 'D') type = 'D';
+  }
+  print("expression: " + h.expression);
+  print(std::string("type: ") + type);
+  print("length: " + std::to_string(h.keyLength));
+  print(std::string("unique: ") + (h.unique ? "1" : "0"));
+  const std::size_t kl = static_cast<std::size_t>(h.keyLength);
+  for (std::size_t i = 0; i < entries.recnos.size(); ++i)
+    print(std::to_string(entries.recnos[i]) + " " + keyText(h, entries.keys.data() + i * kl));
+  return 0;
+}
+
+namespace {
+
+// -1, 0, 1 as the index orders two stored keys.
+int compareStored(const eng::NdxHeader& h, const char* a, const char* b, bool folded) {
+  if (h.numeric) {
+    double x = eng::numericKeyValue(a), y = eng::numericKeyValue(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  for (int i = 0; i < h.keyLength; ++i) {
+    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (folded) {
+      if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+      if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    }
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return 0;
+}
+
+bool sameKey(const eng::NdxHeader& h, const char* a, const char* b) {
+  if (h.numeric) return eng::numericKeyValue(a) == eng::numericKeyValue(b);
+  return std::memcmp(a, b, static_cast<std::size_t>(h.keyLength)) == 0;
+}
+
+// The first entry (from 1) out of order, 0 when the order holds.
+std::size_t firstOutOfOrder(const eng::NdxHeader& h, const eng::NdxEntries& e, bool folded) {
+  const std::size_t kl = static_cast<std::size_t>(h.keyLength);
+  for (std::size_t i = 1; i < e.recnos.size(); ++i)
+    if (compareStored(h, e.keys.data() + (i - 1) * kl, e.keys.data() + i * kl, folded) > 0) return i + 1;
+  return 0;
+}
+
+}  // namespace
+
+int runCheck(const Args& args) {
+  if (args.size() != 2) return badArgument("usage: q7db check FILE.NDX FILE.DBF");
+  eng::NdxHeader h;
+  eng::NdxEntries entries;
+  if (int st = readIndex(args[0], h, entries)) return st;
+  eng::RecordManager rm;
+  if (int st = openData(rm, args[1])) return st;
+  eng::KeyBuilder build = eng::fieldKeyBuilder(rm.fields(), h.expression, h.numeric, h.keyLength);
+  if (!build) return badArgument("cannot evaluate the key expression " + h.expression);
+  bool ok = true;
+  const uint32_t count = rm.recordCount();
+  const std::size_t kl = static_cast<std::size_t>(h.keyLength);
+  std::vector<std::size_t> entryOf(static_cast<std::size_t>(count) + 1, 0);
+  for (std::size_t i = 0; i < entries.recnos.size(); ++i) {
+    uint32_t r = entries.recnos[i];
+    if (r > count) {
+      print("entry " + std::to_string(i + 1) + ": no record " + std::to_string(r));
+      ok = false;
+    } else if (entryOf[r] != 0) {
+      print("record " + std::to_string(r) + ": listed twice");
+      ok = false;
+    } else {
+      entryOf[r] = i + 1;
+    }
+  }
+  std::string key;
+  for (uint32_t r = 1; r <= count; ++r) {
+    bool deleted = false;
+    if (rm.readRecord(0, r, deleted) != eng::kStatusOk) return damaged(rm.errorMessage());
+    if (entryOf[r] == 0) {
+      print("record " + std::to_string(r) + ": missing");
+      ok = false;
+      continue;
+    }
+    if (!build(rm.recordBuffer().data(), key)) return badArgument("cannot evaluate the key of record " + std::to_string(r));
+    key.resize(kl, ' ');
+    const char* stored = entries.keys.data() + (entryOf[r] - 1) * kl;
+    if (!sameKey(h, stored, key.data())) {
+      print("record " + std::to_string(r) + ": key " + keyText(h, stored) + " should be " + keyText(h, key.data()));
+      ok = false;
+    }
+  }
+  std::size_t wrong = firstOutOfOrder(h, entries, false);
+  if (wrong == 0) {
+    print("order: case-sensitive");
+  } else if (!h.numeric && firstOutOfOrder(h, entries, true) == 0) {
+    print("order: case-insensitive");
+  } else {
+    print("order: wrong at entry " + std::to_string(wrong));
+    ok = false;
+  }
+  print("entries: " + std::to_string(entries.recnos.size()));
+  print(ok ? "check: ok" : "check: failed");
+  return ok ? 0 : 1;
+}
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+bool parseCount(const std::string& s, int& value) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+// "NAME C 30, PRICE N 10 2, ORDERED D, ACTIVE L, NOTES M"
+bool parseFieldSpec(const std::string& text, std::vector<eng::FieldSpec>& specs, std::string& error) {
+  std::stringstream items(text);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    std::stringstream words(item);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() < 2 || w.size() > 4 || w[1].size() != 1) {
+      error = "bad field \"" + trimmed(item) + "\" (NAME TYPE [WIDTH [DECIMALS]])";
+      return false;
+    }
+    eng::FieldSpec f;
+    f.name = w[0];
+    f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(w[1][0])));
+    bool sized = f.type == 'C' || f.type == 'N';
+    if ((sized && w.size() < 3) || (!sized && w.size() > 2) || (f.type == 'C' && w.size() > 3) ||
+        (w.size() >= 3 && !parseCount(w[2], f.width)) || (w.size() == 4 && !parseCount(w[3], f.decimals))) {
+      error = "bad field \"" + trimmed(item) + "\" (NAME TYPE [WIDTH [DECIMALS]])";
+      return false;
+    }
+    specs.push_back(f);
+  }
+  if (specs.empty()) {
+    error = "no fields given";
+    return false;
+  }
+  return true;
+}
+
+// Reads the rows of a CSV file: fields split by commas, double quotes around a field that
+// holds commas, quotes ("" for one) or line breaks.
+bool readCsv(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open";
+    return false;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> row;
+  std::string field;
+  bool inQuotes = false, any = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inQuotes) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        inQuotes = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      inQuotes = true;
+      any = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+      any = true;
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (any || !field.empty()) {
+        row.push_back(field);
+        rows.push_back(row);
+      }
+      row.clear();
+      field.clear();
+      any = false;
+    } else {
+      field += c;
+      any = true;
+    }
+  }
+  if (inQuotes) {
+    error = path + ": a quoted field has no end";
+    return false;
+  }
+  if (any || !field.empty()) {
+    row.push_back(field);
+    rows.push_back(row);
+  }
+  return true;
+}
+
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+// The stored text of a value for a field; false with error when it does not fit.
+bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::string& value, std::string& out,
+                 std::string& error) {
+  const std::size_t width = static_cast<std::size_t>(f.width);
+  std::string v = f.type == 'C' || f.type == 'M' ? value : trimmed(value);
+  out.assign(width, ' ');
+  switch (f.type) {
+    case 'C':
+      if (v.size() > width) return error = "too long for " + f.name, false;
+      out.replace(0, v.size(), v);
+      return true;
+    case 'N': {
+      if (v.empty()) return true;
+      double number = 0;
+      const char* b = v.data() + (v[0] == '+' ? 1 : 0);
+      auto [end, ec] = std::from_chars(b, v.data() + v.size(), number);
+      if (ec != std::errc() || end != v.data() + v.size()) return error = "not a number for " + f.name, false;
+      char buf[64];
+      int n = std::snprintf(buf, sizeof buf, "%*.*f", f.width, f.decimals, number);
+      if (n < 0 || static_cast<std::size_t>(n) > width) return error = "too wide for " + f.name, false;
+      out = buf;
+      return true;
+    }
+    case 'D': {
+      if (v.empty()) return true;
+      std::string digits;
+      for (char c : v)
+        if (c != '-') digits += c;
+      if (digits.size() != 8 || eng::dayNumber(digits) == 0) return error = "not a date (YYYYMMDD) for " + f.name, false;
+      out = digits;
+      return true;
+    }
+    case 'L': {
+      if (v.empty()) return true;
+      char c = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
+      if (v.size() != 1 || std::strchr("TFYN?", c) == nullptr) return error = "not T, F, Y or N for " + f.name, false;
+      out = std::string(1, c);
+      return true;
+    }
+    case 'M': {
+      if (v.empty()) return true;
+      if (rm.writeMemo(0, withCrLf(v), out) != eng::kStatusOk) return error = rm.errorMessage(), false;
+      return true;
+    }
+  }
+  return error = "field type", false;
+}
+
+bool isHeaderRow(const std::vector<std::string>& row, const std::vector<eng::FieldInfo>& fields) {
+  if (row.size() != fields.size()) return false;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    std::string name;
+    for (char c : trimmed(row[i])) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name != fields[i].name) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int runCreate(const Args& args) {
+  const char* usage = "usage: q7db create FILE.DBF FIELDSPEC [--from CSV]";
+  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--from")) return badArgument(usage);
+  std::vector<eng::FieldSpec> specs;
+  std::string error;
+  if (!parseFieldSpec(args[1], specs, error)) return badArgument(error);
+  std::vector<std::vector<std::string>> rows;
+  if (args.size() == 4 && !readCsv(args[3], rows, error)) return badArgument(error);
+  if (eng::createDatabase(args[0], specs, error) != eng::kStatusOk) return badArgument(error);
+  if (rows.empty()) return 0;
+  eng::RecordManager rm;
+  if (rm.openDatabase(args[0]) != eng::kStatusOk) return badArgument(rm.errorMessage());
+  const auto& fields = rm.fields();
+  std::size_t first = isHeaderRow(rows[0], fields) ? 1 : 0;
+  std::string value;
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    const std::string where = args[3] + ": row " + std::to_string(i + 1) + ": ";
+    if (rows[i].size() != fields.size())
+      return badArgument(where + std::to_string(rows[i].size()) + " values for " + std::to_string(fields.size()) + " fields");
+    std::string& image = rm.recordBuffer();
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+      if (!storedValue(rm, fields[f], rows[i][f], value, error)) return badArgument(where + error);
+      image.replace(static_cast<std::size_t>(fields[f].offset), value.size(), value);
+    }
+    uint32_t recno = 0;
+    if (rm.appendRecord(0, recno) != eng::kStatusOk) return badArgument(rm.errorMessage());
+  }
+  if (rm.closeDatabase() != eng::kStatusOk) return badArgument(rm.errorMessage());
+  return 0;
+}
 
 }  // namespace q7db

@@ -138,7 +138,7 @@ enum class OpenFor { writing, reading };
 
 struct DataFile;
 struct IndexSlot;
-struct MemoFile;
+struct Problem;
 
 class RecordManager {
  public:
@@ -159,6 +159,11 @@ class RecordManager {
   int lockFd(int file = 0) const;
   // Writes back open indexes and closes the data file (and the indexes when file is 0).
   int closeDatabase(int file = 0);
+  // Before a program starts the next one with exec: writes back the indexes and the data
+  // file's date like closeDatabase, but leaves the locked descriptor of the current database
+  // open (it survives exec) and gives its number; afterwards the manager holds nothing.
+  // A program must call this (or closeDatabase) before exec: open indexes live in memory.
+  int handOverDatabase(int& lockFd);
   bool isOpen(int file = 0) const;
   const std::vector<FieldInfo>& fields(int file = 0) const;
   uint32_t recordCount(int file = 0) const;
@@ -241,11 +246,15 @@ class RecordManager {
   int readMemo(int memoSlot, const std::string& memoReference);
 
  private:
-  int fail(int detailCode, FileKind kind, std::string message);
+  int fail(int detailCode, FileKind kind, const std::string& message);
+  int failWith(const Problem& p, FileKind kind);
   DataFile* dataFile(int file);
   IndexSlot* slotAt(int slot);
-  int keyRecordIntoIndexes(DataFile& data, uint32_t recno, std::vector<std::string>& keys);
+  int buildKeys(uint32_t recno);
+  void enterKeys(uint32_t recno);
+  int writeBackIndex(IndexSlot& slot);
   int writeBackIndexes();
+  int openData(const std::string& hostPath, OpenFor mode, int file, int adoptFd);
   int stepAndRead(int file, int slot, bool forward, bool& deleted, uint32_t& recno);
 
   std::array<std::unique_ptr<DataFile>, kMaxDataFiles> files_;
@@ -254,6 +263,7 @@ class RecordManager {
   std::array<std::string, kMaxDataFiles> recordBuffers_;
   std::array<std::string, kMemoSlots> memoBuffers_;
   std::array<char, kScratchSize> scratch_{};
+  std::array<std::string, kIndexSlots> pendingKeys_;
   int lastDetail_ = 0;
   int lastContext_ = 0;
   std::string lastMessage_;

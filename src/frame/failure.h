@@ -5,8 +5,6 @@
 // the failure was raised.
 #pragma once
 
-#include <source_location>
-
 namespace q7 {
 
 struct Failure {
@@ -14,9 +12,10 @@ struct Failure {
   int location = 0;
 };
 
-[[noreturn]] inline void raiseFailure(int code,
-                                      std::source_location where = std::source_location::current()) {
-  throw Failure{code, static_cast<int>(where.line())};
+// The default argument takes the caller's line (both compilers in use support the builtin;
+// the clang of the fuzz build has no std::source_location).
+[[noreturn]] inline void raiseFailure(int code, int location = __builtin_LINE()) {
+  throw Failure{code, location};
 }
 
 // Thrown to leave the module for the main menu (chainToMainMenu). The program's main catches

@@ -269,12 +269,10 @@ bool passesCheck(int code) {
          code == dos::kDiskFull || code == dos::kTooManyFiles;
 }
 
-// Creates and deletes the test file. A directory that could be entered but refuses the new
-// file is read-only, which is the write protection of that place.
+// Creates and deletes the test file. A read-only directory refuses it as write-protected.
 int writeTestFile(Module& m, const std::string& dosPath) {
   DosFile file;
   int code = openFile(m.drives, dosPath, OpenMode::create, file);
-  if (code == dos::kPathAccessError) return dos::kWriteProtected;
   if (code != 0) return code;
   closeFile(file);
   return deleteFile(m.drives, dosPath);

@@ -42,13 +42,11 @@ template <typename Change>
 void rewriteSettingsRecord(Module& m, const std::string& dosPath, Change change) {
   DosFile file;
   if (int error = openFile(m.drives, dosPath, OpenMode::readWrite, file)) raiseFailure(error);
-  std::string bytes(kSettingsRecordSize, '\0');
-  std::size_t got = 0;
-  if (int error = readBytes(file, bytes.data(), bytes.size(), got)) raiseFailure(error);
-  std::string record = settingsRecord(std::string_view(bytes).substr(0, got));
+  std::string record;
+  if (int error = readRecord(file, kSettingsRecordSize, 1, record, true)) raiseFailure(error);
+  record = settingsRecord(record);
   change(record);
-  if (int error = seekTo(file, 0)) raiseFailure(error);
-  if (int error = writeBytes(file, record.data(), record.size())) raiseFailure(error);
+  if (int error = writeRecord(file, kSettingsRecordSize, 1, record)) raiseFailure(error);
   if (int error = closeFile(file)) raiseFailure(error);
 }
 

@@ -1,17 +1,46 @@
 // Printer devices. A printer driver names a device (LPT1, PRN, COM1, ...); the device is
 // opened through the user's own printer configuration only, which maps each name to a device
-// path, a spool file, or a print command. A driver file can never name a command to run.
+// path, a spool file, or a print command. A driver file can never name a command to run: the
+// name only picks an entry of the configuration, and only the device names below exist.
 // Without a configuration entry, PRN and LPT1 print with the system's lp when it exists, and
 // otherwise append to the spool file described in the README.
 //
+// The configuration is the file "printers" in the configuration directory (user_config.h),
+// one device a line, "NAME = KIND VALUE":
+//     # comment
+//     LPT1 = command lp -d office       a print command: its words are the program and its
+//                                       arguments ("double" or 'single' quotes group words),
+//                                       run directly (no shell); it reads the printed text on
+//                                       its standard input
+//     LPT2 = device /dev/usb/lp0        a device (or any existing file) written to directly
+//     PRN  = file ~/q7-print.txt        a file the printed text is appended to
+//     COM1 = spool                      the device's spool file
+// NAME is one of LPT1, LPT2, LPT3, PRN, COM1 to COM4, AUX (any case, a trailing colon
+// allowed). Paths may start with "~/"; relative paths are taken from the configuration
+// directory. A device whose line is malformed is not ready (error 71) rather than printed
+// somewhere else. Without an entry a device prints to its spool file spool/NAME.txt in the
+// configuration directory, except PRN and LPT1, which use "lp" when it is on the PATH.
+//
 // Write failures are reported as DOS error numbers of six kinds that the print runs tell
 // apart: 24 device timeout, 25 device fault, 57 device I/O error, 27 out of paper,
-// 71 not ready, 72 media error. Any other number is an ordinary failure.
+// 71 not ready, 72 media error. Any other number is an ordinary failure. The mapping:
+//   device:  ENOSPC 27 (the Linux printer drivers report paper out so), EIO 57,
+//            EAGAIN/ETIMEDOUT or no progress for 30 seconds 24, ENXIO/ENODEV/EBUSY/ENOENT 71,
+//            anything else 25;
+//   command: the command ended (EPIPE) 25, EIO 57, no progress for 30 seconds 24, anything
+//            else 25; closing waits for the command, and a command that failed gives 25;
+//   file:    as for any file (dos_error.h): ENOSPC 61 and EROFS 70 are ordinary failures,
+//            EIO 72.
+// Opening reports 71 when the device, the command or the file cannot be opened or started,
+// and 75 for a name that is not a device name.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace q7 {
 
@@ -19,6 +48,7 @@ struct PrinterChannel {
   int fd = -1;
   int pid = -1;  // the print command, when the device is a command
   std::string description;
+  bool toFile = false;  // a file or spool file: its failures are file failures
   PrinterChannel() = default;
   PrinterChannel(const PrinterChannel&) = delete;
   PrinterChannel& operator=(const PrinterChannel&) = delete;
@@ -33,5 +63,20 @@ bool isDeviceName(std::string_view name);
 int openPrinter(std::string_view deviceName, PrinterChannel& channel);
 int writePrinter(PrinterChannel& channel, const void* data, std::size_t size);
 int closePrinter(PrinterChannel& channel);
+
+// Where a device prints.
+enum class PrinterKind : uint8_t { command, device, file, notReady };
+struct PrinterRoute {
+  PrinterKind kind = PrinterKind::notReady;
+  std::vector<std::string> argv;  // command
+  std::filesystem::path path;     // device or file
+};
+// The entries of a printers file's text by device name (upper case, no colon); problems
+// lists each malformed line, and a malformed line for a device name makes it notReady.
+std::map<std::string, PrinterRoute> parsePrinterConfig(std::string_view text,
+                                                       std::vector<std::string>& problems);
+// Where the device prints under the user's configuration and the defaults; notReady for a
+// name that is not a device name.
+PrinterRoute printerRoute(std::string_view deviceName);
 
 }  // namespace q7

@@ -1,0 +1,291 @@
+#include "engine/dbf_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+
+namespace q7::engine {
+
+namespace {
+
+constexpr std::size_t kWindowBytes = 256 * 1024;
+constexpr int kMaxFieldsInFile = 255;
+constexpr uint32_t kMaxRecordLength = 65535;
+
+uint32_t get16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+uint32_t get32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void put16(std::string& s, std::size_t at, uint32_t v) {
+  s[at] = static_cast<char>(v & 0xFF);
+  s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void todayBytes(char* p) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm {};
+  localtime_r(&now, &tm);
+  p[0] = static_cast<char>(tm.tm_year & 0xFF);
+  p[1] = static_cast<char>(tm.tm_mon + 1);
+  p[2] = static_cast<char>(tm.tm_mday);
+}
+
+// Width rules of a field; an empty text when the field is sound.
+std::string checkField(char type, int width, int decimals) {
+  switch (type) {
+    case 'C': return width >= 1 && width <= 254 ? "" : "width of a character field";
+    case 'N':
+      if (width < 1 || width > 20) return "width of a number field";
+      return decimals >= 0 && decimals <= 15 && (decimals == 0 || decimals < width)
+                 ? ""
+                 : "decimals of a number field";
+    case 'D': return width == 8 ? "" : "width of a date field";
+    case 'L': return width == 1 ? "" : "width of a logical field";
+    case 'M': return width == 10 ? "" : "width of a memo field";
+    default: return "field type";
+  }
+}
+
+Problem damaged(const DbfTable& t, int detail, const std::string& what) {
+  return problem(detail, baseName(t.file.path) + ": " + what);
+}
+
+Problem ioProblem(const DbfTable& t, int err, bool writing) {
+  std::string what = writing ? "cannot write" : "cannot read";
+  if (err == ENOSPC || err == EDQUOT || err == EFBIG) what = "disk full";
+  return problem(detailForErrno(err, writing), baseName(t.file.path) + ": " + what);
+}
+
+Problem checkWritable(const DbfTable& t) {
+  if (!t.file.writable) return damaged(t, detail::kReadOnly, "opened for reading only");
+  if (t.file.writeFailed)
+    return damaged(t, detail::kWriteRefused, "no further writes after a failed write");
+  return {};
+}
+
+uint64_t recordOffset(const DbfLayout& l, uint32_t recno) {
+  return l.headerLength + static_cast<uint64_t>(recno - 1) * l.recordLength;
+}
+
+}  // namespace
+
+Problem parseDbfHeader(const unsigned char* b, std::size_t size, uint64_t fileSize,
+                       DbfLayout& layout) {
+  auto bad = [](int d, const std::string& what) { return problem(d, what); };
+  if (size < 32 || fileSize < 32) return bad(detail::kNotDbase, "not a dBASE III file");
+  layout = DbfLayout{};
+  layout.version = b[0];
+  if ((b[0] & 0x07) != 0x03) return bad(detail::kNotDbase, "not a dBASE III file");
+  layout.recordCount = get32(b + 4);
+  layout.headerLength = get16(b + 8);
+  layout.recordLength = get16(b + 10);
+  if (layout.headerLength < 65 || layout.headerLength > fileSize || layout.headerLength > size)
+    return bad(detail::kBadHeader, "header length out of range");
+  std::size_t off = 32;
+  int offset = 0;
+  while (b[off] != 0x0D) {
+    if (off + 32 >= layout.headerLength || layout.fields.size() >= kMaxFieldsInFile)
+      return bad(detail::kBadFieldTable, "field table has no end");
+    const unsigned char* d = b + off;
+    FieldInfo f;
+    for (int i = 0; i < 11 && d[i] != 0; ++i) {
+      if (d[i] < 0x21 || d[i] > 0x7E)
+        return bad(detail::kBadFieldTable, "bad name of field " + std::to_string(layout.fields.size() + 1));
+      f.name += static_cast<char>(std::toupper(d[i]));
+    }
+    f.type = static_cast<char>(std::toupper(d[11]));
+    f.width = d[16];
+    f.decimals = f.type == 'N' ? d[17] : 0;
+    f.offset = offset;
+    std::string wrong = f.name.empty() ? "name" : checkField(f.type, f.width, f.decimals);
+    if (!wrong.empty())
+      return bad(detail::kBadFieldTable,
+                 "bad " + wrong + " in field " + std::to_string(layout.fields.size() + 1));
+    if (f.type == 'M') layout.hasMemoFields = true;
+    offset += f.width;
+    layout.fields.push_back(std::move(f));
+    off += 32;
+  }
+  if (layout.fields.empty()) return bad(detail::kBadFieldTable, "no fields");
+  if (static_cast<uint32_t>(offset) + 1 != layout.recordLength)
+    return bad(detail::kBadFieldTable, "field widths disagree with the record length");
+  uint64_t needed = layout.headerLength + static_cast<uint64_t>(layout.recordCount) * layout.recordLength;
+  if (needed > fileSize) return bad(detail::kBadRecordCount, "record count disagrees with the file size");
+  return {};
+}
+
+Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header, DbfLayout& layout) {
+  layout = DbfLayout{};
+  if (specs.empty() || specs.size() > kMaxFieldsInFile)
+    return problem(detail::kBadFieldDefinition, "between 1 and 255 fields are needed");
+  int offset = 0;
+  for (const FieldSpec& s : specs) {
+    FieldInfo f;
+    f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(s.type)));
+    f.width = f.type == 'D' ? 8 : f.type == 'L' ? 1 : f.type == 'M' ? 10 : s.width;
+    f.decimals = f.type == 'N' ? s.decimals : 0;
+    for (char c : s.name) f.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    bool nameOk = !f.name.empty() && f.name.size() <= 10 && std::isalpha(static_cast<unsigned char>(f.name[0]));
+    for (char c : f.name) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    if (!nameOk) return problem(detail::kBadFieldDefinition, "bad field name \"" + s.name + "\"");
+    for (const FieldInfo& g : layout.fields)
+      if (g.name == f.name) return problem(detail::kBadFieldDefinition, "field " + f.name + " given twice");
+    std::string wrong = checkField(f.type, f.width, f.decimals);
+    if (!wrong.empty()) return problem(detail::kBadFieldDefinition, "bad " + wrong + " for " + f.name);
+    f.offset = offset;
+    offset += f.width;
+    if (f.type == 'M') layout.hasMemoFields = true;
+    layout.fields.push_back(std::move(f));
+  }
+  if (static_cast<uint32_t>(offset) + 1 > kMaxRecordLength)
+    return problem(detail::kBadFieldDefinition, "record too long");
+  layout.version = layout.hasMemoFields ? 0x83 : 0x03;
+  layout.headerLength = 32 + 32 * static_cast<uint32_t>(layout.fields.size()) + 1;
+  layout.recordLength = static_cast<uint32_t>(offset) + 1;
+  header.assign(layout.headerLength, '\0');
+  header[0] = static_cast<char>(layout.version);
+  todayBytes(&header[1]);
+  put16(header, 8, layout.headerLength);
+  put16(header, 10, layout.recordLength);
+  std::size_t off = 32;
+  for (const FieldInfo& f : layout.fields) {
+    std::memcpy(&header[off], f.name.data(), f.name.size());
+    header[off + 11] = f.type;
+    header[off + 16] = static_cast<char>(f.width);
+    header[off + 17] = static_cast<char>(f.decimals);
+    off += 32;
+  }
+  header[off] = 0x0D;
+  return {};
+}
+
+Problem loadDbfLayout(DbfTable& t) {
+  uint64_t size = 0;
+  if (int err = sizeOf(t.file, size)) return ioProblem(t, err, false);
+  std::string head(32, '\0');
+  std::size_t got = 0;
+  if (int err = readAt(t.file, 0, head.data(), head.size(), got)) return ioProblem(t, err, false);
+  if (got < 32) return damaged(t, detail::kNotDbase, "not a dBASE III file");
+  uint32_t headerLength = get16(reinterpret_cast<const unsigned char*>(head.data()) + 8);
+  if (headerLength > 32) {
+    head.resize(headerLength);
+    if (int err = readAt(t.file, 0, head.data(), head.size(), got)) return ioProblem(t, err, false);
+    head.resize(got);
+  }
+  Problem p = parseDbfHeader(reinterpret_cast<const unsigned char*>(head.data()), head.size(), size, t.layout);
+  if (p) p.what = baseName(t.file.path) + ": " + p.what;
+  t.windowFirst = 0;
+  t.windowCount = 0;
+  return p;
+}
+
+Problem openDbf(const std::string& path, bool writable, bool keepAcrossExec, DbfTable& t) {
+  int err = openStorage(path, writable ? Access::readWrite : Access::read, t.file, keepAcrossExec);
+  if (err) {
+    t.file.path = path;
+    return problem(detailForErrno(err, false),
+                   baseName(path) + (err == ENOENT ? ": file not found" : ": cannot open"));
+  }
+  return loadDbfLayout(t);
+}
+
+Problem adoptDbf(int fd, const std::string& path, DbfTable& t) {
+  adoptStorage(fd, path, t.file);
+  return loadDbfLayout(t);
+}
+
+Problem readDbfRecord(DbfTable& t, uint32_t recno, const char*& record) {
+  const DbfLayout& l = t.layout;
+  if (recno < 1 || recno > l.recordCount)
+    return damaged(t, detail::kBadRecordNumber, "no record " + std::to_string(recno));
+  if (recno < t.windowFirst || recno >= t.windowFirst + t.windowCount || t.windowFirst == 0) {
+    uint32_t perWindow = std::max<uint32_t>(1, static_cast<uint32_t>(kWindowBytes / l.recordLength));
+    uint32_t first = recno - (recno - 1) % perWindow;
+    uint32_t count = std::min(perWindow, l.recordCount - first + 1);
+    t.window.resize(static_cast<std::size_t>(count) * l.recordLength);
+    std::size_t got = 0;
+    t.windowFirst = 0;
+    if (int err = readAt(t.file, recordOffset(l, first), t.window.data(), t.window.size(), got))
+      return ioProblem(t, err, false);
+    if (got < t.window.size()) return damaged(t, detail::kBadRecordCount, "file ends before its last record");
+    t.windowFirst = first;
+    t.windowCount = count;
+  }
+  record = t.window.data() + static_cast<std::size_t>(recno - t.windowFirst) * l.recordLength;
+  return {};
+}
+
+Problem writeDbfRecord(DbfTable& t, uint32_t recno, char deletion, const std::string& fields) {
+  const DbfLayout& l = t.layout;
+  if (Problem p = checkWritable(t)) return p;
+  if (recno < 1 || recno > l.recordCount)
+    return damaged(t, detail::kBadRecordNumber, "no record " + std::to_string(recno));
+  std::string record(l.recordLength, ' ');
+  record[0] = deletion;
+  std::memcpy(&record[1], fields.data(), std::min<std::size_t>(fields.size(), l.recordLength - 1));
+  if (int err = writeAt(t.file, recordOffset(l, recno), record.data(), record.size()))
+    return ioProblem(t, err, true);
+  t.written = true;
+  if (t.windowFirst != 0 && recno >= t.windowFirst && recno < t.windowFirst + t.windowCount)
+    std::memcpy(&t.window[static_cast<std::size_t>(recno - t.windowFirst) * l.recordLength], record.data(),
+                record.size());
+  return {};
+}
+
+Problem markDbfDeleted(DbfTable& t, uint32_t recno) {
+  const DbfLayout& l = t.layout;
+  if (Problem p = checkWritable(t)) return p;
+  if (recno < 1 || recno > l.recordCount)
+    return damaged(t, detail::kBadRecordNumber, "no record " + std::to_string(recno));
+  char mark = '*';
+  if (int err = writeAt(t.file, recordOffset(l, recno), &mark, 1)) return ioProblem(t, err, true);
+  t.written = true;
+  if (t.windowFirst != 0 && recno >= t.windowFirst && recno < t.windowFirst + t.windowCount)
+    t.window[static_cast<std::size_t>(recno - t.windowFirst) * l.recordLength] = mark;
+  return {};
+}
+
+Problem appendDbfRecord(DbfTable& t, const std::string& fields, uint32_t& recno) {
+  DbfLayout& l = t.layout;
+  if (Problem p = checkWritable(t)) return p;
+  if (l.recordCount == UINT32_MAX) return damaged(t, detail::kDatabaseTooLarge, "too many records");
+  uint32_t next = l.recordCount + 1;
+  uint64_t at = recordOffset(l, next);
+  std::string record(l.recordLength + 1, ' ');
+  std::memcpy(&record[1], fields.data(), std::min<std::size_t>(fields.size(), l.recordLength - 1));
+  record[l.recordLength] = 0x1A;
+  if (int err = writeAt(t.file, at, record.data(), record.size())) {
+    // Cut off what part of the record reached the file; the header still has the old count.
+    truncateTo(t.file, at);
+    return ioProblem(t, err, true);
+  }
+  char head[7];
+  todayBytes(head);
+  put32(head + 3, next);
+  if (int err = writeAt(t.file, 1, head, sizeof head)) return ioProblem(t, err, true);
+  l.recordCount = next;
+  recno = next;
+  t.written = true;
+  t.windowFirst = 0;
+  t.windowCount = 0;
+  return {};
+}
+
+Problem finishDbf(DbfTable& t) {
+  if (!t.written || !t.file.writable) return {};
+  if (Problem p = checkWritable(t)) return p;
+  char date[3];
+  todayBytes(date);
+  if (int err = writeAt(t.file, 1, date, sizeof date)) return ioProblem(t, err, true);
+  if (int err = syncStorage(t.file)) return ioProblem(t, err, true);
+  t.written = false;
+  return {};
+}
+
+}  // namespace q7::engine

@@ -1,0 +1,85 @@
+// The dBASE III data file (.DBF).
+//
+// Header (32 bytes, little-endian):
+//   0      version: 03h, or 83h when a .DBT memo file belongs to the table
+//   1-3    date of the last update: year - 1900, month, day
+//   4-7    number of records
+//   8-9    header length: 32 + 32 per field + 1 (some writers add one more byte)
+//   10-11  record length: 1 (the deletion byte) + the widths of all fields
+//   12-31  reserved, zero
+// Field descriptors (32 bytes each, in record order):
+//   0-10   name, NUL-padded (read up to the first NUL)
+//   11     type C, N, D, L or M
+//   12-15  reserved (some writers keep the field's offset here)
+//   16     width: C 1-254, N 1-20, D 8, L 1, M 10
+//   17     decimals (N only, less than the width)
+//   18-31  reserved
+// then 0Dh ends the descriptors. Records follow at the header length, each a deletion byte
+// (blank, or "*" when marked for deletion) and the fields as text at full width. 1Ah after
+// the last record marks the end of the file.
+//
+// Checks. The descriptors must fit the header length, the widths must add up to the record
+// length and the records the header counts must be in the file; anything else is a damaged
+// file. Bytes after the last counted record (an end mark, an append that never got counted)
+// are ignored.
+//
+// Write order, so that a process killed at any moment leaves a file other tools read with
+// every record either old or new:
+//   - a record is rewritten with one positioned write of the whole record (deletion byte and
+//     fields); marking it deleted is a one-byte write;
+//   - an append writes the new record and the end mark first, in one write past the counted
+//     records, and only then the header's date and record count, in one write. Killed in
+//     between, the file still holds the old count and readers do not see the new record; a
+//     failed append is cut off again.
+//   - the date of the last update is written when a run of writes is finished.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/problem.h"
+#include "engine/record_manager.h"
+#include "engine/storage.h"
+
+namespace q7::engine {
+
+struct DbfLayout {
+  uint8_t version = 0x03;
+  uint32_t recordCount = 0;
+  uint32_t headerLength = 0;
+  uint32_t recordLength = 0;  // with the deletion byte
+  std::vector<FieldInfo> fields;
+  bool hasMemoFields = false;
+};
+
+// Reads and checks the header of a file of fileSize bytes from its first bytes.
+Problem parseDbfHeader(const unsigned char* bytes, std::size_t size, uint64_t fileSize,
+                       DbfLayout& layout);
+// Header bytes of a new file with these fields (offsets are computed here).
+Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header,
+                       DbfLayout& layout);
+
+struct DbfTable {
+  StorageFile file;
+  DbfLayout layout;
+  bool written = false;  // records written since the last finish
+  // Records read ahead: a window of whole records.
+  std::string window;
+  uint32_t windowFirst = 0;  // record number of the first record in the window, 0 none
+  uint32_t windowCount = 0;
+};
+
+Problem openDbf(const std::string& path, bool writable, bool keepAcrossExec, DbfTable& table);
+// Takes an inherited descriptor and reads the header through it.
+Problem adoptDbf(int fd, const std::string& path, DbfTable& table);
+Problem loadDbfLayout(DbfTable& table);
+// A pointer to the record's bytes (deletion byte first), valid until the next call.
+Problem readDbfRecord(DbfTable& table, uint32_t recno, const char*& record);
+Problem writeDbfRecord(DbfTable& table, uint32_t recno, char deletion, const std::string& fields);
+Problem markDbfDeleted(DbfTable& table, uint32_t recno);
+Problem appendDbfRecord(DbfTable& table, const std::string& fields, uint32_t& recno);
+// Writes the date of the last update and flushes the file to disk.
+Problem finishDbf(DbfTable& table);
+
+}  // namespace q7::engine

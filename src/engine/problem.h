@@ -1,0 +1,22 @@
+// What a storage routine reports when it fails: the detail code (record_manager.h lists
+// them; the hundreds give the error class) and one line saying what and where.
+#pragma once
+
+#include <string>
+
+namespace q7::engine {
+
+struct Problem {
+  int detail = 0;  // 0: no problem
+  std::string what;
+  explicit operator bool() const { return detail != 0; }
+};
+
+inline Problem problem(int detail, std::string what) { return Problem{detail, std::move(what)}; }
+
+// The detail code for an errno value of a failed read, write or open.
+int detailForErrno(int err, bool writing);
+// "NAME.DBF" from a host path, for messages.
+std::string baseName(const std::string& path);
+
+}  // namespace q7::engine

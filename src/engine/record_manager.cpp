@@ -1,0 +1,590 @@
+#include "engine/record_manager.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/dbf_file.h"
+#include "engine/dbt_file.h"
+#include "engine/field_keys.h"
+#include "engine/index_tree.h"
+#include "engine/ndx_file.h"
+#include "engine/problem.h"
+#include "engine/storage.h"
+
+namespace q7::engine {
+
+struct DataFile {
+  DbfTable table;
+  DbtFile memo;
+  bool memoOpen = false;
+  bool writing = false;
+};
+
+struct IndexSlot {
+  IndexSlot(int keyLength, bool numeric) : tree(keyLength, numeric) {}
+  std::string path;
+  NdxHeader header;
+  IndexTree tree;
+  KeyBuilder installed;   // from whoever opened the index
+  KeyBuilder fromField;   // a plain field-name expression's own key
+  bool dirty = false;
+  int segment = 0;
+};
+
+namespace {
+
+const std::vector<FieldInfo> kNoFields;
+
+bool isSilent(int detailCode) {
+  return detailCode == detail::kNothingToClose || detailCode == detail::kNoIndexToAttach ||
+         detailCode == detail::kNothingToFinish;
+}
+
+// Writes a whole file beside the old one and renames it into place, so the old file stays
+// whole until the new one is complete on disk.
+Problem replaceFile(const std::string& path, const std::string& bytes) {
+  std::string temp = path + ".q7new";
+  StorageFile out;
+  if (int err = openStorage(temp, Access::replace, out))
+    return problem(detailForErrno(err, true), baseName(path) + ": cannot write");
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) ::fchmod(out.fd, old.st_mode & 07777);
+  int err = writeAt(out, 0, bytes.data(), bytes.size());
+  if (!err) err = syncStorage(out);
+  closeStorage(out);
+  if (!err && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(temp.c_str());
+    return problem(detailForErrno(err, true),
+                   baseName(path) + (err == ENOSPC || err == EDQUOT ? ": disk full" : ": cannot write"));
+  }
+  std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.find_last_of('/') + 1);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return {};
+}
+
+}  // namespace
+
+RecordManager::RecordManager() = default;
+
+RecordManager::~RecordManager() {
+  for (int i = 0; i < kIndexSlots; ++i)
+    if (slots_[i]) writeBackIndex(*slots_[i]);
+  for (auto& f : files_)
+    if (f) finishDbf(f->table);
+}
+
+// ---- Failures ----
+
+int RecordManager::fail(int detailCode, FileKind kind, const std::string& message) {
+  lastDetail_ = detailCode;
+  lastMessage_ = message;
+  int errorClass = isSilent(detailCode) ? static_cast<int>(ErrorClass::request) : detailCode / 100;
+  int number = isSilent(detailCode) ? 0 : detailCode % 100;
+  lastContext_ = errorClass | (number << 4) | (static_cast<int>(kind) << 8);
+  return errorClass;
+}
+
+int RecordManager::failWith(const Problem& p, FileKind kind) { return fail(p.detail, kind, p.what); }
+
+std::string RecordManager::errorMessage() const { return lastMessage_; }
+
+void RecordManager::errorDetail(int& code) { code = lastDetail_; }
+void RecordManager::errorAcknowledge(int& word) { word = lastDetail_; }
+void RecordManager::errorContext(int& word) { word = lastContext_; }
+
+DataFile* RecordManager::dataFile(int file) {
+  if (file < 0 || file >= kMaxDataFiles) return nullptr;
+  return files_[static_cast<std::size_t>(file)].get();
+}
+
+IndexSlot* RecordManager::slotAt(int slot) {
+  if (slot < 0 || slot >= kIndexSlots) return nullptr;
+  return slots_[static_cast<std::size_t>(slot)].get();
+}
+
+// ---- Opening and closing the database ----
+
+int RecordManager::openData(const std::string& hostPath, OpenFor mode, int file, int adoptFd) {
+  if (file < 0 || file >= kMaxDataFiles)
+    return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file));
+  if (isOpen(file)) {
+    if (int st = closeDatabase(file)) return st;
+  }
+  auto d = std::make_unique<DataFile>();
+  d->writing = mode == OpenFor::writing;
+  Problem p = adoptFd >= 0 ? adoptDbf(adoptFd, hostPath, d->table)
+                           : openDbf(hostPath, d->writing, d->writing && file == 0, d->table);
+  if (p) {
+    if (adoptFd >= 0) d->table.file.fd = -1;  // the descriptor stays the caller's
+    return failWith(p, FileKind::data);
+  }
+  if (d->writing && adoptFd < 0 && ::flock(d->table.file.fd, LOCK_EX | LOCK_NB) != 0)
+    return fail(detail::kInUse, FileKind::data, baseName(hostPath) + ": in use by another program");
+  if (d->table.layout.hasMemoFields) {
+    // A missing memo file leaves the data readable; reading a memo then reports it.
+    d->memoOpen = !openDbt(memoPathFor(hostPath), d->writing, d->memo);
+  }
+  recordBuffers_[static_cast<std::size_t>(file)].assign(d->table.layout.recordLength - 1, ' ');
+  files_[static_cast<std::size_t>(file)] = std::move(d);
+  return kStatusOk;
+}
+
+int RecordManager::openDatabase(const std::string& hostPath, OpenFor mode, int file) {
+  return openData(hostPath, mode, file, -1);
+}
+
+int RecordManager::adoptDatabase(const std::string& hostPath, int lockFd, int file) {
+  struct stat byPath {}, byFd {};
+  if (::stat(hostPath.c_str(), &byPath) != 0)
+    return fail(detail::kNotFound, FileKind::data, baseName(hostPath) + ": file not found");
+  int flags = ::fcntl(lockFd, F_GETFL);
+  if (lockFd < 0 || flags < 0 || ::fstat(lockFd, &byFd) != 0 || byFd.st_dev != byPath.st_dev ||
+      byFd.st_ino != byPath.st_ino || (flags & O_ACCMODE) != O_RDWR)
+    return fail(detail::kInUse, FileKind::data, baseName(hostPath) + ": the inherited lock is not this database's");
+  // Locking again through the same open file succeeds only when the lock is ours.
+  if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0)
+    return fail(detail::kInUse, FileKind::data, baseName(hostPath) + ": in use by another program");
+  int fdFlags = ::fcntl(lockFd, F_GETFD);
+  if (fdFlags >= 0) ::fcntl(lockFd, F_SETFD, fdFlags & ~FD_CLOEXEC);
+  return openData(hostPath, OpenFor::writing, file, lockFd);
+}
+
+int RecordManager::lockFd(int file) const {
+  if (file < 0 || file >= kMaxDataFiles || !files_[static_cast<std::size_t>(file)]) return -1;
+  const DataFile& d = *files_[static_cast<std::size_t>(file)];
+  return d.writing ? d.table.file.fd : -1;
+}
+
+int RecordManager::closeDatabase(int file) {
+  DataFile* d = dataFile(file);
+  if (!d) return kStatusOk;
+  if (file == 0) {
+    for (int i = 0; i < kIndexSlots; ++i)
+      if (slots_[static_cast<std::size_t>(i)])
+        if (int st = closeIndex(i)) return st;
+  }
+  if (Problem p = finishDbf(d->table)) {
+    int st = failWith(p, FileKind::data);
+    files_[static_cast<std::size_t>(file)].reset();
+    return st;
+  }
+  files_[static_cast<std::size_t>(file)].reset();
+  return kStatusOk;
+}
+
+int RecordManager::handOverDatabase(int& lockFdOut) {
+  lockFdOut = -1;
+  DataFile* d = dataFile(0);
+  if (!d) return kStatusOk;
+  for (int i = 0; i < kIndexSlots; ++i)
+    if (slots_[static_cast<std::size_t>(i)])
+      if (int st = closeIndex(i)) return st;
+  if (Problem p = finishDbf(d->table)) return failWith(p, FileKind::data);
+  if (d->writing) {
+    lockFdOut = d->table.file.fd;
+    d->table.file.fd = -1;  // left open, locked, for the next program
+  }
+  files_[0].reset();
+  for (int f = 1; f < kMaxDataFiles; ++f) closeDatabase(f);
+  return kStatusOk;
+}
+
+bool RecordManager::isOpen(int file) const {
+  return file >= 0 && file < kMaxDataFiles && files_[static_cast<std::size_t>(file)] != nullptr;
+}
+
+const std::vector<FieldInfo>& RecordManager::fields(int file) const {
+  return isOpen(file) ? files_[static_cast<std::size_t>(file)]->table.layout.fields : kNoFields;
+}
+
+uint32_t RecordManager::recordCount(int file) const {
+  return isOpen(file) ? files_[static_cast<std::size_t>(file)]->table.layout.recordCount : 0;
+}
+
+int RecordManager::recordLength(int file) const {
+  return isOpen(file) ? static_cast<int>(files_[static_cast<std::size_t>(file)]->table.layout.recordLength) - 1 : 0;
+}
+
+bool RecordManager::hasMemoFile(int file) const {
+  return isOpen(file) && files_[static_cast<std::size_t>(file)]->memoOpen;
+}
+
+std::string& RecordManager::recordBuffer(int file) {
+  return recordBuffers_[static_cast<std::size_t>(file >= 0 && file < kMaxDataFiles ? file : 0)];
+}
+
+std::string& RecordManager::keyBuffer(int slot) {
+  return keyBuffers_[static_cast<std::size_t>(slot >= 0 && slot < kIndexSlots ? slot : 0)];
+}
+
+std::string& RecordManager::memoBuffer(int memoSlot) {
+  return memoBuffers_[static_cast<std::size_t>(memoSlot >= 0 && memoSlot < kMemoSlots ? memoSlot : 0)];
+}
+
+std::array<char, kScratchSize>& RecordManager::scratchBuffer() { return scratch_; }
+
+// ---- Records ----
+
+int RecordManager::readRecord(int file, uint32_t recno, bool& deleted) {
+  DataFile* d = dataFile(file);
+  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  const char* record = nullptr;
+  if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
+  deleted = record[0] == '*';
+  recordBuffers_[static_cast<std::size_t>(file)].assign(record + 1, d->table.layout.recordLength - 1);
+  return kStatusOk;
+}
+
+// Builds the key of the record buffer for every open index into pendingKeys_; refuses when
+// one cannot be built, before anything is written.
+int RecordManager::buildKeys(uint32_t recno) {
+  const std::string& image = recordBuffers_[0];
+  for (int i = 0; i < kIndexSlots; ++i) {
+    IndexSlot* s = slots_[static_cast<std::size_t>(i)].get();
+    if (!s) continue;
+    const KeyBuilder& build = s->installed ? s->installed : s->fromField;
+    std::string& key = pendingKeys_[static_cast<std::size_t>(i)];
+    const std::string name = baseName(s->path);
+    if (!build)
+      return fail(detail::kKeyNotBuilt, FileKind::index,
+                  name + ": no key for record " + std::to_string(recno) + " (the key equation is not installed)");
+    if (!build(image.data(), key))
+      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + std::to_string(recno) + " cannot be built");
+    std::size_t length = static_cast<std::size_t>(s->tree.keyLength());
+    if (s->tree.numeric() && key.size() != 8)
+      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": numeric key of record " + std::to_string(recno) + " is not 8 bytes");
+    key.resize(length, ' ');
+  }
+  return kStatusOk;
+}
+
+void RecordManager::enterKeys(uint32_t recno) {
+  for (int i = 0; i < kIndexSlots; ++i) {
+    IndexSlot* s = slots_[static_cast<std::size_t>(i)].get();
+    if (!s) continue;
+    const std::string& key = pendingKeys_[static_cast<std::size_t>(i)];
+    if (s->tree.hasKey(recno, key.data())) continue;
+    s->tree.insert(key.data(), recno);
+    s->dirty = true;
+  }
+}
+
+int RecordManager::writeRecord(int file, uint32_t recno) {
+  DataFile* d = dataFile(file);
+  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
+  buffer.resize(d->table.layout.recordLength - 1, ' ');
+  if (file == 0 && recno >= 1 && recno <= d->table.layout.recordCount)
+    if (int st = buildKeys(recno)) return st;
+  if (Problem p = writeDbfRecord(d->table, recno, ' ', buffer)) return failWith(p, FileKind::data);
+  if (file == 0) enterKeys(recno);
+  return kStatusOk;
+}
+
+int RecordManager::markDeleted(int file, uint32_t recno) {
+  DataFile* d = dataFile(file);
+  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  if (Problem p = markDbfDeleted(d->table, recno)) return failWith(p, FileKind::data);
+  return kStatusOk;
+}
+
+int RecordManager::appendRecord(int file, uint32_t& recno) {
+  DataFile* d = dataFile(file);
+  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
+  buffer.resize(d->table.layout.recordLength - 1, ' ');
+  uint32_t next = d->table.layout.recordCount + 1;
+  if (file == 0)
+    if (int st = buildKeys(next)) return st;
+  if (Problem p = appendDbfRecord(d->table, buffer, recno)) return failWith(p, FileKind::data);
+  if (file == 0) enterKeys(recno);
+  return kStatusOk;
+}
+
+int RecordManager::finishWrites(int file) {
+  DataFile* d = dataFile(file);
+  if (!d) return fail(detail::kNothingToFinish, FileKind::data, "no data file " + std::to_string(file) + " open");
+  if (Problem p = finishDbf(d->table)) return failWith(p, FileKind::data);
+  if (file == 0) return writeBackIndexes();
+  return kStatusOk;
+}
+
+int RecordManager::writeMemo(int file, const std::string& text, std::string& reference) {
+  DataFile* d = dataFile(file);
+  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  if (!d->memoOpen) return fail(detail::kNoMemoFile, FileKind::data, baseName(d->table.file.path) + ": no memo file");
+  uint32_t block = 0;
+  if (Problem p = appendDbtMemo(d->memo, text, block)) return failWith(p, FileKind::data);
+  char ref[16];
+  std::snprintf(ref, sizeof ref, "%10u", block);
+  reference = ref;
+  return kStatusOk;
+}
+
+int RecordManager::readMemo(int memoSlot, const std::string& memoReference) {
+  if (memoSlot < 0 || memoSlot >= kMemoSlots)
+    return fail(detail::kBadMemoReference, FileKind::data, "no memo slot " + std::to_string(memoSlot));
+  DataFile* d = dataFile(0);
+  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no database open");
+  std::string& buffer = memoBuffers_[static_cast<std::size_t>(memoSlot)];
+  uint32_t block = 0;
+  if (Problem p = parseMemoReference(memoReference, block)) {
+    p.what = baseName(d->table.file.path) + ": " + p.what;
+    return failWith(p, FileKind::data);
+  }
+  bool cut = false;
+  if (block == 0) {
+    buffer.assign(1, '\x1A');
+    return kStatusOk;
+  }
+  if (!d->memoOpen)
+    return fail(detail::kNoMemoFile, FileKind::data, baseName(memoPathFor(d->table.file.path)) + ": memo file not found");
+  if (Problem p = readDbtMemo(d->memo, block, kMemoBufferSize - 1, buffer, cut)) return failWith(p, FileKind::data);
+  buffer += '\x1A';
+  return cut ? kStatusNote : kStatusOk;
+}
+
+// ---- Indexes ----
+
+int RecordManager::writeBackIndex(IndexSlot& s) {
+  if (!s.dirty) return kStatusOk;
+  NdxEntries entries;
+  entries.keys.reserve(s.tree.size() * static_cast<std::size_t>(s.tree.keyLength()));
+  entries.recnos.reserve(s.tree.size());
+  s.tree.forEach([&](const std::string& key, uint32_t recno) {
+    entries.keys += key;
+    entries.recnos.push_back(recno);
+  });
+  if (Problem p = replaceFile(s.path, buildNdx(s.header, entries))) return failWith(p, FileKind::index);
+  s.dirty = false;
+  return kStatusOk;
+}
+
+int RecordManager::writeBackIndexes() {
+  for (auto& s : slots_)
+    if (s)
+      if (int st = writeBackIndex(*s)) return st;
+  return kStatusOk;
+}
+
+int RecordManager::openIndex(int slot, const std::string& hostPath) {
+  if (slot < 0 || slot >= kIndexSlots)
+    return fail(detail::kNoIndex, FileKind::index, "no index slot " + std::to_string(slot));
+  if (slots_[static_cast<std::size_t>(slot)])
+    if (int st = closeIndex(slot)) return st;
+  const std::string name = baseName(hostPath);
+  StorageFile file;
+  if (int err = openStorage(hostPath, Access::read, file))
+    return fail(detailForErrno(err, false), FileKind::index, name + (err == ENOENT ? ": file not found" : ": cannot open"));
+  NdxHeader header;
+  NdxEntries entries;
+  Problem p = readNdxFile(file, header, entries);
+  closeStorage(file);
+  if (p) {
+    p.what = name + ": " + p.what;
+    return failWith(p, FileKind::index);
+  }
+  auto s = std::make_unique<IndexSlot>(header.keyLength, header.numeric);
+  s->path = hostPath;
+  s->header = header;
+  const uint32_t records = recordCount(0);
+  const std::size_t kl = static_cast<std::size_t>(header.keyLength);
+  for (std::size_t i = 0; i < entries.recnos.size(); ++i) {
+    uint32_t recno = entries.recnos[i];
+    if (isOpen(0) && recno > records)
+      return fail(detail::kIndexEntryOutOfRange, FileKind::index,
+                  name + ": entry for record " + std::to_string(recno) + " beyond the last record");
+    if (!s->tree.insert(entries.keys.data() + i * kl, recno))
+      return fail(detail::kBadIndexNode, FileKind::index, name + ": record " + std::to_string(recno) + " listed twice");
+  }
+  // Entries that the file held in another order than the slot's comparison are a note.
+  bool inOrder = true;
+  std::size_t at = 0;
+  s->tree.forEach([&](const std::string&, uint32_t recno) { inOrder = inOrder && entries.recnos[at++] == recno; });
+  s->fromField = fieldKeyBuilder(fields(0), header.expression, header.numeric, header.keyLength);
+  keyBuffers_[static_cast<std::size_t>(slot)].assign(kl, header.numeric ? '\0' : ' ');
+  slots_[static_cast<std::size_t>(slot)] = std::move(s);
+  return inOrder ? kStatusOk : kStatusNote;
+}
+
+int RecordManager::closeIndex(int slot) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNothingToClose, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (int st = writeBackIndex(*s)) return st;
+  slots_[static_cast<std::size_t>(slot)].reset();
+  return kStatusOk;
+}
+
+int RecordManager::createIndex(const std::string& hostPath, const std::string& keyExpression, int keyLength,
+                               int keyType, bool unique) {
+  bool numeric = keyType == 'N' || keyType == 'D';
+  if (!numeric && keyType != 'C' && keyType != 'L')
+    return fail(detail::kBadKey, FileKind::index, baseName(hostPath) + ": key type not possible");
+  NdxHeader header;
+  if (Problem p = makeNdxHeader(keyExpression, numeric ? 8 : keyLength, numeric, unique, header)) {
+    p.what = baseName(hostPath) + ": " + p.what;
+    return failWith(p, FileKind::index);
+  }
+  if (Problem p = replaceFile(hostPath, buildNdx(header, NdxEntries{}))) return failWith(p, FileKind::index);
+  return kStatusOk;
+}
+
+int RecordManager::attachKeyBuffer(int slot, int segment) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndexToAttach, FileKind::index, "no index in slot " + std::to_string(slot));
+  s->segment = segment;
+  return kStatusOk;
+}
+
+void RecordManager::setCaseSensitivity(int slot, int flag) {
+  if (IndexSlot* s = slotAt(slot)) s->tree.setCaseSensitive(flag != 0);
+}
+
+int RecordManager::setKeyBuilder(int slot, KeyBuilder builder) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  s->installed = std::move(builder);
+  return kStatusOk;
+}
+
+std::string RecordManager::indexExpression(int slot) const {
+  if (slot < 0 || slot >= kIndexSlots || !slots_[static_cast<std::size_t>(slot)]) return "";
+  return slots_[static_cast<std::size_t>(slot)]->header.expression;
+}
+
+bool RecordManager::indexOpen(int slot) const {
+  return slot >= 0 && slot < kIndexSlots && slots_[static_cast<std::size_t>(slot)] != nullptr;
+}
+
+int RecordManager::addKey(int slot, uint32_t recno) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (recno < 1 || (isOpen(0) && recno > recordCount(0)))
+    return fail(detail::kBadRecordNumber, FileKind::index, baseName(s->path) + ": no record " + std::to_string(recno));
+  std::string& key = keyBuffers_[static_cast<std::size_t>(slot)];
+  if (s->tree.numeric() && key.size() < 8)
+    return fail(detail::kBadKey, FileKind::index, baseName(s->path) + ": key buffer holds no number");
+  key.resize(static_cast<std::size_t>(s->tree.keyLength()), ' ');
+  s->tree.insert(key.data(), recno);
+  s->dirty = true;
+  return kStatusOk;
+}
+
+int RecordManager::indexDescription(int slot, int segment, int& keyType, int& keyLength) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  (void)segment;
+  const std::string& e = s->header.expression;
+  std::size_t n = std::min<std::size_t>(e.size(), kScratchSize - 1);
+  std::memcpy(scratch_.data(), e.data(), n);
+  scratch_[n] = '\0';
+  keyType = s->header.numeric ? 'N' : 'C';
+  keyLength = s->header.keyLength;
+  return kStatusOk;
+}
+
+int RecordManager::indexTop(int slot) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  s->tree.top();
+  return kStatusOk;
+}
+
+int RecordManager::indexBottom(int slot) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  s->tree.bottom();
+  return kStatusOk;
+}
+
+int RecordManager::indexNext(int slot, uint32_t& recno) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  return s->tree.next(recno);
+}
+
+int RecordManager::indexPrevious(int slot, uint32_t& recno) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  return s->tree.previous(recno);
+}
+
+int RecordManager::seekKey(int slot, uint32_t& recno) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  std::string& key = keyBuffers_[static_cast<std::size_t>(slot)];
+  if (s->tree.numeric() && key.size() < 8)
+    return fail(detail::kBadKey, FileKind::index, baseName(s->path) + ": key buffer holds no number");
+  key.resize(static_cast<std::size_t>(s->tree.keyLength()), ' ');
+  return s->tree.seek(key.data(), recno);
+}
+
+int RecordManager::stepAndRead(int file, int slot, bool forward, bool& deleted, uint32_t& recno) {
+  int st = forward ? indexNext(slot, recno) : indexPrevious(slot, recno);
+  if (st != kStatusOk) return st;
+  return readRecord(file, recno, deleted);
+}
+
+int RecordManager::nextEntryAndRead(int file, int slot, bool& deleted) {
+  uint32_t recno = 0;
+  return stepAndRead(file, slot, true, deleted, recno);
+}
+
+int RecordManager::nextEntryAndRead(int file, int slot, bool& deleted, uint32_t& recno) {
+  return stepAndRead(file, slot, true, deleted, recno);
+}
+
+int RecordManager::previousEntryAndRead(int file, int slot, bool& deleted) {
+  uint32_t recno = 0;
+  return stepAndRead(file, slot, false, deleted, recno);
+}
+
+int RecordManager::previousEntryAndRead(int file, int slot, bool& deleted, uint32_t& recno) {
+  return stepAndRead(file, slot, false, deleted, recno);
+}
+
+int RecordManager::currentKey(int slot, uint32_t& recno) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  return s->tree.current(keyBuffers_[static_cast<std::size_t>(slot)], recno);
+}
+
+// ---- New databases ----
+
+int createDatabase(const std::string& hostPath, const std::vector<FieldSpec>& specs, std::string& message) {
+  std::string header;
+  DbfLayout layout;
+  if (Problem p = buildDbfHeader(specs, header, layout)) {
+    message = baseName(hostPath) + ": " + p.what;
+    return p.detail / 100;
+  }
+  header += '\x1A';
+  StorageFile f;
+  if (int err = openStorage(hostPath, Access::replace, f)) {
+    message = baseName(hostPath) + ": cannot create";
+    return detailForErrno(err, true) / 100;
+  }
+  if (int err = writeAt(f, 0, header.data(), header.size())) {
+    message = baseName(hostPath) + (err == ENOSPC ? ": disk full" : ": cannot write");
+    return detailForErrno(err, true) / 100;
+  }
+  if (layout.hasMemoFields) {
+    if (Problem p = createDbt(memoPathFor(hostPath))) {
+      message = p.what;
+      return p.detail / 100;
+    }
+  }
+  return kStatusOk;
+}
+
+}  // namespace q7::engine

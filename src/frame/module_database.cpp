@@ -1,0 +1,57 @@
+#include "frame/module_database.h"
+
+#include "frame/failure.h"
+#include "platform/drives.h"
+
+namespace q7 {
+
+std::string indexHostPath(const Module& m, int index) {
+  const std::string dosPath =
+      m.block.dataDrive + m.block.dataPath + m.block.indexNames[index] + ".NDX";
+  const HostPath host = resolvePath(m.drives, dosPath);
+  // An unresolvable name is passed on as it is: the record manager then reports the file
+  // as not found, by that name.
+  return host.error == 0 ? host.path.string() : dosPath;
+}
+
+engine::KeyBuilder keyBuilderOf(const Module& m, int index) {
+  // Until equations can be evaluated here, the record manager keys an index whose
+  // expression is a plain field name from that field, and refuses writes to any other.
+  return {};
+}
+
+void openBlockIndex(Module& m, int index) {
+  engine::RecordManager& rm = *m.recordManager;
+  const int slot = index - 1;
+  const std::string path = indexHostPath(m, index);
+  withRetry(m, [&] { return rm.openIndex(slot, path); });
+  withRetry(m, [&] { return rm.attachKeyBuffer(slot, m.block.keyBuffers[index]); });
+  rm.setCaseSensitivity(slot, (m.block.indexFlags[index] & 4) != 0 ? 1 : 0);
+  if (engine::KeyBuilder builder = keyBuilderOf(m, index)) {
+    withRetry(m, [&] { return rm.setKeyBuilder(slot, std::move(builder)); });
+  }
+}
+
+void openModuleDatabase(Module& m) {
+  if (m.recordManager == nullptr) return;
+  const SessionState& session = m.block.session;
+  withRetry(m, [&] {
+    return m.recordManager->adoptDatabase(session.databaseHostPath, session.lockFd);
+  });
+  for (int index = 1; index <= m.block.indexCount && index <= kMaxIndexes; ++index) {
+    openBlockIndex(m, index);
+  }
+}
+
+void handOverModuleDatabase(Module& m) {
+  if (m.recordManager == nullptr || !m.recordManager->isOpen()) return;
+  try {
+    int lockFd = -1;
+    withRetry(m, [&] { return m.recordManager->handOverDatabase(lockFd); });
+    if (lockFd >= 0) m.block.session.lockFd = lockFd;
+  } catch (const LeaveModule&) {
+  } catch (const Failure&) {
+  }
+}
+
+}  // namespace q7

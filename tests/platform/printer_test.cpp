@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/dos_error.h"
+#include "platform/printer.h"
+#include "temp_dir.h"
+
+namespace q7 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Q7_HOME is a fresh directory and PATH holds only its bin/ and the system's shell tools.
+struct PrinterFixture : ::testing::Test {
+  test::TempDir home;
+  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  void SetUp() override {
+    ::setenv("Q7_HOME", home.path.c_str(), 1);
+    fs::create_directories(home / "bin");
+    ::setenv("PATH", ((home / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ::unsetenv("Q7_HOME");
+  }
+  void tool(const std::string& name, const std::string& script) {
+    home.write("bin/" + name, "#!/bin/sh\n" + script + "\n");
+    fs::permissions(home / ("bin/" + name), fs::perms::owner_all);
+  }
+  int print(std::string_view device, std::string_view text) {
+    PrinterChannel channel;
+    if (int error = openPrinter(device, channel)) return error;
+    if (int error = writePrinter(channel, text.data(), text.size())) return error;
+    return closePrinter(channel);
+  }
+};
+
+}  // namespace
+
+TEST(Printer, OnlyDeviceNamesAreDevices) {
+  for (const char* name : {"LPT1", "lpt2:", " PRN ", "COM4", "aux", "LPT3"})
+    EXPECT_TRUE(isDeviceName(name)) << name;
+  for (const char* name : {"LPT4", "", "C:\\OUT.PRN", "PRN.TXT", "..\\..\\LPT1", "LPT1; rm x",
+                           "$(lp)", "/dev/lp0", "LPT1\n"})
+    EXPECT_FALSE(isDeviceName(name)) << name;
+}
+
+TEST(Printer, ConfigurationLines) {
+  std::vector<std::string> problems;
+  auto routes = parsePrinterConfig(
+      "# printers\n"
+      "LPT1 = command lp -d office\n"
+      "lpt2: = device /dev/usb/lp0\n"
+      "PRN=file ~/q7-print.txt\n"
+      "COM1 = spool\n"
+      "COM2 = command  'my printer' \"a b\" c\n"
+      "COM3 = shell lp\n"
+      "LPT3 = command\n"
+      "LPT9 = file x\n"
+      "AUX = file relative.txt\n"
+      "just words\n",
+      problems);
+  ASSERT_EQ(routes.size(), 8u);
+  EXPECT_EQ(routes["LPT1"].kind, PrinterKind::command);
+  EXPECT_EQ(routes["LPT1"].argv, (std::vector<std::string>{"lp", "-d", "office"}));
+  EXPECT_EQ(routes["LPT2"].kind, PrinterKind::device);
+  EXPECT_EQ(routes["LPT2"].path, "/dev/usb/lp0");
+  EXPECT_EQ(routes["PRN"].kind, PrinterKind::file);
+  EXPECT_EQ(routes["PRN"].path, fs::path(std::getenv("HOME")) / "q7-print.txt");
+  EXPECT_EQ(routes["COM1"].path.filename(), "COM1.txt");
+  EXPECT_EQ(routes["COM2"].argv, (std::vector<std::string>{"my printer", "a b", "c"}));
+  EXPECT_EQ(routes["COM3"].kind, PrinterKind::notReady);  // malformed: never printed elsewhere
+  EXPECT_EQ(routes["LPT3"].kind, PrinterKind::notReady);
+  EXPECT_TRUE(routes["AUX"].path.is_absolute());
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "printers line 11: expected NAME = VALUE",
+                          "printers line 7: expected \"command PROGRAM ARGS\", \"device PATH\", "
+                          "\"file PATH\" or \"spool\"",
+                          "printers line 8: expected \"command PROGRAM ARGS\", \"device PATH\", "
+                          "\"file PATH\" or \"spool\"",
+                          "printers line 9: \"LPT9\" is not a printer device name"}));
+}
+
+TEST_F(PrinterFixture, DefaultsAreLpOrTheSpoolFile) {
+  EXPECT_EQ(print("LPT1", "no lp\r\n"), 0);
+  EXPECT_EQ(print("lpt2:", "second\f"), 0);
+  EXPECT_EQ(print("LPT1", "again\r\n"), 0);
+  EXPECT_EQ(home.read("spool/LPT1.txt"), "no lp\r\nagain\r\n");
+  EXPECT_EQ(home.read("spool/LPT2.txt"), "second\f");
+  tool("lp", "cat >> \"$Q7_HOME/lp.out\"");
+  EXPECT_EQ(print("PRN", "to lp"), 0);
+  EXPECT_EQ(home.read("lp.out"), "to lp");
+  EXPECT_EQ(print("COM1", "x"), 0);  // only PRN and LPT1 go to lp
+  EXPECT_EQ(home.read("spool/COM1.txt"), "x");
+}
+
+TEST_F(PrinterFixture, NamesNeverBecomeCommandsOrPaths) {
+  tool("lp", "cat >> \"$Q7_HOME/lp.out\"");
+  home.write("printers", "LPT1 = command " + (home / "bin/args").string() +
+                             " \"a b\" ';' '$(touch pwned)' `x`\n");
+  tool("args", "for a in \"$@\"; do echo \"[$a]\"; done > \"$Q7_HOME/args.out\"; cat >/dev/null");
+  EXPECT_EQ(print("LPT1", "text"), 0);
+  EXPECT_EQ(home.read("args.out"), "[a b]\n[;]\n[$(touch pwned)]\n[`x`]\n");
+  EXPECT_FALSE(fs::exists(home / "pwned"));
+  for (const char* name : {"LPT1; touch pwned", "..\\..\\etc\\passwd", "/tmp/x", "$(touch pwned)",
+                           "LPT1 | sh"}) {
+    PrinterChannel channel;
+    EXPECT_EQ(openPrinter(name, channel), dos::kPathAccessError) << name;
+  }
+  EXPECT_FALSE(fs::exists(home / "pwned"));
+  EXPECT_FALSE(fs::exists(home / "lp.out"));
+  EXPECT_FALSE(fs::exists(home / "spool"));
+}
+
+TEST_F(PrinterFixture, WriteFailuresAreClassified) {
+  home.write("printers",
+             "LPT1 = device /dev/full\n"
+             "LPT2 = file /dev/full\n"
+             "LPT3 = command true\n"
+             "COM1 = command no-such-program-q7\n"
+             "COM2 = command sh -c 'cat >/dev/null; exit 3'\n"
+             "COM3 = device /nonexistent/lp0\n"
+             "COM4 = bogus\n");
+  std::string page(1 << 20, 'x');
+  struct Case {
+    const char* device;
+    int error;
+  } cases[] = {
+      {"LPT1", dos::kOutOfPaper},    // a printer device reports paper out as ENOSPC
+      {"LPT2", dos::kDiskFull},      // a full file is an ordinary failure
+      {"LPT3", dos::kDeviceFault},   // the command ended without reading
+      {"COM1", dos::kDiskNotReady},  // the command cannot be started
+      {"COM2", dos::kDeviceFault},   // the command failed
+      {"COM3", dos::kDiskNotReady},
+      {"COM4", dos::kDiskNotReady},
+  };
+  for (const auto& c : cases) EXPECT_EQ(print(c.device, page), c.error) << c.device;
+}
+
+}  // namespace q7
