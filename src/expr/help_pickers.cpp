@@ -120,14 +120,15 @@ void drawFrame(Module& m, const ListWindow& w) {
   putCell(m, bottom, right, kBottomRight, attr);
 }
 
-void drawEntries(Module& m, const ListWindow& w, const std::vector<std::string>& entries,
-                 int first, int current) {
+void drawEntries(Module& m, const ListWindow& w, const std::vector<std::string>& entries, int first,
+                 int current) {
   const int visible = w.height - 2;
   const int textColumn = w.left + (w.width - w.textWidth) / 2;
   for (int i = 0; i < visible; ++i) {
     const int entry = first + i;
     const std::string text = entry < static_cast<int>(entries.size()) ? entries[entry] : "";
-    const uint8_t attr = attrOf(entry == current ? m.block.palette.highlight : m.block.palette.normal);
+    const uint8_t attr =
+        attrOf(entry == current ? m.block.palette.highlight : m.block.palette.normal);
     for (int c = 0; c < w.textWidth; ++c)
       putCell(m, w.top + 1 + i, textColumn + c,
               c < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[c]) : ' ', attr);

@@ -29,8 +29,7 @@ ListWindow correctedWindow(ListWindow window);
 
 // Shows the entries in the window with the cursor on entry start (from 0) and returns the
 // chosen entry (from 0), or -1 after Esc. The screen under the box comes back afterwards.
-int runListWindow(Module& m, ListWindow window, const std::vector<std::string>& entries,
-                  int start);
+int runListWindow(Module& m, ListWindow window, const std::vector<std::string>& entries, int start);
 
 // What the pickers remember between uses within a module: the last entries chosen, from 1
 // (0 before the first choice).

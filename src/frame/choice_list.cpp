@@ -92,7 +92,7 @@ ChoiceResult endWithoutBar(Module& m, const ChoiceList& l, ChoiceResult result) 
   return result;
 }
 
-char capital(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : static_cast<char>(c); }
+char capital(Key key) { return static_cast<char>(upperKey(key).ch()); }
 
 bool isFunctionKey(const KeyTable& t, Key key) {
   for (int n = 1; n <= 10; ++n)
@@ -143,7 +143,8 @@ bool move(const KeyTable& t, ChoiceList& l, Key key) {
 
 ChoiceResult chooseFromList(Module& m, ChoiceList& l) {
   const KeyTable& t = m.block.keyTable;
-  l.current = has(l, choice::kStartEntry) ? std::clamp(l.current, 0, std::max(l.itemCount - 1, 0)) : 0;
+  l.current =
+      has(l, choice::kStartEntry) ? std::clamp(l.current, 0, std::max(l.itemCount - 1, 0)) : 0;
   redraw(m, l, l.current);
   const bool letterRule = has(l, choice::kHotLetters) || has(l, choice::kLettered);
   for (;;) {
@@ -157,7 +158,7 @@ ChoiceResult chooseFromList(Module& m, ChoiceList& l) {
       if (is(key, t.function[10])) {
         key = keys::kEnter;
       } else if (!passesLetterRule(t, key)) {
-        const char letter = capital(key.ch());
+        const char letter = capital(key);
         if (has(l, choice::kLettered)) {
           result.chosenText = std::string(1, letter);
           return endWithoutBar(m, l, result);
@@ -174,12 +175,11 @@ ChoiceResult chooseFromList(Module& m, ChoiceList& l) {
       }
     }
 
-    if (has(l, choice::kFunctionKeys) && isFunctionKey(t, key))
-      return endWithoutBar(m, l, result);
+    if (has(l, choice::kFunctionKeys) && isFunctionKey(t, key)) return endWithoutBar(m, l, result);
     if (!letterRule && is(key, t.function[10])) key = keys::kEnter;
 
     if (has(l, choice::kLetterEnds) && !key.isExtended()) {
-      const char letter = capital(key.ch());
+      const char letter = capital(key);
       if (letter >= 'A' && letter <= 'Z') {
         result.lastKey = Key::character(static_cast<uint8_t>(letter));
         result.chosenText = std::string(1, letter);

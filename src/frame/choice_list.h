@@ -16,11 +16,11 @@ namespace choice {
 inline constexpr int kFunctionKeys = 1;
 // Entries lie in columns of rowsPerColumn entries; Left, Right, Home and End move across.
 inline constexpr int kColumns = 2;
-inline constexpr int kPromptPlace = 4;  // promptRow and promptColumn given; else 21, 25
-inline constexpr int kStartEntry = 8;   // current given; else entry 0
-inline constexpr int kPromptText = 16;  // promptText given; else no prompt
-inline constexpr int kLettered = 32;    // a typed character is the answer
-inline constexpr int kNoHelp = 64;      // no help line per entry
+inline constexpr int kPromptPlace = 4;   // promptRow and promptColumn given; else 21, 25
+inline constexpr int kStartEntry = 8;    // current given; else entry 0
+inline constexpr int kPromptText = 16;   // promptText given; else no prompt
+inline constexpr int kLettered = 32;     // a typed character is the answer
+inline constexpr int kNoHelp = 64;       // no help line per entry
 inline constexpr int kLetterEnds = 128;  // a letter A to Z ends the choice at once
 inline constexpr int kHotLetters = 512;  // typing an entry's hot letter chooses it
 inline constexpr int kBarWidth = 1024;   // barWidth given

@@ -231,7 +231,8 @@ void draw(Module& m, const EditRequest& r, Editor& e) {
     for (int p = 0; p < e.maxLength; ++p) putCell(m, placeOf(r, e.maxLength, p), e.shown(p), attr);
     cursor = placeOf(r, e.maxLength, e.pos);
   }
-  placeCursor(m, std::clamp(cursor.row, 1, kScreenRows), std::clamp(cursor.column, 1, kScreenColumns));
+  placeCursor(m, std::clamp(cursor.row, 1, kScreenRows),
+              std::clamp(cursor.column, 1, kScreenColumns));
   showCursor(m, e.inserting ? CursorShape::block : CursorShape::underline);
 }
 
@@ -274,9 +275,15 @@ EditResult runEditor(Module& m, const EditRequest& r, bool armReplace) {
         e.text.clear();
         e.pos = 0;
         break;
-      case Action::backspace: e.backspace(); break;
-      case Action::del: e.deleteAtCursor(); break;
-      case Action::toggleInsert: e.inserting = !e.inserting; break;
+      case Action::backspace:
+        e.backspace();
+        break;
+      case Action::del:
+        e.deleteAtCursor();
+        break;
+      case Action::toggleInsert:
+        e.inserting = !e.inserting;
+        break;
       case Action::left:
         if (e.pos == 0)
           leave = true;
@@ -289,13 +296,24 @@ EditResult runEditor(Module& m, const EditRequest& r, bool armReplace) {
         else
           ++e.pos;
         break;
-      case Action::home: e.pos = 0; break;
-      case Action::end: e.pos = e.len(); break;
-      case Action::wordLeft: e.wordLeft(); break;
-      case Action::wordRight: e.wordRight(); break;
-      case Action::exit: leave = true; break;
+      case Action::home:
+        e.pos = 0;
+        break;
+      case Action::end:
+        e.pos = e.len();
+        break;
+      case Action::wordLeft:
+        e.wordLeft();
+        break;
+      case Action::wordRight:
+        e.wordRight();
+        break;
+      case Action::exit:
+        leave = true;
+        break;
       case Action::flagOnly:
-      case Action::ignore: break;
+      case Action::ignore:
+        break;
     }
     if (leave) {
       EditResult result;

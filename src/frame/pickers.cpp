@@ -18,7 +18,9 @@ namespace {
 
 bool is(Key key, Key role) { return !role.empty() && key == role; }
 
-char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char capital(char c) {
+  return static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(c))).ch());
+}
 
 }  // namespace
 
@@ -179,7 +181,8 @@ LetterFileChoice pickLetterFile(Module& m, const LetterFilePicker& p) {
       page = std::min(page + 1, lastPage);
       continue;
     }
-    if (r.chosenNumber > 0) return chosen(files, files.letters[page * kFilesPerPage + r.chosenNumber - 1]);
+    if (r.chosenNumber > 0)
+      return chosen(files, files.letters[page * kFilesPerPage + r.chosenNumber - 1]);
     if (r.chosenText.size() == 1 && files.letters.find(r.chosenText[0]) != std::string::npos)
       return chosen(files, r.chosenText[0]);
     beep(m);
@@ -388,8 +391,7 @@ DrivePathChoice chooseDriveAndPath(Module& m, const DrivePathRequest& r) {
     while (outcome != FieldOutcome::restart) {
       outcome = field == 0 ? editDrive(m, r, place, start) : editPath(m, r, place);
       if (outcome == FieldOutcome::previous || outcome == FieldOutcome::next) field = 1 - field;
-      if (outcome == FieldOutcome::escape)
-        return {driveText(place.letter), place.path, keys::kEsc};
+      if (outcome == FieldOutcome::escape) return {driveText(place.letter), place.path, keys::kEsc};
       if (outcome != FieldOutcome::accept) continue;
       if (m.block.diskChangePrompts != 1 &&
           driveText(place.letter) == upperCase(trimRight(m.block.programDrive)))

@@ -31,11 +31,11 @@ struct FileSearch {
 FoundFile findFile(Module& m, FileSearch& series, std::string_view pattern, bool first);
 
 struct LetterFilePicker {
-  std::string prefix;     // "Q7"
-  std::string extension;  // two characters, "PT"; the letter is the third
-  std::string noun;       // "Printer"
-  std::string verb;       // "Select"
-  std::string title;      // spaced title
+  std::string prefix;         // "Q7"
+  std::string extension;      // two characters, "PT"; the letter is the third
+  std::string noun;           // "Printer"
+  std::string verb;           // "Select"
+  std::string title;          // spaced title
   bool offerDefault = false;  // F9 "Select Default Form"
 };
 

@@ -48,18 +48,18 @@ TEST(EditText, KeysEditTheText) {
       {"date template fills its slashes", "", "__/__/__", 8, 0, "123456{Enter}", "12/34/56", 7},
       {"cursor passes a slash at once", "", "  /  /  ", 8, 0, "12{Enter}", "12/", 3},
       {"Backspace steps over a slash", "12/34", "__/__/__", 8, 5, "{Bksp}{Enter}", "12/3", 4},
-      {"Del pulls editable characters across slashes", "12/34/56", "__/__/__", 8, 0,
-       "{Del}{Enter}", "23/45/6", 0},
+      {"Del pulls editable characters across slashes", "12/34/56", "__/__/__", 8, 0, "{Del}{Enter}",
+       "23/45/6", 0},
       {"fixed characters at both ends", "", "(___)", 5, 0, "123{Enter}", "(123)", 3},
       {"a bar is a fixed blank", "", "__|__", 5, 0, "1234{Enter}", "12 34", 4},
-      {"inserting into a full text drops its last character", "ABCDE", "", 5, 0,
-       "{Home}X{Enter}", "XABCD", 1},
+      {"inserting into a full text drops its last character", "ABCDE", "", 5, 0, "{Home}X{Enter}",
+       "XABCD", 1},
       {"overwriting", "ABCDE", "", 5, 0, "{Ins}{Home}XY{Enter}", "XYCDE", 2},
       {"typing in the last position stays there", "ABC", "", 3, 0, "{End}XY{Enter}", "ABY", 2},
       {"Del closes the gap", "ABCDE", "", 10, 0, "{Right}{Del}{Enter}", "ACDE", 1},
       {"Del of the only character leaves one blank", "A", "", 5, 0, "{Del}{Enter}", " ", 0},
-      {"Backspace of the only character leaves one blank", "A", "", 5, 0, "{End}{Bksp}{Enter}",
-       " ", 0},
+      {"Backspace of the only character leaves one blank", "A", "", 5, 0, "{End}{Bksp}{Enter}", " ",
+       0},
       {"Backspace at position 0 does nothing", "AB", "", 5, 0, "{Home}{Bksp}{Enter}", "AB", 0},
       {"the DEL character clears the text", "HELLO", "", 10, 3, "{Char127}{Enter}", "", 0},
       {"trailing blanks are trimmed at exit", "AB", "", 10, 2, "  {Enter}", "AB", 4},
@@ -88,14 +88,22 @@ TEST(EditText, KeysThatEndTheEdit) {
     Key exit;
     int position;
   } cases[] = {
-      {"{Enter}", keys::kEnter, 1},       {"{Esc}", keys::kEsc, 1},
-      {"{Tab}", keys::kTab, 1},           {"{ShiftTab}", keys::kShiftTab, 1},
-      {"{Up}", keys::kUp, 1},             {"{Down}", keys::kDown, 1},
-      {"{PgUp}", keys::kPgUp, 1},         {"{PgDn}", keys::kPgDn, 1},
-      {"{CtrlHome}", keys::kCtrlHome, 1}, {"{CtrlEnd}", keys::kCtrlEnd, 1},
-      {"{CtrlPgUp}", keys::kCtrlPgUp, 1}, {"{CtrlPgDn}", keys::kCtrlPgDn, 1},
-      {"{F1}", keys::kF1, 1},             {"{F10}", keys::kF10, 1},
-      {"{AltF10}", keys::kAltF10, 1},     {"{Abort}", keys::kAbort, 1},
+      {"{Enter}", keys::kEnter, 1},
+      {"{Esc}", keys::kEsc, 1},
+      {"{Tab}", keys::kTab, 1},
+      {"{ShiftTab}", keys::kShiftTab, 1},
+      {"{Up}", keys::kUp, 1},
+      {"{Down}", keys::kDown, 1},
+      {"{PgUp}", keys::kPgUp, 1},
+      {"{PgDn}", keys::kPgDn, 1},
+      {"{CtrlHome}", keys::kCtrlHome, 1},
+      {"{CtrlEnd}", keys::kCtrlEnd, 1},
+      {"{CtrlPgUp}", keys::kCtrlPgUp, 1},
+      {"{CtrlPgDn}", keys::kCtrlPgDn, 1},
+      {"{F1}", keys::kF1, 1},
+      {"{F10}", keys::kF10, 1},
+      {"{AltF10}", keys::kAltF10, 1},
+      {"{Abort}", keys::kAbort, 1},
       {"{Right}{Right}", keys::kRight, 2},  // at the end of the text
       {"{Left}{Left}", keys::kLeft, 0},     // at position 0
   };
@@ -121,7 +129,7 @@ TEST(EditText, ShowsTextThenTemplateInTheFieldColours) {
   editText(s.m, field("", "__/__/__", 8, 0));
   EXPECT_EQ(s.text(5, 10, 8), "12/__/__");
   EXPECT_TRUE(s.inPair(5, 10, 8, {15, 1}));
-  EXPECT_EQ(s.text(5, 18, 1), " ");  // nothing past the field
+  EXPECT_EQ(s.text(5, 18, 1), " ");               // nothing past the field
   EXPECT_EQ(s.console->screen.cursorColumn, 13);  // on the first editable cell after the slash
 }
 
@@ -160,8 +168,8 @@ TEST(EditText, ScrollingWindowFollowsTheCursor) {
     int cursorColumn;
   } cases[] = {
       {"ABCDEFGHIJ", "{Esc}", "ABCDE", 1},
-      {"ABCDEFGHIJ", "{End}{Esc}", "GHIJ_", 5},          // the cursor is the last cell
-      {"ABCDEFGHIJ", "{End}{Home}{Esc}", "ABCDE", 1},    // back to the cursor
+      {"ABCDEFGHIJ", "{End}{Esc}", "GHIJ_", 5},            // the cursor is the last cell
+      {"ABCDEFGHIJ", "{End}{Home}{Esc}", "ABCDE", 1},      // back to the cursor
       {"ABCDEFGHIJKLMNOPQRST", "{End}{Esc}", "PQRST", 5},  // the last position
       {"ABCDEFGHIJKLMNOPQRST", "{End}{Left*5}{Esc}", "OPQRS", 1},
   };

@@ -1,11 +1,10 @@
 #include "frame/pickers.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -174,8 +173,12 @@ TEST(NormalisePath, TrimsCapitalisesAndAddsBackslashes) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"", "\\"},          {"   ", "\\"},          {"\\", "\\"},
-      {" letters ", "\\LETTERS\\"}, {"\\a\\b", "\\A\\B\\"}, {"x\\", "\\X\\"},
+      {"", "\\"},
+      {"   ", "\\"},
+      {"\\", "\\"},
+      {" letters ", "\\LETTERS\\"},
+      {"\\a\\b", "\\A\\B\\"},
+      {"x\\", "\\X\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(normalisePath(c.in), c.out) << c.in;
 }

@@ -1,0 +1,298 @@
+// Records of the data file: reading, writing, marking, appending; damaged files; full disks;
+// a process killed while it writes; the database lock.
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/dbf_file.h"
+#include "engine/storage.h"
+#include "engine_fixture.h"
+
+namespace q7::engine::test {
+namespace {
+
+const std::vector<FieldSpec> kFields = {{"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}, {"ACTIVE", 'L', 1, 0}};
+
+std::string image(const std::string& name, const std::string& qty, const std::string& active) {
+  std::string s = name;
+  s.resize(10, ' ');
+  std::string q(5 - qty.size(), ' ');
+  return s + q + qty + active;
+}
+
+class RecordsTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    db_ = path("STOCK.DBF");
+    makeDatabase(db_, kFields, {{"apple", "    3", "T"}, {"*pear", "   12", "F"}, {"plum", "  100", "T"}});
+  }
+  std::string db_;
+};
+
+TEST_F(RecordsTest, ReadWriteMarkAppend) {
+  RecordManager rm;
+  ASSERT_EQ(rm.openDatabase(db_), kStatusOk);
+  EXPECT_EQ(rm.recordCount(), 3u);
+  EXPECT_EQ(rm.recordLength(), 16);
+  bool deleted = false;
+  ASSERT_EQ(rm.readRecord(0, 2, deleted), kStatusOk);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(rm.recordBuffer(), image("pear", "12", "F"));
+  // write record stores the buffer as not deleted; mark deleted sets the mark again.
+  rm.recordBuffer() = image("pear", "13", "F");
+  ASSERT_EQ(rm.writeRecord(0, 2), kStatusOk);
+  ASSERT_EQ(rm.readRecord(0, 2, deleted), kStatusOk);
+  EXPECT_FALSE(deleted);
+  EXPECT_EQ(rm.recordBuffer(), image("pear", "13", "F"));
+  ASSERT_EQ(rm.markDeleted(0, 2), kStatusOk);
+  ASSERT_EQ(rm.readRecord(0, 2, deleted), kStatusOk);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(rm.recordBuffer(), image("pear", "13", "F"));
+  rm.recordBuffer() = image("quince", "7", "T");
+  uint32_t recno = 0;
+  ASSERT_EQ(rm.appendRecord(0, recno), kStatusOk);
+  EXPECT_EQ(recno, 4u);
+  ASSERT_EQ(rm.finishWrites(0), kStatusOk);
+  ASSERT_EQ(rm.closeDatabase(), kStatusOk);
+  EXPECT_EQ(engineRows(db_), (std::vector<std::string>{"1| |apple|3|T", "2|*|pear|13|F", "3| |plum|100|T",
+                                                        "4| |quince|7|T"}));
+  // The header counts the appended record and the file ends with the end mark.
+  std::string bytes = readBytes(db_);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 4);
+  EXPECT_EQ(bytes.back(), '\x1A');
+  EXPECT_EQ(bytes.size(), 32u + 3 * 32 + 1 + 4 * 17 + 1);
+}
+
+TEST_F(RecordsTest, BadRequestsGiveStatusAndContext) {
+  RecordManager rm;
+  ASSERT_EQ(rm.openDatabase(db_), kStatusOk);
+  bool deleted = false;
+  struct Case {
+    std::function<int()> op;
+    int detail;
+    int kind;
+  } cases[] = {
+      {[&] { return rm.readRecord(0, 0, deleted); }, detail::kBadRecordNumber, 1},
+      {[&] { return rm.readRecord(0, 4, deleted); }, detail::kBadRecordNumber, 1},
+      {[&] { return rm.writeRecord(0, 9); }, detail::kBadRecordNumber, 1},
+      {[&] { return rm.readRecord(3, 1, deleted); }, detail::kNoDataFile, 1},
+      {[&] { return rm.markDeleted(12, 1); }, detail::kNoDataFile, 1},
+      {[&] { return rm.indexTop(0); }, detail::kNoIndex, 2},
+      {[&] { uint32_t r; return rm.seekKey(7, r); }, detail::kNoIndex, 2},
+      {[&] { return rm.readMemo(0, "         1"); }, detail::kNoMemoFile, 1},
+      {[&] { return rm.createIndex(path("X.NDX"), "NAME", 101, 'C'); }, detail::kBadKey, 2},
+      {[&] { return rm.createIndex(path("X.NDX"), "NAME", 10, 'M'); }, detail::kBadKey, 2},
+      {[&] { return rm.openIndex(0, path("NONE.NDX")); }, detail::kNotFound, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    int status = c.op();
+    EXPECT_EQ(status, c.detail / 100);
+    int code = 0, word = 0;
+    rm.errorDetail(code);
+    rm.errorAcknowledge(word);
+    EXPECT_EQ(code, c.detail);
+    rm.errorContext(word);
+    EXPECT_EQ(word, c.detail / 100 | (c.detail % 100) << 4 | c.kind << 8);
+    EXPECT_FALSE(rm.errorMessage().empty());
+  }
+}
+
+TEST_F(RecordsTest, NoOpRequestsGiveSilentDetails) {
+  RecordManager rm;
+  ASSERT_EQ(rm.openDatabase(db_), kStatusOk);
+  struct Case {
+    std::function<int()> op;
+    int detail;
+  } cases[] = {{[&] { return rm.closeIndex(2); }, 390},
+               {[&] { return rm.attachKeyBuffer(1, 77); }, 1402},
+               {[&] { return rm.finishWrites(4); }, 1590}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.op(), 4);
+    int code = 0;
+    rm.errorDetail(code);
+    EXPECT_EQ(code, c.detail);
+  }
+}
+
+TEST_F(RecordsTest, ReadOnlyOpenRefusesWrites) {
+  RecordManager rm;
+  ASSERT_EQ(rm.openDatabase(db_, OpenFor::reading), kStatusOk);
+  EXPECT_EQ(rm.lockFd(), -1);
+  EXPECT_EQ(rm.writeRecord(0, 1), 4);
+  int code = 0;
+  rm.errorDetail(code);
+  EXPECT_EQ(code, detail::kReadOnly);
+}
+
+// Every shorter length of the file and a set of damaged header bytes give an error status
+// (never a crash) or, where the damage leaves a sound file, the same records.
+TEST_F(RecordsTest, DamagedFilesAreReported) {
+  const std::string good = readBytes(db_);
+  const std::size_t needed = 32 + 3 * 32 + 1 + 3 * 17;
+  for (std::size_t length = 0; length < good.size(); ++length) {
+    writeBytes(path("CUT.DBF"), good.substr(0, length));
+    RecordManager rm;
+    int st = rm.openDatabase(path("CUT.DBF"));
+    if (length < needed) {
+      EXPECT_EQ(st, static_cast<int>(ErrorClass::damaged)) << length;
+      int word = 0;
+      rm.errorContext(word);
+      EXPECT_EQ(word >> 8, 1);
+    } else {
+      EXPECT_EQ(st, kStatusOk) << length;
+    }
+  }
+  struct Patch {
+    std::size_t at;
+    unsigned char value;
+    int detail;
+  } patches[] = {
+      {0, 0x04, detail::kNotDbase},        {8, 0x10, detail::kBadHeader},
+      {9, 0x40, detail::kBadHeader},       {10, 0x20, detail::kBadFieldTable},
+      {4, 0x09, detail::kBadRecordCount},  {7, 0x80, detail::kBadRecordCount},
+      {32 + 11, 'X', detail::kBadFieldTable}, {32 + 16, 0, detail::kBadFieldTable},
+      {64 + 16, 25, detail::kBadFieldTable},  {96 + 16, 2, detail::kBadFieldTable},
+      {128, ' ', detail::kBadFieldTable},  {32, 0, detail::kBadFieldTable},
+      {32, 0x01, detail::kBadFieldTable},
+  };
+  for (const Patch& p : patches) {
+    std::string bad = good;
+    bad[p.at] = static_cast<char>(p.value);
+    writeBytes(path("BAD.DBF"), bad);
+    RecordManager rm;
+    EXPECT_EQ(rm.openDatabase(path("BAD.DBF")), 2) << p.at;
+    int code = 0;
+    rm.errorDetail(code);
+    EXPECT_EQ(code, p.detail) << p.at;
+    EXPECT_NE(rm.errorMessage().find("BAD.DBF"), std::string::npos);
+  }
+}
+
+TEST_F(RecordsTest, FullDiskLosesNothingAndFurtherWritesAreRefused) {
+  const std::string before = readBytes(db_);
+  struct Case {
+    const char* what;
+    std::size_t budget;
+    std::function<int(RecordManager&)> op;
+  } cases[] = {
+      {"append", 5, [](RecordManager& rm) { uint32_t r; return rm.appendRecord(0, r); }},
+      {"append, nothing", 0, [](RecordManager& rm) { uint32_t r; return rm.appendRecord(0, r); }},
+      {"rewrite", 0, [](RecordManager& rm) { return rm.writeRecord(0, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeBytes(db_, before);
+    RecordManager rm;
+    ASSERT_EQ(rm.openDatabase(db_), kStatusOk);
+    rm.recordBuffer() = image("fig", "1", "T");
+    setStorageFaults(StorageFaults{c.budget, ENOSPC});
+    EXPECT_EQ(c.op(rm), 1);
+    setStorageFaults(std::nullopt);
+    int code = 0;
+    rm.errorDetail(code);
+    EXPECT_EQ(code, detail::kDiskFull);
+    // Sticky: the handle refuses further writes even with space again.
+    EXPECT_EQ(rm.writeRecord(0, 2), 1);
+    rm.errorDetail(code);
+    EXPECT_EQ(code, detail::kWriteRefused);
+    rm.closeDatabase();
+    // The file holds what it held; a failed append may leave it without its end mark.
+    std::string after = readBytes(db_);
+    EXPECT_TRUE(after == before || after + "\x1A" == before);
+    EXPECT_EQ(engineRows(db_), (std::vector<std::string>{"1| |apple|3|T", "2|*|pear|12|F", "3| |plum|100|T"}));
+  }
+}
+
+// A child process rewrites and appends records until it is killed; every kill leaves a file
+// that opens, whose every record is one that was written whole.
+TEST_F(RecordsTest, KilledWriterLeavesWholeRecords) {
+  for (int round = 0; round < 12; ++round) {
+    makeDatabase(db_, kFields, {{"apple", "    0", "T"}, {"pear", "    0", "F"}});
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RecordManager rm;
+      if (rm.openDatabase(db_) != kStatusOk) _exit(3);
+      for (int i = 1;; ++i) {
+        char qty[8];
+        std::snprintf(qty, sizeof qty, "%5d", i % 100000);
+        rm.recordBuffer() = image(i % 2 ? "apple" : "pear", qty, "T");
+        uint32_t r = 0;
+        if (i % 3 == 0 ? rm.appendRecord(0, r) : rm.writeRecord(0, 1 + i % 2)) _exit(4);
+      }
+    }
+    usleep(2000 + 1500 * round);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    RecordManager rm;
+    ASSERT_EQ(rm.openDatabase(db_), kStatusOk) << rm.errorMessage();
+    for (uint32_t r = 1; r <= rm.recordCount(); ++r) {
+      bool deleted = false;
+      ASSERT_EQ(rm.readRecord(0, r, deleted), kStatusOk);
+      const std::string& rec = rm.recordBuffer();
+      std::string name = rec.substr(0, 10);
+      EXPECT_TRUE(name == "apple     " || name == "pear      ") << rec;
+      EXPECT_EQ(rec.find_first_not_of(" 0123456789", 10), 15u) << rec;
+    }
+  }
+}
+
+TEST_F(RecordsTest, SecondWriterIsRefusedAndTheLockTravels) {
+  RecordManager first;
+  ASSERT_EQ(first.openDatabase(db_), kStatusOk);
+  int fd = first.lockFd();
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);  // survives exec
+  {
+    RecordManager second;
+    EXPECT_EQ(second.openDatabase(db_), 1);
+    int code = 0;
+    second.errorDetail(code);
+    EXPECT_EQ(code, detail::kInUse);
+    EXPECT_EQ(second.errorMessage(), "STOCK.DBF: in use by another program");
+    // Reading needs no lock.
+    EXPECT_EQ(second.openDatabase(db_, OpenFor::reading), kStatusOk);
+  }
+  // Another process is refused the same way.
+  pid_t child = fork();
+  if (child == 0) {
+    RecordManager other;
+    _exit(other.openDatabase(db_));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+
+  // Handing over leaves the locked descriptor open; the next owner adopts it.
+  int handed = -1;
+  ASSERT_EQ(first.handOverDatabase(handed), kStatusOk);
+  EXPECT_EQ(handed, fd);
+  EXPECT_FALSE(first.isOpen());
+  RecordManager next;
+  ASSERT_EQ(next.adoptDatabase(db_, handed), kStatusOk) << next.errorMessage();
+  EXPECT_EQ(next.recordCount(), 3u);
+  next.recordBuffer() = image("fig", "5", "T");
+  EXPECT_EQ(next.writeRecord(0, 3), kStatusOk);
+  RecordManager third;
+  EXPECT_EQ(third.openDatabase(db_), 1);
+  // A descriptor of another file, or one not locked by us, is not adopted.
+  int other = ::open(path("STOCK.DBF").c_str(), O_RDWR);
+  EXPECT_EQ(third.adoptDatabase(db_, other), 1);
+  ::close(other);
+  makeDatabase(path("OTHER.DBF"), kFields, {});
+  int wrongFile = ::open(path("OTHER.DBF").c_str(), O_RDWR);
+  EXPECT_EQ(third.adoptDatabase(db_, wrongFile), 1);
+  ::close(wrongFile);
+  ASSERT_EQ(next.closeDatabase(), kStatusOk);
+  EXPECT_EQ(third.openDatabase(db_), kStatusOk);
+}
+
+}  // namespace
+}  // namespace q7::engine::test
