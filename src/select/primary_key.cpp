@@ -5,7 +5,7 @@
 
 #include "engine/record_manager.h"
 #include "frame/kit.h"
-#include "select/record_calls.h"
+#include "frame/module_database.h"
 
 namespace q7 {
 
@@ -22,7 +22,7 @@ IndexDescription describeIndex(Module& m, int index) {
   engine::RecordManager& rm = *m.recordManager;
   int type = 0;
   int length = 0;
-  retrying(m, [&] { return rm.indexDescription(d.slot, m.block.scratchBuffer, type, length); });
+  withRetry(m, [&] { return rm.indexDescription(d.slot, m.block.scratchBuffer, type, length); });
   const auto& scratch = rm.scratchBuffer();
   const std::size_t end = std::find(scratch.begin(), scratch.end(), '\0') - scratch.begin();
   d.expression = trimRight(std::string_view(scratch.data(), std::min(end, kMaxExpression)));

@@ -13,7 +13,7 @@
 #include "select/key_forms.h"
 #include "select/primary_index_screen.h"
 #include "select/primary_key.h"
-#include "select/record_calls.h"
+#include "frame/module_database.h"
 #include "select/walker.h"
 
 namespace q7 {
@@ -100,27 +100,27 @@ struct RangeScreen {
   // The entry under the index cursor: its record, display value and index-form key.
   std::optional<Entry> entryUnderCursor() {
     uint32_t recno = 0;
-    if (retrying(m, [&] { return rm().currentKey(index.slot, recno); }) != engine::kStatusOk)
+    if (withRetry(m, [&] { return rm().currentKey(index.slot, recno); }) != engine::kStatusOk)
       return std::nullopt;
     Entry entry;
     entry.record = static_cast<uint16_t>(recno);
     entry.key = indexFormOfKey(rm().keyBuffer(index.slot), index.shape);
     bool deleted = false;
-    retrying(m, [&] { return rm().readRecord(0, recno, deleted); });
+    withRetry(m, [&] { return rm().readRecord(0, recno, deleted); });
     entry.value = displayValueOf(recno);
     return entry;
   }
 
   std::optional<std::string> keyUnderCursor() {
     uint32_t recno = 0;
-    if (retrying(m, [&] { return rm().currentKey(index.slot, recno); }) != engine::kStatusOk)
+    if (withRetry(m, [&] { return rm().currentKey(index.slot, recno); }) != engine::kStatusOk)
       return std::nullopt;
     return indexFormOfKey(rm().keyBuffer(index.slot), index.shape);
   }
 
   bool stepIndex(bool forward) {
     uint32_t recno = 0;
-    return retrying(m, [&] {
+    return withRetry(m, [&] {
              return forward ? rm().indexNext(index.slot, recno)
                             : rm().indexPrevious(index.slot, recno);
            }) == engine::kStatusOk;
@@ -131,7 +131,7 @@ struct RangeScreen {
   void seek(const std::string& key) {
     rm().keyBuffer(index.slot) = key;
     uint32_t recno = 0;
-    retrying(m, [&] { return rm().seekKey(index.slot, recno); });
+    withRetry(m, [&] { return rm().seekKey(index.slot, recno); });
   }
 
   void take(Field field, const Entry& entry) {
@@ -189,9 +189,9 @@ struct RangeScreen {
       if (!next || compareIndexForms(*next, *from, index.shape) != 0) break;
     }
     bool deleted = false;
-    retrying(m, [&] { return rm().previousEntryAndRead(0, index.slot, deleted); });
+    withRetry(m, [&] { return rm().previousEntryAndRead(0, index.slot, deleted); });
     uint32_t recno = 0;
-    if (retrying(m, [&] { return rm().currentKey(index.slot, recno); }) == engine::kStatusOk)
+    if (withRetry(m, [&] { return rm().currentKey(index.slot, recno); }) == engine::kStatusOk)
       range.endRecord = static_cast<uint16_t>(recno);
   }
 
@@ -214,11 +214,11 @@ struct RangeScreen {
     if (!indexOrder) return;
     index = describeIndex(m, b.primaryIndex);
     bool deleted = false;
-    retrying(m, [&] { return rm().indexTop(index.slot); });
-    if (retrying(m, [&] { return rm().nextEntryAndRead(0, index.slot, deleted); }) == engine::kStatusOk)
+    withRetry(m, [&] { return rm().indexTop(index.slot); });
+    if (withRetry(m, [&] { return rm().nextEntryAndRead(0, index.slot, deleted); }) == engine::kStatusOk)
       if (std::optional<Entry> first = entryUnderCursor()) take(kStartField, *first);
-    retrying(m, [&] { return rm().indexBottom(index.slot); });
-    if (retrying(m, [&] { return rm().previousEntryAndRead(0, index.slot, deleted); }) == engine::kStatusOk)
+    withRetry(m, [&] { return rm().indexBottom(index.slot); });
+    if (withRetry(m, [&] { return rm().previousEntryAndRead(0, index.slot, deleted); }) == engine::kStatusOk)
       if (std::optional<Entry> last = entryUnderCursor()) take(kEndField, *last);
   }
 

@@ -4,7 +4,7 @@
 #include "frame/kit.h"
 #include "select/key_forms.h"
 #include "select/primary_key.h"
-#include "select/record_calls.h"
+#include "frame/module_database.h"
 #include "select/search_list.h"
 
 namespace q7 {
@@ -17,7 +17,7 @@ bool searchListSelected(const Module& m) { return m.block.searchListState == 1; 
 std::optional<std::string> keyUnderCursor(Module& m, const IndexDescription& index) {
   engine::RecordManager& rm = *m.recordManager;
   uint32_t recno = 0;
-  const int status = retrying(m, [&] { return rm.currentKey(index.slot, recno); });
+  const int status = withRetry(m, [&] { return rm.currentKey(index.slot, recno); });
   if (status != engine::kStatusOk) return std::nullopt;
   return indexFormOfKey(rm.keyBuffer(index.slot), index.shape);
 }
@@ -26,7 +26,7 @@ std::optional<std::string> keyUnderCursor(Module& m, const IndexDescription& ind
 // failed step (after its error screen).
 bool stepIndex(Module& m, int slot, bool forward, uint32_t& recno) {
   engine::RecordManager& rm = *m.recordManager;
-  const int status = retrying(m, [&] {
+  const int status = withRetry(m, [&] {
     return forward ? rm.indexNext(slot, recno) : rm.indexPrevious(slot, recno);
   });
   return status == engine::kStatusOk;
@@ -38,7 +38,7 @@ void positionIndex(Module& m, const RangeSelection& range, const IndexDescriptio
   engine::RecordManager& rm = *m.recordManager;
   rm.keyBuffer(index.slot) = keyOfIndexForm(range.startKey, index.shape);
   uint32_t recno = 0;
-  retrying(m, [&] { return rm.seekKey(index.slot, recno); });
+  withRetry(m, [&] { return rm.seekKey(index.slot, recno); });
   if (range.direction < 0) {
     const std::optional<std::string> start = keyUnderCursor(m, index);
     if (!start) return;
@@ -48,7 +48,7 @@ void positionIndex(Module& m, const RangeSelection& range, const IndexDescriptio
     }
     return;
   }
-  if (!stepIndex(m, index.slot, false, recno)) retrying(m, [&] { return rm.indexTop(index.slot); });
+  if (!stepIndex(m, index.slot, false, recno)) withRetry(m, [&] { return rm.indexTop(index.slot); });
 }
 
 // The record numbers of an index range, from the positioned cursor to the entry of
@@ -148,7 +148,7 @@ int nextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordVal
     // A search list may name numbers that are no record: they are passed over.
     if (!namesRecord(m, recno)) continue;
     bool deleted = false;
-    const int status = retrying(m, [&] { return rm.readRecord(0, recno, deleted); });
+    const int status = withRetry(m, [&] { return rm.readRecord(0, recno, deleted); });
     if (status != engine::kStatusOk && status != engine::kStatusNote) return 1;
     if (excludedByMode(range.mode, deleted)) continue;
     walker.deleted = deleted;
