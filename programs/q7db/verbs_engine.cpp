@@ -11,6 +11,8 @@
 #include "engine/field_keys.h"
 #include "engine/ndx_file.h"
 #include "engine/record_manager.h"
+#include "equation_keys.h"
+#include "expr/equation.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -130,8 +132,7 @@ int runKeys(const Args& args) {
   if (withDbf && h.numeric) {
     eng::RecordManager rm;
     if (int st = openData(rm, dbf)) return st;
-    const eng::FieldInfo* f = eng::keyField(rm.fields(), h.expression);
-    if (f && f->type == 'D') type = 'D';
+    if (equationKeys(rm.fields(), rm.recordCount(), h.expression, h.keyLength).type == 'D') type = 'D';
   }
   print("expression: " + h.expression);
   print(std::string("type: ") + type);
@@ -184,8 +185,11 @@ int runCheck(const Args& args) {
   if (int st = readIndex(args[0], h, entries)) return st;
   eng::RecordManager rm;
   if (int st = openData(rm, args[1])) return st;
-  eng::KeyBuilder build = eng::fieldKeyBuilder(rm.fields(), h.expression, h.numeric, h.keyLength);
-  if (!build) return badArgument("cannot evaluate the key expression " + h.expression);
+  std::string evalError;
+  EquationKeys equation = equationKeys(rm.fields(), rm.recordCount(), h.expression, h.keyLength, &evalError);
+  if (!equation.build) return badArgument("cannot evaluate the key expression " + h.expression + ": " + equation.error);
+  bool numericResult = equation.type == 'N' || equation.type == 'D';
+  if (numericResult != h.numeric) return badArgument("the key expression's type does not fit the index");
   bool ok = true;
   const uint32_t count = rm.recordCount();
   const std::size_t kl = static_cast<std::size_t>(h.keyLength);
@@ -211,7 +215,13 @@ int runCheck(const Args& args) {
       ok = false;
       continue;
     }
-    if (!build(rm.recordBuffer().data(), key)) return badArgument("cannot evaluate the key of record " + std::to_string(r));
+    equation.context->record.currentRecord = static_cast<uint16_t>(r > 65535 ? 65535 : r);
+    equation.context->record.deleted = deleted;
+    if (!equation.build(rm.recordBuffer().data(), key)) {
+      print("record " + std::to_string(r) + ": " + evalError);
+      ok = false;
+      continue;
+    }
     key.resize(kl, ' ');
     const char* stored = entries.keys.data() + (entryOf[r] - 1) * kl;
     if (!sameKey(h, stored, key.data())) {

@@ -11,7 +11,7 @@ namespace q7::engine {
 
 namespace {
 
-constexpr std::size_t kWindowBytes = 256 * 1024;
+constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr int kMaxFieldsInFile = 255;
 constexpr uint32_t kMaxRecordLength = 65535;
 
@@ -71,6 +71,31 @@ Problem checkWritable(const DbfTable& t) {
 
 uint64_t recordOffset(const DbfLayout& l, uint32_t recno) {
   return l.headerLength + static_cast<uint64_t>(recno - 1) * l.recordLength;
+}
+
+uint64_t dataOffset(const DbfLayout& l, uint32_t recno) { return static_cast<uint64_t>(recno - 1) * l.recordLength; }
+
+// Makes room in the copy for the records up to recno, keeping what was read.
+void reserveCache(DbfTable& t, uint32_t recno) {
+  uint64_t needed = dataOffset(t.layout, recno) + t.layout.recordLength;
+  if (needed <= t.cacheCapacity) return;
+  uint64_t capacity = std::max<uint64_t>(needed, t.cacheCapacity + t.cacheCapacity / 2);
+  auto bigger = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
+  for (std::size_t c = 0; c < t.chunkLoaded.size(); ++c) {
+    if (!t.chunkLoaded[c]) continue;
+    uint64_t from = c * kChunkBytes;
+    std::memcpy(bigger.get() + from, t.cache.get() + from,
+                static_cast<std::size_t>(std::min<uint64_t>(kChunkBytes, t.cacheCapacity - from)));
+  }
+  t.cache = std::move(bigger);
+  t.cacheCapacity = capacity;
+  t.chunkLoaded.resize(static_cast<std::size_t>((capacity + kChunkBytes - 1) / kChunkBytes), false);
+}
+
+// Puts a record's bytes into the copy (the file already has them).
+void cacheRecord(DbfTable& t, uint32_t recno, const char* record) {
+  if (!t.cache || dataOffset(t.layout, recno) + t.layout.recordLength > t.cacheCapacity) return;
+  std::memcpy(t.cache.get() + dataOffset(t.layout, recno), record, t.layout.recordLength);
 }
 
 }  // namespace
@@ -180,8 +205,9 @@ Problem loadDbfLayout(DbfTable& t) {
   }
   Problem p = parseDbfHeader(reinterpret_cast<const unsigned char*>(head.data()), head.size(), size, t.layout);
   if (p) p.what = baseName(t.file.path) + ": " + p.what;
-  t.windowFirst = 0;
-  t.windowCount = 0;
+  t.cache.reset();
+  t.cacheCapacity = 0;
+  t.chunkLoaded.clear();
   return p;
 }
 
@@ -204,20 +230,20 @@ Problem readDbfRecord(DbfTable& t, uint32_t recno, const char*& record) {
   const DbfLayout& l = t.layout;
   if (recno < 1 || recno > l.recordCount)
     return damaged(t, detail::kBadRecordNumber, "no record " + std::to_string(recno));
-  if (recno < t.windowFirst || recno >= t.windowFirst + t.windowCount || t.windowFirst == 0) {
-    uint32_t perWindow = std::max<uint32_t>(1, static_cast<uint32_t>(kWindowBytes / l.recordLength));
-    uint32_t first = recno - (recno - 1) % perWindow;
-    uint32_t count = std::min(perWindow, l.recordCount - first + 1);
-    t.window.resize(static_cast<std::size_t>(count) * l.recordLength);
+  reserveCache(t, l.recordCount);  // chunks are read up to the last record
+  const uint64_t from = dataOffset(l, recno);
+  const uint64_t dataEnd = dataOffset(l, l.recordCount) + l.recordLength;
+  for (uint64_t c = from / kChunkBytes; c * kChunkBytes < from + l.recordLength; ++c) {
+    if (t.chunkLoaded[static_cast<std::size_t>(c)]) continue;
+    uint64_t start = c * kChunkBytes;
+    std::size_t size = static_cast<std::size_t>(std::min<uint64_t>(kChunkBytes, dataEnd - start));
     std::size_t got = 0;
-    t.windowFirst = 0;
-    if (int err = readAt(t.file, recordOffset(l, first), t.window.data(), t.window.size(), got))
+    if (int err = readAt(t.file, l.headerLength + start, t.cache.get() + start, size, got))
       return ioProblem(t, err, false);
-    if (got < t.window.size()) return damaged(t, detail::kBadRecordCount, "file ends before its last record");
-    t.windowFirst = first;
-    t.windowCount = count;
+    if (got < size) return damaged(t, detail::kBadRecordCount, "file ends before its last record");
+    t.chunkLoaded[static_cast<std::size_t>(c)] = true;
   }
-  record = t.window.data() + static_cast<std::size_t>(recno - t.windowFirst) * l.recordLength;
+  record = t.cache.get() + from;
   return {};
 }
 
@@ -232,9 +258,7 @@ Problem writeDbfRecord(DbfTable& t, uint32_t recno, char deletion, const std::st
   if (int err = writeAt(t.file, recordOffset(l, recno), record.data(), record.size()))
     return ioProblem(t, err, true);
   t.written = true;
-  if (t.windowFirst != 0 && recno >= t.windowFirst && recno < t.windowFirst + t.windowCount)
-    std::memcpy(&t.window[static_cast<std::size_t>(recno - t.windowFirst) * l.recordLength], record.data(),
-                record.size());
+  cacheRecord(t, recno, record.data());
   return {};
 }
 
@@ -246,8 +270,7 @@ Problem markDbfDeleted(DbfTable& t, uint32_t recno) {
   char mark = '*';
   if (int err = writeAt(t.file, recordOffset(l, recno), &mark, 1)) return ioProblem(t, err, true);
   t.written = true;
-  if (t.windowFirst != 0 && recno >= t.windowFirst && recno < t.windowFirst + t.windowCount)
-    t.window[static_cast<std::size_t>(recno - t.windowFirst) * l.recordLength] = mark;
+  if (t.cache && dataOffset(l, recno) < t.cacheCapacity) t.cache[dataOffset(l, recno)] = mark;
   return {};
 }
 
@@ -272,8 +295,7 @@ Problem appendDbfRecord(DbfTable& t, const std::string& fields, uint32_t& recno)
   l.recordCount = next;
   recno = next;
   t.written = true;
-  t.windowFirst = 0;
-  t.windowCount = 0;
+  cacheRecord(t, next, record.data());
   return {};
 }
 

@@ -35,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,12 @@ struct DbfTable {
   StorageFile file;
   DbfLayout layout;
   bool written = false;  // records written since the last finish
-  // Records read ahead: a window of whole records.
-  std::string window;
-  uint32_t windowFirst = 0;  // record number of the first record in the window, 0 none
-  uint32_t windowCount = 0;
+  // The records, read in chunks as they are first needed and kept: memory grows to the
+  // size of the records at most, and only for the parts that were read. Writes go to the
+  // file and to this copy.
+  std::unique_ptr<char[]> cache;
+  uint64_t cacheCapacity = 0;
+  std::vector<bool> chunkLoaded;
 };
 
 Problem openDbf(const std::string& path, bool writable, bool keepAcrossExec, DbfTable& table);

@@ -27,15 +27,28 @@ int IndexTree::compareKeys(const char* a, const char* b) const {
   return 0;
 }
 
+uint64_t IndexTree::prefixOf(const char* inner) const {
+  uint64_t p = 0;
+  for (int i = 0; i < 8; ++i) {
+    unsigned char c = i < keyLength_ ? static_cast<unsigned char>(inner[i]) : 0;
+    if (!numeric_ && !caseSensitive_) c = fold(c);
+    p = (p << 8) | c;
+  }
+  return p;
+}
+
 bool IndexTree::Order::operator()(const Entry& a, const Entry& b) const {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
   int c = tree->compareKeys(tree->keyAt(a.slot), tree->keyAt(b.slot));
   return c != 0 ? c < 0 : a.recno < b.recno;
 }
 bool IndexTree::Order::operator()(const Entry& a, const Probe& b) const {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
   int c = tree->compareKeys(tree->keyAt(a.slot), b.key);
   return c != 0 ? c < 0 : a.recno < b.recno;
 }
 bool IndexTree::Order::operator()(const Probe& a, const Entry& b) const {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
   int c = tree->compareKeys(a.key, tree->keyAt(b.slot));
   return c != 0 ? c < 0 : a.recno < b.recno;
 }
@@ -84,7 +97,10 @@ void IndexTree::setCaseSensitive(bool on) {
   std::vector<Entry> all(entries_.begin(), entries_.end());
   entries_.clear();
   caseSensitive_ = on;
-  for (const Entry& e : all) byRecord_[e.recno] = entries_.insert(e).first;
+  for (Entry e : all) {
+    e.prefix = prefixOf(keyAt(e.slot));
+    byRecord_[e.recno] = entries_.insert(e).first;
+  }
   top();
 }
 
@@ -93,7 +109,7 @@ bool IndexTree::insert(const char* key, uint32_t recno) {
   if (had) erase(recno);
   char inner[kMaxKeyLength];
   innerKey(key, inner);
-  Entry e{storeKey(inner), recno};
+  Entry e{prefixOf(inner), storeKey(inner), recno};
   if (byRecord_.size() <= recno) byRecord_.resize(static_cast<std::size_t>(recno) + 1 + byRecord_.size() / 2, entries_.end());
   auto hint = entries_.end();
   // Entries loaded or built in order go in at the end without a search.
@@ -162,7 +178,7 @@ int IndexTree::seek(const char* key, uint32_t& recno) {
   char inner[kMaxKeyLength];
   innerKey(key, inner);
   recno = 0;
-  auto found = entries_.lower_bound(Probe{inner, 0});
+  auto found = entries_.lower_bound(Probe{prefixOf(inner), inner, 0});
   if (found == entries_.end()) {
     if (entries_.empty()) {
       top();

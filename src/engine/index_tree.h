@@ -52,11 +52,15 @@ class IndexTree {
   }
 
  private:
+  // The first 8 bytes of the key (folded when the comparison folds) ride in the entry, so
+  // most comparisons never touch the key store.
   struct Entry {
+    uint64_t prefix;
     uint32_t slot;  // position of the key in keys_, in key lengths
     uint32_t recno;
   };
   struct Probe {
+    uint64_t prefix;
     const char* key;  // inner form
     uint32_t recno;
   };
@@ -70,6 +74,7 @@ class IndexTree {
   using Entries = std::set<Entry, Order>;
 
   int compareKeys(const char* a, const char* b) const;
+  uint64_t prefixOf(const char* inner) const;
   const char* keyAt(uint32_t slot) const { return keys_.data() + static_cast<std::size_t>(slot) * keyLength_; }
   void innerKey(const char* key, char* inner) const;
   void outerKey(uint32_t slot, std::string& key) const;

@@ -102,7 +102,7 @@ Problem parseNdx(const std::string& bytes, NdxHeader& h, NdxEntries& out) {
       }
       return {};
     }
-    if (count > static_cast<uint32_t>(h.keysPerBlock) || 4 + (count + 1) * es > kNdxBlockSize)
+    if (count > static_cast<uint32_t>(h.keysPerBlock) || 4 + count * es + 4 > kNdxBlockSize)
       return nodeProblem(detail::kBadIndexNode, block, "too many keys");
     stack.push_back(Frame{block, 0, count + 1});
     return {};
@@ -163,11 +163,11 @@ std::string buildNdx(const NdxHeader& h, const NdxEntries& entries) {
     level.push_back(Child{block, count ? first + count - 1 : 0});
     if (n == 0) break;
   }
-  // Branch levels: up to kpb keyed children and one more pointer each; no branch gets a
-  // single child.
+  // Branch levels: up to kpb - 1 keyed children and one more pointer each, so the last
+  // pointer has a whole entry's room; no branch gets a single child.
   while (level.size() > 1) {
     std::vector<Child> up;
-    const std::size_t perBranch = kpb + 1;
+    const std::size_t perBranch = kpb;
     for (std::size_t first = 0; first < level.size();) {
       std::size_t take = std::min(perBranch, level.size() - first);
       std::size_t rest = level.size() - first - take;

@@ -532,7 +532,14 @@ int RecordManager::seekKey(int slot, uint32_t& recno) {
 int RecordManager::stepAndRead(int file, int slot, bool forward, bool& deleted, uint32_t& recno) {
   int st = forward ? indexNext(slot, recno) : indexPrevious(slot, recno);
   if (st != kStatusOk) return st;
-  return readRecord(file, recno, deleted);
+  st = readRecord(file, recno, deleted);
+  if (st != kStatusOk) {
+    // Step back, so that repeating the operation comes to the same entry again.
+    uint32_t back = 0;
+    if (forward) indexPrevious(slot, back);
+    else indexNext(slot, back);
+  }
+  return st;
 }
 
 int RecordManager::nextEntryAndRead(int file, int slot, bool& deleted) {

@@ -139,9 +139,8 @@ bool move(const KeyTable& t, ChoiceList& l, Key key) {
   return true;
 }
 
-}  // namespace
-
-ChoiceResult chooseFromList(Module& m, ChoiceList& l) {
+// The key loop: returns when a key ends the choice.
+ChoiceResult runChoice(Module& m, ChoiceList& l) {
   const KeyTable& t = m.block.keyTable;
   l.current =
       has(l, choice::kStartEntry) ? std::clamp(l.current, 0, std::max(l.itemCount - 1, 0)) : 0;
@@ -195,6 +194,14 @@ ChoiceResult chooseFromList(Module& m, ChoiceList& l) {
     }
     if (move(t, l, key)) redraw(m, l, previous);
   }
+}
+
+}  // namespace
+
+ChoiceResult chooseFromList(Module& m, ChoiceList& l) {
+  ChoiceResult result = runChoice(m, l);
+  hideCursor(m);  // shown after the prompt while the list waited
+  return result;
 }
 
 }  // namespace q7

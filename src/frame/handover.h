@@ -105,6 +105,11 @@ struct SessionState {
   std::string moduleOnly;  // --module given: the main menu exits when the module returns
   int lockFd = -1;         // the database lock, inherited across program starts
   std::string databaseHostPath;
+  // The index fields of the reference file as the main menu filled them in (the record
+  // image of config_records.h): the main menu writes the file at the end of the session
+  // only when a module has changed them.
+  std::string referenceAtStart;
+  int menuEntry = 0;  // the main menu's entry last chosen, from 0
   friend bool operator==(const SessionState&, const SessionState&) = default;
 };
 

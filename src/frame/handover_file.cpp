@@ -71,7 +71,7 @@ template <typename A, typename S>
 void visitSession(A& a, S& s) {
   a(s.headless), a(s.keysFile), a(s.screensFile), a(s.keysUsed), a(s.driveRoots);
   a(s.driveCurrentDirs), a(s.currentDrive), a(s.moduleOnly), a(s.lockFd);
-  a(s.databaseHostPath);
+  a(s.databaseHostPath), a(s.referenceAtStart), a(s.menuEntry);
 }
 
 template <typename A, typename B>

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -112,6 +114,7 @@ void ProgramSwitch::operator()(const std::string& program) {
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(flag.c_str()),
                     const_cast<char*>(handoverPath.c_str()), nullptr};
     ::execv(program.c_str(), argv);
+    failure = std::strerror(errno);
     if (terminal) {
       options.scriptOffset = m.block.session.keysUsed;
       std::string consoleError;
@@ -125,6 +128,8 @@ void ProgramSwitch::operator()(const std::string& program) {
       console = std::move(reopened);
       m.console = console.get();
     }
+  } else {
+    failure = error;
   }
   if (afterFailedStart) afterFailedStart();
 }
@@ -158,8 +163,9 @@ int runModule(int argc, char** argv, const std::string& programName, const Modul
   m.recordManager = &recordManager;
   try {
     runBody(m, body);
-    ProgramSwitch toMainMenu{m, console, handoverPath, options,
-                             [&] { handOverModuleDatabase(m); }, [&] { reopenAfterFailedStart(m); }};
+    ProgramSwitch toMainMenu(m, console, handoverPath, options);
+    toMainMenu.beforeStart = [&] { handOverModuleDatabase(m); };
+    toMainMenu.afterFailedStart = [&] { reopenAfterFailedStart(m); };
     startMainMenu(m, programBeside("q7"), std::ref(toMainMenu));
   } catch (const KeyScriptExhausted&) {
     m.console->shutdown();

@@ -44,12 +44,17 @@ std::string programBeside(const std::string& name);
 // block (keys used so far, drives) and handing the terminal back. Returns only when that
 // failed; the console is then usable again (m.console may have been replaced).
 struct ProgramSwitch {
+  ProgramSwitch(Module& module, std::unique_ptr<Console>& programConsole, std::string handover,
+                ConsoleOptions consoleOptions)
+      : m(module), console(programConsole), handoverPath(std::move(handover)),
+        options(std::move(consoleOptions)) {}
   Module& m;
   std::unique_ptr<Console>& console;
   std::string handoverPath;
   ConsoleOptions options;  // to open the console again after a failed start
   std::function<void()> beforeStart;  // e.g. write back open indexes
   std::function<void()> afterFailedStart;
+  std::string failure;  // why the last start failed
   void operator()(const std::string& program);
 };
 

@@ -140,6 +140,16 @@ void startMainMenu(Module& m, const std::string& mainMenuProgram, const ProgramS
   }
 }
 
+std::optional<std::string> readSettingsFile(const DriveMap& drives, const std::string& dosPath) {
+  DosFile file;
+  if (openFile(drives, dosPath, OpenMode::read, file) != 0) return std::nullopt;
+  std::string record;
+  const int error = readRecord(file, kSettingsRecordSize, 1, record, true);
+  closeFile(file);
+  if (error != 0) return std::nullopt;
+  return settingsRecord(record);
+}
+
 void writeConfiguration(Module& m) {
   const Configuration config = configurationOf(m.block);
   rewriteSettingsRecord(m, "Q7.CFG",

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "frame/module.h"
@@ -20,6 +21,9 @@ void useProgramDirectory(Module& m);
 [[noreturn]] void chainToMainMenu(Module& m);
 void writeConfiguration(Module& m);
 void updateReference(Module& m);
+// Record 1 of a settings file (Q7.CFG, a reference file), padded with NUL to 256 bytes, or
+// nullopt when the file cannot be read.
+std::optional<std::string> readSettingsFile(const DriveMap& drives, const std::string& dosPath);
 
 // Starts a program given by its host path; returns only when the start failed.
 using ProgramStarter = std::function<void(const std::string& hostProgram)>;

@@ -49,7 +49,10 @@ struct ConsoleOptions {
   std::string keysText;        // headless: script text used instead of keysFile (tests)
   bool hasKeysText = false;
   std::string screensFile;     // headless: where dumps are appended; empty means none
-  std::size_t scriptOffset = 0;  // keys of the script already used by earlier programs
+  // Keys of the script already used by earlier programs; they are skipped. Standard input is
+  // read no further than the keys used, so there the earlier keys are already gone from the
+  // stream and nothing is skipped (the count still starts from the offset).
+  std::size_t scriptOffset = 0;
 };
 
 struct Console {
@@ -83,8 +86,10 @@ struct Console {
   void shutdown();
 };
 
-// Opens the console; on failure (no terminal, terminal smaller than 80x25, unreadable key
-// script) returns null and sets error to a one-line message.
+// Opens the console; on failure (no terminal, terminal smaller than 80x25, unreadable or
+// malformed key script, unwritable screens file) returns null and sets error to a one-line
+// message. A terminal that shrinks below 80x25 later shows a one-line message instead of the
+// screen, drops typed keys, and shows the screen again once it is large enough.
 std::unique_ptr<Console> openConsole(const ConsoleOptions& options, std::string& error);
 
 }  // namespace q7

@@ -1,10 +1,369 @@
+// The terminal console over ncursesw: the 80x25 buffer shown with CP437 glyphs as Unicode,
+// the 16 colours and blink of the attribute byte, the cursor's place, visibility and shape;
+// keys decoded from the terminal in raw mode (Ctrl+C is the abort key, not a signal).
+//
+// The terminal is restored on every way out: shutdown (also from the console's destructor
+// when an exception unwinds), exit() through an atexit hook, and SIGTERM, SIGHUP, SIGQUIT,
+// SIGINT and SIGABRT, whose handler writes the prepared restore sequence, puts the saved
+// terminal modes back (both async-signal-safe) and raises the signal again.
+
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+
 #include "platform/console_back_ends.h"
+#include "platform/terminal_keys.h"
+
+// Last, because the terminal description header defines a macro for every capability name.
+#include <curses.h>
+#include <term.h>
 
 namespace q7 {
 
+namespace {
+
+constexpr int kEscapeWaitMs = 25;
+constexpr std::array kRestoreSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT};
+
+// What the signal handler needs, prepared while the terminal is opened. A process has one
+// terminal, so this is the one place that state is global.
+struct RestoreState {
+  volatile sig_atomic_t active = 0;
+  termios savedModes{};
+  std::array<char, 256> sequence{};
+  std::size_t sequenceLength = 0;
+  std::array<struct sigaction, kRestoreSignals.size()> oldActions{};
+};
+RestoreState gRestore;
+
+void restoreFromSignal(int sig) {
+  if (gRestore.active) {
+    gRestore.active = 0;
+    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, gRestore.sequence.data(), gRestore.sequenceLength);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &gRestore.savedModes);
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void appendCapability(std::string& out, const char* name) {
+  char* value = tigetstr(name);
+  if (value && value != reinterpret_cast<char*>(-1)) out += value;
+}
+
+bool validString(const char* value) { return value && value != reinterpret_cast<const char*>(-1); }
+
+// The ncurses colour number of a DOS colour (0 black, 1 blue, 2 green, 3 cyan, 4 red,
+// 5 magenta, 6 brown, 7 light grey; 8-15 their bright forms).
+short cursesColour(int dos, bool sixteen) {
+  static constexpr std::array<short, 8> kBase = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
+                                                 COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
+                                                 COLOR_YELLOW, COLOR_WHITE};
+  short base = kBase[dos & 7];
+  return static_cast<short>((sixteen && (dos & 8)) ? base + 8 : base);
+}
+
+bool useUtf8Locale() {
+  ::setlocale(LC_CTYPE, "");
+  if (std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0) return true;
+  return ::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+}
+
+class TerminalBackEnd final : public ConsoleBackEnd {
+ public:
+  bool open(std::string& error) {
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+      error = "not a terminal (use --headless for runs without one)";
+      return false;
+    }
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+        (size.ws_col < kScreenColumns || size.ws_row < kScreenRows)) {
+      error = tooSmallText(size.ws_col, size.ws_row);
+      return false;
+    }
+    useUtf8Locale();
+    ::tcgetattr(STDIN_FILENO, &gRestore.savedModes);
+    set_escdelay(kEscapeWaitMs);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (!screen_) {
+      error = "cannot use the terminal (TERM=" + std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")";
+      return false;
+    }
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    setUpColours();
+    registerExtendedKeys();
+    prepareRestore();
+    leaveok(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    erase();
+    return true;
+  }
+
+  ~TerminalBackEnd() override { close(); }
+
+  void present(const ScreenBuffer& screen) override {
+    if (!screen_) return;
+    if (tooSmall()) {
+      showTooSmall();
+      return;
+    }
+    if (wasTooSmall_) {
+      clearok(curscr, TRUE);
+      shownValid_ = false;
+      wasTooSmall_ = false;
+    }
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const Cell& cell = screen.at(row, column);
+        std::size_t index = static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1);
+        if (shownValid_ && shown_[index] == cell) continue;
+        shown_[index] = cell;
+        drawCell(row, column, cell);
+      }
+    }
+    shownValid_ = true;
+    curs_set(screen.cursorVisible ? 1 : 0);
+    move(screen.cursorRow - 1, screen.cursorColumn - 1);
+    refresh();
+    setCursorShape(screen.cursorShape);
+  }
+
+  Key nextKey(bool wait) override {
+    for (;;) {
+      if (!pending_.empty()) {
+        Key key = pending_.front();
+        pending_.pop_front();
+        return key;
+      }
+      timeout(wait ? -1 : 0);
+      wint_t ch = 0;
+      int kind = get_wch(&ch);
+      if (kind == ERR) {
+        if (!wait) return {};
+        continue;
+      }
+      Key key = kind == KEY_CODE_YES ? fromCode(static_cast<int>(ch)) : fromCharacter(ch);
+      if (key == keys::kResize) {
+        shownValid_ = false;
+        clearok(curscr, TRUE);
+        return key;
+      }
+      // Keys typed while the screen cannot be shown are dropped: the user cannot see them.
+      if (key.empty() || tooSmall()) {
+        if (!wait) return {};
+        continue;
+      }
+      return key;
+    }
+  }
+
+  void waitingForKey(const ScreenBuffer&) override {}
+
+  void sound(Tone) override {
+    if (screen_) beep();
+  }
+
+  std::size_t keysUsed() const override { return 0; }
+
+  void shutdown(const ScreenBuffer&) override { close(); }
+
+ private:
+  static std::string tooSmallText(int width, int height) {
+    return "Terminal too small (" + std::to_string(width) + "x" + std::to_string(height) +
+           "): needs 80x25";
+  }
+
+  bool tooSmall() const { return COLS < kScreenColumns || LINES < kScreenRows; }
+
+  void showTooSmall() {
+    erase();
+    attrset(A_NORMAL);
+    std::string text = tooSmallText(COLS, LINES);
+    mvaddnstr(0, 0, text.c_str(), COLS);
+    move(0, 0);
+    refresh();
+    wasTooSmall_ = true;
+  }
+
+  // One colour pair per foreground and background. Pair 0 is the terminal's light grey on
+  // black, so the numbering puts light grey on black (attribute 07) there and needs one pair
+  // less: pair = (foreground XOR 7) + foregrounds * background.
+  void setUpColours() {
+    if (!has_colors() || start_color() == ERR) return;
+    sixteen_ = COLORS >= 16 && COLOR_PAIRS >= 128;
+    int foregrounds = sixteen_ ? 16 : 8;
+    if (COLOR_PAIRS < foregrounds * 8) return;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < foregrounds; ++fg)
+        if (short pair = pairOf(fg, bg); pair != 0)
+          init_pair(pair, cursesColour(fg, sixteen_), cursesColour(bg, false));
+    colours_ = true;
+  }
+
+  short pairOf(int fg, int bg) const {
+    int foregrounds = sixteen_ ? 16 : 8;
+    return static_cast<short>(((sixteen_ ? fg : fg & 7) ^ 7) + foregrounds * bg);
+  }
+
+  void drawCell(int row, int column, const Cell& cell) {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
+    if (colours_) {
+      pair = pairOf(fg, bg);
+      if (!sixteen_ && (fg & 8)) attrs |= A_BOLD;
+    } else {
+      if (bg > (fg & 7)) attrs |= A_REVERSE;
+      if (fg & 8) attrs |= A_BOLD;
+    }
+    if (cell.attr & 0x80) attrs |= A_BLINK;
+    wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
+    cchar_t glyph;
+    setcchar(&glyph, text, attrs, pair, nullptr);
+    // The last cell of the screen is inserted so that writing it cannot scroll.
+    if (row == kScreenRows && column == kScreenColumns)
+      mvins_wch(row - 1, column - 1, &glyph);
+    else
+      mvadd_wch(row - 1, column - 1, &glyph);
+  }
+
+  void setCursorShape(CursorShape shape) {
+    if (shapeKnown_ && shape == shape_) return;
+    shape_ = shape;
+    shapeKnown_ = true;
+    const char* ss = tigetstr(const_cast<char*>("Ss"));
+    if (validString(ss)) {
+      putp(tiparm(ss, shape == CursorShape::block ? 2 : 4));
+      std::fflush(stdout);
+    } else if (isendwin() == FALSE) {
+      curs_set(shape == CursorShape::block ? 2 : 1);
+    }
+  }
+
+  void registerExtendedKeys() {
+    for (const auto& name : extendedKeyNames()) {
+      const char* sequence = tigetstr(const_cast<char*>(name.capability));
+      if (!validString(sequence)) continue;
+      int code = key_defined(sequence);
+      if (code > 0) extendedCodes_.push_back({code, name.key});
+    }
+  }
+
+  // The sequence that puts the terminal back as the shell had it, for the signal handler.
+  void prepareRestore() {
+    std::string sequence;
+    appendCapability(sequence, "sgr0");
+    appendCapability(sequence, "cnorm");
+    appendCapability(sequence, "rmkx");
+    appendCapability(sequence, "rmcup");
+    appendCapability(sequence, "Se");
+    gRestore.sequenceLength = std::min(sequence.size(), gRestore.sequence.size());
+    std::memcpy(gRestore.sequence.data(), sequence.data(), gRestore.sequenceLength);
+    struct sigaction action {};
+    action.sa_handler = restoreFromSignal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < kRestoreSignals.size(); ++i)
+      ::sigaction(kRestoreSignals[i], &action, &gRestore.oldActions[i]);
+    gRestore.active = 1;
+    static bool hooked = false;
+    if (!hooked) {
+      hooked = true;
+      std::atexit([] {
+        if (gRestore.active && !isendwin()) {
+          gRestore.active = 0;
+          endwin();
+        }
+      });
+    }
+  }
+
+  void close() {
+    if (!screen_) return;
+    const char* se = tigetstr(const_cast<char*>("Se"));
+    if (validString(se)) {
+      putp(se);
+      std::fflush(stdout);
+    }
+    curs_set(1);
+    endwin();
+    gRestore.active = 0;
+    for (std::size_t i = 0; i < kRestoreSignals.size(); ++i)
+      ::sigaction(kRestoreSignals[i], &gRestore.oldActions[i], nullptr);
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+
+  Key fromCode(int code) {
+    for (const auto& [extended, key] : extendedCodes_)
+      if (extended == code) return key;
+    return keyFromCursesCode(code);
+  }
+
+  // A character; ESC starts a sequence that ncurses did not know, or is Esc alone.
+  Key fromCharacter(wint_t ch) {
+    if (ch != 27) return keyFromTypedCharacter(static_cast<char32_t>(ch));
+    std::string sequence;
+    timeout(0);
+    for (;;) {
+      wint_t next = 0;
+      int kind = get_wch(&next);
+      if (kind == ERR) break;
+      if (kind == KEY_CODE_YES) {
+        // ESC before a decoded key: Alt with that key (the meta-sends-escape style).
+        Key key = fromCode(static_cast<int>(next));
+        if (sequence.empty() && key == keys::kF10) return keys::kAltF10;
+        if (!key.empty()) pending_.push_back(key);
+        break;
+      }
+      if (sequence.empty() && next != '[' && next != 'O') {
+        if (next == 'e' || next == 'E') return keys::kAltE;
+        if (Key key = fromCharacter(next); !key.empty()) pending_.push_back(key);
+        return keys::kEsc;
+      }
+      if (next >= 128) break;
+      sequence += static_cast<char>(next);
+      if (escapeSequenceComplete(sequence) || sequence.size() > 16) break;
+    }
+    if (sequence.empty()) return pending_.empty() ? keys::kEsc : (pending_.push_front(keys::kEsc), Key{});
+    // An unknown sequence is dropped rather than typed as characters.
+    return keyFromEscapeSequence(sequence);
+  }
+
+  SCREEN* screen_ = nullptr;
+  bool colours_ = false;
+  bool sixteen_ = false;
+  bool shownValid_ = false;
+  bool wasTooSmall_ = false;
+  bool shapeKnown_ = false;
+  CursorShape shape_ = CursorShape::underline;
+  std::array<Cell, kScreenRows * kScreenColumns> shown_{};
+  std::vector<std::pair<int, Key>> extendedCodes_;
+  std::deque<Key> pending_;
+};
+
+}  // namespace
+
 std::unique_ptr<ConsoleBackEnd> openTerminalBackEnd(std::string& error) {
-  error = "the terminal console is not available yet";
-  return nullptr;
+  auto backEnd = std::make_unique<TerminalBackEnd>();
+  if (!backEnd->open(error)) return nullptr;
+  return backEnd;
 }
 
 }  // namespace q7

@@ -108,6 +108,8 @@ HandoverBlock oddBlock() {
   s.moduleOnly = "calc";
   s.lockFd = 7;
   s.databaseHostPath = "/data/customer.dbf";
+  s.referenceAtStart = allBytes(77);
+  s.menuEntry = 4;
   return b;
 }
 

@@ -1,0 +1,124 @@
+#include "mainmenu/database_setup.h"
+
+#include <cstring>
+
+#include "expr/equation.h"
+#include "expr/tables.h"
+#include "frame/config_records.h"
+#include "frame/module_database.h"
+#include "frame/startup.h"
+#include "mainmenu/printer_driver_file.h"
+#include "platform/files.h"
+
+namespace q7::mainmenu {
+
+namespace {
+
+constexpr int kDateKeyFlag = 8;
+
+std::string referencePath(const HandoverBlock& block) {
+  return block.dataDrive + block.dataPath + block.databaseName + ".DRF";
+}
+
+}  // namespace
+
+bool openSessionDatabase(engine::RecordManager& rm, const std::string& hostPath,
+                         HandoverBlock& block, std::string& error) {
+  if (rm.openDatabase(hostPath, engine::OpenFor::writing) != engine::kStatusOk) {
+    error = rm.errorMessage();
+    return false;
+  }
+  const uint32_t count = rm.recordCount();
+  if (count > kMaxRecords) {
+    error = hostPath + " has " + std::to_string(count) +
+            " records; the suite numbers records with 16 bits and handles at most 65535";
+    rm.closeDatabase();
+    return false;
+  }
+  const std::vector<engine::FieldInfo>& fields = rm.fields();
+  if (fields.size() > static_cast<std::size_t>(kMaxFields)) {
+    error = hostPath + " has " + std::to_string(fields.size()) +
+            " fields; the suite handles at most 148";
+    rm.closeDatabase();
+    return false;
+  }
+  block.recordCount = static_cast<uint16_t>(count);
+  block.currentRecord = count > 0 ? 1 : 0;
+  block.fieldCount = static_cast<int>(fields.size());
+  block.recordLength = rm.recordLength();
+  for (int k = 1; k <= block.fieldCount; ++k) {
+    const engine::FieldInfo& f = fields[static_cast<std::size_t>(k - 1)];
+    block.fieldNames[k] = f.name;
+    block.fieldWidths[k] = f.width;
+    block.fieldTypes[k] = static_cast<uint8_t>(f.type);
+    block.fieldDecimals[k] = f.decimals;
+  }
+  return true;
+}
+
+CompiledKey compileKeyEquation(const HandoverBlock& block, const std::string& expression) {
+  const CompiledEquation compiled = compileEquation(expression, tablesFromHandover(block));
+  if (compiled.error != kParseOk) return {};
+  return {compiled.code, compiled.type};
+}
+
+void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string>& warnings) {
+  HandoverBlock& b = m.block;
+  b.indexCount = 0;
+  b.primaryIndex = 0;
+  b.primaryIndexLabel.clear();
+  const std::optional<std::string> record = readSettingsFile(m.drives, referencePath(b));
+  if (!record) return;
+  const ReferenceIndexes listed = readReferenceRecord(*record);
+  if (listed.defaultMode >= 1 && listed.defaultMode <= 3) b.defaultMode = listed.defaultMode;
+  for (int i = 1; i <= kMaxIndexes; ++i) {
+    if (listed.indexNames[i].empty()) continue;
+    const int k = b.indexCount + 1;
+    const int slot = k - 1;
+    b.indexNames[k] = listed.indexNames[i];
+    if (rm.openIndex(slot, indexHostPath(m, k)) != engine::kStatusOk) {
+      warnings.push_back("Index " + listed.indexNames[i] + " left out: " + rm.errorMessage());
+      b.indexNames[k].clear();
+      continue;
+    }
+    int keyType = 0, keyLength = 0;
+    rm.indexDescription(slot, 0, keyType, keyLength);
+    const auto& scratch = rm.scratchBuffer();
+    const std::string expression(scratch.data(), strnlen(scratch.data(), scratch.size()));
+    const CompiledKey key = compileKeyEquation(b, expression);
+    b.indexCount = k;
+    b.indexFlags[k] = listed.indexFlags[i];
+    b.indexKeyLengths[k] = keyLength;
+    b.indexKeyTypes[k] = static_cast<uint8_t>(
+        key.type != 0 ? key.type : ((listed.indexFlags[i] & kDateKeyFlag) ? 'D' : keyType));
+    b.indexEquations[k] = key.code;
+    b.keyBuffers[k] = k;
+    if (listed.primaryIndex == i) {
+      b.primaryIndex = k;
+      b.primaryIndexLabel = expression.substr(0, 20);
+    }
+  }
+}
+
+void loadPrinterSettings(Module& m) {
+  HandoverBlock& b = m.block;
+  if (const std::optional<std::string> record = readSettingsFile(m.drives, "Q7.CFG")) {
+    const Configuration config = readConfigurationRecord(*record);
+    b.helpLine = config.helpLine;
+    b.snowCheck = config.snowCheck;
+    const char letter = config.printerLetter;
+    b.printerLetter = (letter >= 'A' && letter <= 'Z') ? letter : ' ';
+  }
+  if (b.printerLetter != ' ') {
+    readPrinterDriverFile(m.drives, b.dataDrive + b.dataPath + "Q7.PT" + b.printerLetter,
+                          b.printer);
+  }
+}
+
+std::string referenceImage(const HandoverBlock& block) {
+  std::string record = settingsRecord("");
+  putReferenceIndexes(record, referenceIndexesOf(block));
+  return record;
+}
+
+}  // namespace q7::mainmenu

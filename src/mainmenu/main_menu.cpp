@@ -1,0 +1,230 @@
+#include "mainmenu/main_menu.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "frame/config_records.h"
+#include "frame/error_trap.h"
+#include "frame/failure.h"
+#include "frame/handover_file.h"
+#include "frame/program.h"
+#include "frame/startup.h"
+#include "mainmenu/command_line.h"
+#include "mainmenu/database_setup.h"
+#include "mainmenu/defaults.h"
+#include "mainmenu/drive_setup.h"
+#include "mainmenu/menu.h"
+#include "platform/drives.h"
+
+namespace q7::mainmenu {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "q7: %s\n", message.c_str());
+  return kExitBadStart;
+}
+
+// A directory of its own for the session's hand-over file, readable by the user only.
+bool makeHandoverPath(std::string& path, std::string& error) {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / "q7-session-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    error = "cannot make a session directory in " + base.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  path = (fs::path(pattern) / "block").string();
+  return true;
+}
+
+// The database file: the one given, else the one Q7.CFG names.
+bool databasePath(const CommandLine& line, Module& m, fs::path& path, std::string& error) {
+  if (!line.database.empty()) {
+    path = line.database;
+  } else {
+    const std::optional<std::string> record = readSettingsFile(m.drives, "Q7.CFG");
+    if (!record) {
+      error = "no database given, and no Q7.CFG names one (" + usageText() + ")";
+      return false;
+    }
+    const Configuration config = readConfigurationRecord(*record);
+    const std::string dosPath = config.dataDrive + config.dataPath + config.databaseName + ".DBF";
+    const HostPath host = resolvePath(m.drives, dosPath);
+    if (config.databaseName.empty() || host.error != 0) {
+      error = "no database given, and the database of Q7.CFG (" + dosPath + ") is not there";
+      return false;
+    }
+    path = host.path;
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    error = "cannot open database " + path.string() + ": " +
+            (fs::exists(path, ec) ? "not a file" : "no such file");
+    return false;
+  }
+  return true;
+}
+
+// The database name of the block: the file name without its extension, a DOS name of at
+// most 8 characters, since every file of the database is named after it.
+bool databaseNameOf(const fs::path& path, std::string& name, std::string& error) {
+  name = path.stem().string();
+  bool valid = !name.empty() && name.size() <= 8;
+  for (char c : name) valid = valid && static_cast<unsigned char>(c) > 32 && c != '.';
+  if (!valid) {
+    error = "the database's name " + path.filename().string() +
+            " is not a DOS name of at most 8 characters";
+    return false;
+  }
+  for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  return true;
+}
+
+// Saves what the session keeps: Q7.CFG, and the reference file when a module changed the
+// index list. Returns the exit status.
+int saveSettings(Module& m) {
+  try {
+    useProgramDirectory(m);
+    writeConfiguration(m);
+    if (referenceImage(m.block) != m.block.session.referenceAtStart) updateReference(m);
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "q7: the settings were not saved: %s\n",
+                 trapMessage(failure.code, failure.location).c_str());
+    return kExitNotSaved;
+  }
+  return kExitDone;
+}
+
+int endOfSession(Module& m, std::unique_ptr<Console>& console, const std::string& handover) {
+  if (console) console->shutdown();
+  const int status = saveSettings(m);
+  endSession(handover);
+  return status;
+}
+
+// Starts the module in place of this program; returns a notice when that failed.
+std::string startModuleProgram(Module& m, std::unique_ptr<Console>& console,
+                               const std::string& handover, const ModuleEntry& entry) {
+  m.block.startOption = entry.startOption;
+  const std::string program = programBeside(std::string(entry.program));
+  ProgramSwitch start(m, console, handover, consoleOptionsOf(m.block.session, 0));
+  start(program);
+  return "Cannot start " + std::string(entry.program) + ": " + start.failure;
+}
+
+int runMenu(Module& m, std::unique_ptr<Console>& console, const std::string& handover) {
+  std::string notice;
+  try {
+    for (;;) {
+      const std::optional<ModuleEntry> entry =
+          chooseModule(m, m.block.session.menuEntry, notice);
+      if (!entry) return endOfSession(m, console, handover);
+      notice = startModuleProgram(m, console, handover, *entry);
+    }
+  } catch (const KeyScriptExhausted&) {
+    console->shutdown();
+    endSession(handover);
+    return kExitScriptRanOut;
+  }
+}
+
+std::unique_ptr<Console> openSessionConsole(Module& m, std::string& error) {
+  std::unique_ptr<Console> console =
+      openConsole(consoleOptionsOf(m.block.session, m.block.session.keysUsed), error);
+  if (console) m.console = console.get();
+  return console;
+}
+
+// A new session: the database opened, the block filled, the menu or the module started.
+int startSession(const CommandLine& line) {
+  Module m;
+  m.programName = "Q7MAIN";
+  setMainMenuDefaults(m.block);
+  std::vector<std::string> warnings;
+  std::string error;
+  char programDrive = 'P';
+  if (!setUpDrives(line, m.drives, programDrive, warnings, error)) return refuse(error);
+  m.block.programDrive = std::string(1, programDrive) + ":";
+  m.block.programPath = "\\";
+
+  fs::path database;
+  std::string name;
+  DataLocation location;
+  if (!databasePath(line, m, database, error) || !databaseNameOf(database, name, error) ||
+      !locateDatabase(fs::absolute(database).parent_path(), m.drives, location, error)) {
+    return refuse(error);
+  }
+  m.block.databaseName = name;
+  m.block.dataDrive = location.dataDrive;
+  m.block.dataPath = location.dataPath;
+
+  engine::RecordManager rm;
+  const std::string hostPath = fs::absolute(database).lexically_normal().string();
+  if (!openSessionDatabase(rm, hostPath, m.block, error)) return refuse(error);
+  loadIndexList(m, rm, warnings);
+  loadPrinterSettings(m);
+  int lockFd = -1;
+  if (rm.handOverDatabase(lockFd) != engine::kStatusOk) return refuse(rm.errorMessage());
+
+  SessionState& session = m.block.session;
+  session.headless = line.headless;
+  session.keysFile = line.keysFile.empty() ? "" : fs::absolute(line.keysFile).string();
+  session.screensFile = line.screensFile.empty() ? "" : fs::absolute(line.screensFile).string();
+  session.moduleOnly = line.module;
+  session.lockFd = lockFd;
+  session.databaseHostPath = hostPath;
+  session.referenceAtStart = referenceImage(m.block);
+  saveSessionDrives(m.drives, session);
+
+  std::string handover;
+  if (!makeHandoverPath(handover, error)) return refuse(error);
+  std::unique_ptr<Console> console = openSessionConsole(m, error);
+  if (!console) {
+    endSession(handover);
+    return refuse(error);
+  }
+  for (const std::string& warning : warnings) std::fprintf(stderr, "q7: %s\n", warning.c_str());
+  if (!line.module.empty()) {
+    const std::string notice = startModuleProgram(m, console, handover, *moduleByName(line.module));
+    console->shutdown();
+    endSession(handover);
+    return refuse(notice);
+  }
+  return runMenu(m, console, handover);
+}
+
+// A module has returned with the block.
+int resumeSession(const std::string& handover) {
+  Module m;
+  m.programName = "Q7MAIN";
+  std::string error;
+  if (!loadHandover(handover, m.block, error)) return refuse(error);
+  mapSessionDrives(m.block.session, m.drives);
+  std::unique_ptr<Console> console;
+  if (!m.block.session.moduleOnly.empty()) return endOfSession(m, console, handover);
+  console = openSessionConsole(m, error);
+  if (!console) {
+    endSession(handover);
+    return refuse(error);
+  }
+  return runMenu(m, console, handover);
+}
+
+}  // namespace
+
+int runMainMenu(int argc, const char* const* argv) {
+  CommandLine line;
+  std::string error;
+  if (!parseCommandLine(argc, argv, line, error)) return refuse(error);
+  return line.handover.empty() ? startSession(line) : resumeSession(line.handover);
+}
+
+}  // namespace q7::mainmenu

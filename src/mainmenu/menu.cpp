@@ -1,0 +1,87 @@
+#include "mainmenu/menu.h"
+
+#include <vector>
+
+#include "frame/choice_list.h"
+#include "frame/failure.h"
+#include "frame/kit.h"
+
+namespace q7::mainmenu {
+
+namespace {
+
+constexpr int kFirstRow = 6;
+constexpr int kRowStep = 2;
+constexpr int kColumn = 30;
+constexpr int kBarWidth = 20;
+
+const std::vector<std::string>& itemHelp() {
+  static const std::vector<std::string> help = {
+      "Print form letters from the records of the database",
+      "Define and apply the rules of the fields",
+      "Create, select, erase and rebuild the indexes",
+      "Update a field of every record with an equation",
+      "Count, lowest, highest, sum and average of fields",
+      "Print records onto input forms",
+      "Leave the program",
+  };
+  return help;
+}
+
+void drawMenu(Module& m, const std::string& notice) {
+  clearScreen(m);
+  showTitle(m, "M a i n   M e n u");
+  setPosition(m, 3, 1);
+  useNormal(m);
+  writeText(m, "Database : ");
+  writeValue(m, m.block.databaseName);
+  useNormal(m);
+  writeText(m, "   Records : ");
+  writeValue(m, std::to_string(m.block.recordCount));
+  int row = kFirstRow;
+  for (const ModuleEntry& entry : moduleEntries()) {
+    writeTextAt(m, row, kColumn, "");
+    writeKeyText(m, entry.menuText);
+    row += kRowStep;
+  }
+  setPosition(m, row, kColumn);
+  writeKeyText(m, "Exit");
+  showRuleLine(m);
+  setPosition(m, 25, 1);
+  showKey(m, "RETURN", "Start   ");
+  showKey(m, "Esc", "Exit");
+  if (!notice.empty()) {
+    setPosition(m, 24, 1);
+    writeError(m, notice.substr(0, kScreenColumns));
+  }
+  useNormal(m);
+  hideCursor(m);
+}
+
+}  // namespace
+
+std::optional<ModuleEntry> chooseModule(Module& m, int& current, const std::string& notice) {
+  const int entries = static_cast<int>(moduleEntries().size()) + 1;
+  for (;;) {
+    drawMenu(m, notice);
+    ChoiceList list;
+    list.itemCount = entries;
+    list.firstRow = kFirstRow;
+    list.rowStep = kRowStep;
+    list.firstColumn = kColumn;
+    list.barWidth = kBarWidth;
+    list.current = (current >= 0 && current < entries) ? current : 0;
+    list.itemHelp = itemHelp();
+    list.options = choice::kStartEntry | choice::kBarWidth | (notice.empty() ? 0 : choice::kNoHelp);
+    try {
+      const ChoiceResult result = chooseFromList(m, list);
+      current = list.current;
+      if (result.lastKey == keys::kEsc || result.chosenNumber == entries) return std::nullopt;
+      if (result.chosenNumber >= 1) return moduleEntries()[result.chosenNumber - 1];
+    } catch (const LeaveModule&) {
+      // The abort key on the main menu itself: the menu is shown again.
+    }
+  }
+}
+
+}  // namespace q7::mainmenu

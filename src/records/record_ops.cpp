@@ -1,0 +1,93 @@
+#include "records/record_ops.h"
+
+#include "engine/record_manager.h"
+#include "frame/module_database.h"
+
+namespace q7::records {
+
+namespace {
+
+engine::RecordManager& manager(Module& m) { return *m.recordManager; }
+
+}  // namespace
+
+int readRecord(Module& m, uint32_t recno, bool& deleted, int file) {
+  return withRetry(m, [&] { return manager(m).readRecord(file, recno, deleted); });
+}
+
+int writeRecord(Module& m, uint32_t recno, int file) {
+  return withRetry(m, [&] { return manager(m).writeRecord(file, recno); });
+}
+
+int markDeleted(Module& m, uint32_t recno, int file) {
+  return withRetry(m, [&] { return manager(m).markDeleted(file, recno); });
+}
+
+int finishWrites(Module& m, int file) {
+  return withRetry(m, [&] { return manager(m).finishWrites(file); });
+}
+
+int openIndex(Module& m, int slot, const std::string& hostPath) {
+  return withRetry(m, [&] { return manager(m).openIndex(slot, hostPath); });
+}
+
+int closeIndex(Module& m, int slot) {
+  return withRetry(m, [&] { return manager(m).closeIndex(slot); });
+}
+
+int createIndex(Module& m, const std::string& hostPath, const std::string& keyExpression, int keyLength,
+                int keyType, bool unique) {
+  return withRetry(m, [&] { return manager(m).createIndex(hostPath, keyExpression, keyLength, keyType, unique); });
+}
+
+int attachKeyBuffer(Module& m, int slot, int segment) {
+  return withRetry(m, [&] { return manager(m).attachKeyBuffer(slot, segment); });
+}
+
+void setCaseSensitivity(Module& m, int slot, int flag) { manager(m).setCaseSensitivity(slot, flag); }
+
+int addKey(Module& m, int slot, uint32_t recno) {
+  return withRetry(m, [&] { return manager(m).addKey(slot, recno); });
+}
+
+int indexDescription(Module& m, int slot, int segment, int& keyType, int& keyLength) {
+  return withRetry(m, [&] { return manager(m).indexDescription(slot, segment, keyType, keyLength); });
+}
+
+int indexTop(Module& m, int slot) {
+  return withRetry(m, [&] { return manager(m).indexTop(slot); });
+}
+
+int indexBottom(Module& m, int slot) {
+  return withRetry(m, [&] { return manager(m).indexBottom(slot); });
+}
+
+int indexNext(Module& m, int slot, uint32_t& recno) {
+  return withRetry(m, [&] { return manager(m).indexNext(slot, recno); });
+}
+
+int indexPrevious(Module& m, int slot, uint32_t& recno) {
+  return withRetry(m, [&] { return manager(m).indexPrevious(slot, recno); });
+}
+
+int seekKey(Module& m, int slot, uint32_t& recno) {
+  return withRetry(m, [&] { return manager(m).seekKey(slot, recno); });
+}
+
+int nextEntryAndRead(Module& m, int slot, bool& deleted, uint32_t& recno, int file) {
+  return withRetry(m, [&] { return manager(m).nextEntryAndRead(file, slot, deleted, recno); });
+}
+
+int previousEntryAndRead(Module& m, int slot, bool& deleted, uint32_t& recno, int file) {
+  return withRetry(m, [&] { return manager(m).previousEntryAndRead(file, slot, deleted, recno); });
+}
+
+int currentKey(Module& m, int slot, uint32_t& recno) {
+  return withRetry(m, [&] { return manager(m).currentKey(slot, recno); });
+}
+
+int readMemo(Module& m, const std::string& memoReference, int memoSlot) {
+  return withRetry(m, [&] { return manager(m).readMemo(memoSlot, memoReference); });
+}
+
+}  // namespace q7::records

@@ -1,0 +1,126 @@
+// q7db compile and eval, as tests and benchmarks outside the project read them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "engine/record_manager.h"
+
+namespace q7::test {
+
+namespace {
+
+std::string shellQuoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct ToolRun {
+  std::string out;
+  int status = -1;
+};
+
+ToolRun q7db(const std::vector<std::string>& args) {
+  std::string command = "Q7_NOW=20000101120000 " + std::string(Q7_BIN_DIR) + "/q7db";
+  for (const std::string& a : args) command += " " + shellQuoted(a);
+  command += " 2>/dev/null";
+  ToolRun r;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
+  int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class Q7dbExpr : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("q7db_expr_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    dbf = (dir / "people.dbf").string();
+    std::string error;
+    ASSERT_EQ(engine::createDatabase(dbf, {{"NAME", 'C', 10, 0}, {"PRICE", 'N', 8, 2},
+                                           {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}}, error), 0)
+        << error;
+    engine::RecordManager rm;
+    ASSERT_EQ(rm.openDatabase(dbf), 0);
+    for (const char* image : {"Smith       150.0019860704T", "O\"Hara\\       5.00        N"}) {
+      rm.recordBuffer() = image;
+      uint32_t recno = 0;
+      ASSERT_EQ(rm.appendRecord(0, recno), 0);
+    }
+    ASSERT_EQ(rm.markDeleted(0, 2), 0);
+    ASSERT_EQ(rm.closeDatabase(), 0);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::filesystem::path dir;
+  std::string dbf;
+};
+
+}  // namespace
+
+TEST_F(Q7dbExpr, CompilesToHexBytesAndAType) {
+  EXPECT_EQ(q7db({"compile", "2*3"}).out,
+            "code: F3 00 00 00 00 00 00 00 00 82 F3 00 00 00 00 00 00 00 40 82 A0\ntype: N\n");
+  ToolRun r = q7db({"compile", "LEFT(NAME,3)", "--dbf", dbf});
+  EXPECT_EQ(r.out, "code: F5 43 00 01 F3 00 00 00 00 00 00 00 40 82 D0 33\ntype: C\n");
+  EXPECT_EQ(r.status, 0);
+  r = q7db({"compile", "NAME"});  // no database: no fields
+  EXPECT_EQ(r.out, "parse error: 7 Illegal/No operand found\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(q7db({"compile", "ABS(" + std::string(19, '(') + "1" + std::string(20, ')')}).out,
+            "parse error: 14 Unknown parser error\n");
+}
+
+TEST_F(Q7dbExpr, EvaluatesAgainstARecord) {
+  struct { std::vector<std::string> args; const char* out; } cases[] = {
+      {{"eval", "PRICE*2", "--dbf", dbf, "--rec", "1"}, "type: N\nvalue: 300.00\ndecimals: 2\n"},
+      {{"eval", "NAME", "--dbf", dbf, "--rec", "2"}, "type: C\nvalue: \"O\\\"Hara\\\\   \"\ndecimals: 0\n"},
+      {{"eval", "BORN", "--dbf", dbf, "--rec", "1"}, "type: D\nvalue: 19860704 (2446616)\ndecimals: 0\n"},
+      {{"eval", "BORN", "--dbf", dbf, "--rec", "2"}, "type: D\nvalue: blank (0)\ndecimals: 0\n"},
+      {{"eval", "OK.AND..NOT.DELETED()", "--dbf", dbf, "--rec", "1"}, "type: L\nvalue: Y\ndecimals: 0\n"},
+      {{"eval", "DELETED()", "--dbf", dbf, "--rec", "2"}, "type: L\nvalue: Y\ndecimals: 0\n"},
+      {{"eval", "DBF()+STR(RECNO(),2)+STR(RECCOUNT(),2)+STR(RECSIZE(),3)", "--dbf", dbf, "--rec", "2"},
+       "type: C\nvalue: \"PEOPLE 2 2 27\"\ndecimals: 0\n"},
+      // Without a record the fields are blank.
+      {{"eval", "PRICE", "--dbf", dbf}, "type: N\nvalue: 0.00\ndecimals: 2\n"},
+      {{"eval", "NAME+'|'", "--dbf", dbf}, "type: C\nvalue: \"          |\"\ndecimals: 0\n"},
+      {{"eval", "DATE()"}, "type: D\nvalue: 20000101 (2451545)\ndecimals: 0\n"},
+      {{"eval", "CHR(9)+CHR(255)"}, "type: C\nvalue: \"\\x09\\xFF\"\ndecimals: 0\n"},
+      {{"eval", "0*1.50"}, "type: N\nvalue: 0.00\ndecimals: 2\n"},
+  };
+  for (const auto& c : cases) {
+    ToolRun r = q7db(c.args);
+    EXPECT_EQ(r.out, c.out) << c.args[1];
+    EXPECT_EQ(r.status, 0) << c.args[1];
+  }
+}
+
+TEST_F(Q7dbExpr, ReportsFailuresWithTheirExitStatus) {
+  struct { std::vector<std::string> args; const char* out; int status; } cases[] = {
+      {{"eval", "1/0"}, "eval error: 6 Illegal argument value\n", 1},
+      {{"eval", "1E30*1E30"}, "trap: 6 Number too big\n", 1},
+      {{"eval", "1+"}, "parse error: 10 Too few operands/arguments\n", 1},
+      {{"eval", "1", "--rec", "1"}, "", 2},
+      {{"eval", "1", "--dbf", dbf, "--rec", "3"}, "", 2},
+      {{"eval", "1", "--dbf", dbf, "--rec", "x"}, "", 2},
+      {{"eval", "1", "--dbf", (dir / "none.dbf").string()}, "", 2},
+      {{"compile", "1", "--rec", "1"}, "", 2},
+      {{"compile"}, "", 2},
+      {{"eval", "1", "--dbf"}, "", 2},
+  };
+  for (const auto& c : cases) {
+    ToolRun r = q7db(c.args);
+    EXPECT_EQ(r.out, c.out) << c.args[1];
+    EXPECT_EQ(r.status, c.status) << c.args[1];
+  }
+}
+
+}  // namespace q7::test
