@@ -2,7 +2,7 @@
 
 #include "engine/record_manager.h"
 #include "frame/kit.h"
-#include "frame/module_database.h"
+#include "records/record_ops.h"
 
 namespace q7 {
 
@@ -23,8 +23,8 @@ void showRunCount(Module& m, int column, uint16_t count) {
 void writeWalkedRecord(Module& m, const RecordWalker& walker) {
   engine::RecordManager& rm = *m.recordManager;
   rm.recordBuffer(0) = walker.image;
-  withRetry(m, [&] { return rm.writeRecord(0, walker.currentRecord); });
-  if (walker.deleted) withRetry(m, [&] { return rm.markDeleted(0, walker.currentRecord); });
+  records::writeRecord(m, walker.currentRecord);
+  if (walker.deleted) records::markDeleted(m, walker.currentRecord);
 }
 
 }  // namespace q7

@@ -8,7 +8,7 @@
 #include "engine/record_manager.h"
 #include "frame/choice_list.h"
 #include "frame/kit.h"
-#include "frame/module_database.h"
+#include "records/record_ops.h"
 #include "select/range_screen.h"
 #include "select/walker.h"
 
@@ -80,7 +80,7 @@ void runCaseConversion(CalcState& state, int conversion) {
     ++converted;
     showRunCount(m, kCountColumn, converted);
   }
-  withRetry(m, [&] { return m.recordManager->finishWrites(0); });
+  records::finishWrites(m);
 }
 
 void changeCase(CalcState& state) {

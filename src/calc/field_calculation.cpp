@@ -7,7 +7,7 @@
 #include "frame/editor.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
-#include "frame/module_database.h"
+#include "records/record_ops.h"
 #include "select/range_screen.h"
 #include "select/walker.h"
 
@@ -120,7 +120,7 @@ void runCalculation(CalcState& state) {
     walker.image.replace(offset, static_cast<std::size_t>(width), fieldTextOf(result, type, width, decimals));
     writeWalkedRecord(m, walker);
   }
-  withRetry(m, [&] { return m.recordManager->finishWrites(0); });
+  records::finishWrites(m);
 }
 
 void fieldCalculations(CalcState& state) {

@@ -13,7 +13,7 @@
 #include "select/key_forms.h"
 #include "select/primary_index_screen.h"
 #include "select/primary_key.h"
-#include "frame/module_database.h"
+#include "records/record_ops.h"
 #include "select/walker.h"
 
 namespace q7 {
@@ -100,30 +100,25 @@ struct RangeScreen {
   // The entry under the index cursor: its record, display value and index-form key.
   std::optional<Entry> entryUnderCursor() {
     uint32_t recno = 0;
-    if (withRetry(m, [&] { return rm().currentKey(index.slot, recno); }) != engine::kStatusOk)
-      return std::nullopt;
+    const std::optional<std::string> key = q7::keyUnderCursor(m, index, recno);
+    if (!key) return std::nullopt;
     Entry entry;
     entry.record = static_cast<uint16_t>(recno);
-    entry.key = indexFormOfKey(rm().keyBuffer(index.slot), index.shape);
+    entry.key = *key;
     bool deleted = false;
-    withRetry(m, [&] { return rm().readRecord(0, recno, deleted); });
+    records::readRecord(m, recno, deleted);
     entry.value = displayValueOf(recno);
     return entry;
   }
 
   std::optional<std::string> keyUnderCursor() {
     uint32_t recno = 0;
-    if (withRetry(m, [&] { return rm().currentKey(index.slot, recno); }) != engine::kStatusOk)
-      return std::nullopt;
-    return indexFormOfKey(rm().keyBuffer(index.slot), index.shape);
+    return q7::keyUnderCursor(m, index, recno);
   }
 
   bool stepIndex(bool forward) {
     uint32_t recno = 0;
-    return withRetry(m, [&] {
-             return forward ? rm().indexNext(index.slot, recno)
-                            : rm().indexPrevious(index.slot, recno);
-           }) == engine::kStatusOk;
+    return q7::stepIndex(m, index.slot, forward, recno);
   }
 
   // Seeks a key given in key buffer form; the cursor is then on an entry unless the index
@@ -131,7 +126,7 @@ struct RangeScreen {
   void seek(const std::string& key) {
     rm().keyBuffer(index.slot) = key;
     uint32_t recno = 0;
-    withRetry(m, [&] { return rm().seekKey(index.slot, recno); });
+    records::seekKey(m, index.slot, recno);
   }
 
   void take(Field field, const Entry& entry) {
@@ -189,9 +184,9 @@ struct RangeScreen {
       if (!next || compareIndexForms(*next, *from, index.shape) != 0) break;
     }
     bool deleted = false;
-    withRetry(m, [&] { return rm().previousEntryAndRead(0, index.slot, deleted); });
     uint32_t recno = 0;
-    if (withRetry(m, [&] { return rm().currentKey(index.slot, recno); }) == engine::kStatusOk)
+    records::previousEntryAndRead(m, index.slot, deleted, recno);
+    if (records::currentKey(m, index.slot, recno) == engine::kStatusOk)
       range.endRecord = static_cast<uint16_t>(recno);
   }
 
@@ -214,11 +209,12 @@ struct RangeScreen {
     if (!indexOrder) return;
     index = describeIndex(m, b.primaryIndex);
     bool deleted = false;
-    withRetry(m, [&] { return rm().indexTop(index.slot); });
-    if (withRetry(m, [&] { return rm().nextEntryAndRead(0, index.slot, deleted); }) == engine::kStatusOk)
+    uint32_t recno = 0;
+    records::indexTop(m, index.slot);
+    if (records::nextEntryAndRead(m, index.slot, deleted, recno) == engine::kStatusOk)
       if (std::optional<Entry> first = entryUnderCursor()) take(kStartField, *first);
-    withRetry(m, [&] { return rm().indexBottom(index.slot); });
-    if (withRetry(m, [&] { return rm().previousEntryAndRead(0, index.slot, deleted); }) == engine::kStatusOk)
+    records::indexBottom(m, index.slot);
+    if (records::previousEntryAndRead(m, index.slot, deleted, recno) == engine::kStatusOk)
       if (std::optional<Entry> last = entryUnderCursor()) take(kEndField, *last);
   }
 

@@ -4,7 +4,7 @@
 #include "frame/kit.h"
 #include "select/key_forms.h"
 #include "select/primary_key.h"
-#include "frame/module_database.h"
+#include "records/record_ops.h"
 #include "select/search_list.h"
 
 namespace q7 {
@@ -13,42 +13,23 @@ namespace {
 
 bool searchListSelected(const Module& m) { return m.block.searchListState == 1; }
 
-// The key under the slot's cursor in index form, or nullopt when the cursor is on no entry.
-std::optional<std::string> keyUnderCursor(Module& m, const IndexDescription& index) {
-  engine::RecordManager& rm = *m.recordManager;
-  uint32_t recno = 0;
-  const int status = withRetry(m, [&] { return rm.currentKey(index.slot, recno); });
-  if (status != engine::kStatusOk) return std::nullopt;
-  return indexFormOfKey(rm.keyBuffer(index.slot), index.shape);
-}
-
-// Steps with index next (forward) or index previous; false at the end of the index or on a
-// failed step (after its error screen).
-bool stepIndex(Module& m, int slot, bool forward, uint32_t& recno) {
-  engine::RecordManager& rm = *m.recordManager;
-  const int status = withRetry(m, [&] {
-    return forward ? rm.indexNext(slot, recno) : rm.indexPrevious(slot, recno);
-  });
-  return status == engine::kStatusOk;
-}
-
 // Positions the primary index for the walk: forward just before the first entry at or
 // after startKey, reversed just after the last entry that carries startKey.
 void positionIndex(Module& m, const RangeSelection& range, const IndexDescription& index) {
   engine::RecordManager& rm = *m.recordManager;
   rm.keyBuffer(index.slot) = keyOfIndexForm(range.startKey, index.shape);
   uint32_t recno = 0;
-  withRetry(m, [&] { return rm.seekKey(index.slot, recno); });
+  records::seekKey(m, index.slot, recno);
   if (range.direction < 0) {
-    const std::optional<std::string> start = keyUnderCursor(m, index);
+    const std::optional<std::string> start = keyUnderCursor(m, index, recno);
     if (!start) return;
     while (stepIndex(m, index.slot, true, recno)) {
-      const std::optional<std::string> key = keyUnderCursor(m, index);
+      const std::optional<std::string> key = keyUnderCursor(m, index, recno);
       if (!key || compareIndexForms(*key, *start, index.shape) != 0) break;
     }
     return;
   }
-  if (!stepIndex(m, index.slot, false, recno)) withRetry(m, [&] { return rm.indexTop(index.slot); });
+  if (!stepIndex(m, index.slot, false, recno)) records::indexTop(m, index.slot);
 }
 
 // The record numbers of an index range, from the positioned cursor to the entry of
@@ -148,7 +129,7 @@ int nextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordVal
     // A search list may name numbers that are no record: they are passed over.
     if (!namesRecord(m, recno)) continue;
     bool deleted = false;
-    const int status = withRetry(m, [&] { return rm.readRecord(0, recno, deleted); });
+    const int status = records::readRecord(m, recno, deleted);
     if (status != engine::kStatusOk && status != engine::kStatusNote) return 1;
     if (excludedByMode(range.mode, deleted)) continue;
     walker.deleted = deleted;
