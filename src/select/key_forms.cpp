@@ -69,7 +69,7 @@ std::string indexFormOfKey(std::string_view keyBuffer, const KeyShape& shape) {
   switch (shape.type) {
     case 'N': return exactNumberText(numberOfKey(keyBuffer));
     case 'D': return dateForm(numberOfKey(keyBuffer), shape);
-    default: return upperCase(trimRight(keyBuffer));
+    default: return shape.caseSensitive ? trimRight(keyBuffer) : upperCase(trimRight(keyBuffer));
   }
 }
 
@@ -128,7 +128,7 @@ int compareIndexForms(std::string_view a, std::string_view b, const KeyShape& sh
       return sign(dayNumberOfForm(a, 2000, valid) - dayNumberOfForm(b, 2000, valid));
     }
     default: {
-      const int c = upperCase(a).compare(upperCase(b));
+      const int c = shape.caseSensitive ? a.compare(b) : upperCase(a).compare(upperCase(b));
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
   }

@@ -11,6 +11,7 @@ namespace q7 {
 
 namespace {
 
+constexpr int kCaseSensitiveFlag = 4;
 constexpr int kDateKeyFlag = 8;
 constexpr std::size_t kMaxExpression = 256;
 
@@ -43,6 +44,8 @@ IndexDescription describeIndex(Module& m, int index) {
   if (index >= 1 && index <= kMaxIndexes &&
       (m.block.indexKeyTypes[index] == 'D' || (m.block.indexFlags[index] & kDateKeyFlag)))
     d.shape.type = 'D';
+  if (index >= 1 && index <= kMaxIndexes)
+    d.shape.caseSensitive = (m.block.indexFlags[index] & kCaseSensitiveFlag) != 0;
   if (!m.block.dateSeparator.empty()) d.shape.dateSeparator = m.block.dateSeparator[0];
   return d;
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "expr/tables.h"
+#include "frame/module_database.h"
 #include "output/value_format.h"
 
 namespace q7::test {
@@ -117,8 +118,11 @@ TestDatabase::TestDatabase(std::string databaseName, std::vector<engine::FieldSp
     b.indexEquations[n] = compileEquation(x.expression, tables).code;
     b.indexKeyTypes[n] = static_cast<uint8_t>(x.type);
     b.indexKeyLengths[n] = x.length;
-    if (x.type == 'D') b.indexFlags[n] = 8;
+    b.indexFlags[n] = x.flags | (x.type == 'D' ? 8 : 0);
+    rm->setCaseSensitivity(static_cast<int>(i), (b.indexFlags[n] & 4) != 0 ? 1 : 0);
     b.indexCount = n;
+    if (engine::KeyBuilder builder = keyBuilderOf(m, n))
+      check(rm->setKeyBuilder(static_cast<int>(i), std::move(builder)), *rm, "key builder");
   }
 
   for (const Row& row : rows) {

@@ -36,6 +36,7 @@ struct Index {
   std::string expression;  // key equation
   char type = 'C';         // 'C', 'N' or 'D'
   int length = 0;
+  int flags = 0;  // indexFlags: 4 case-sensitive, 8 date key
 };
 
 KeyTable suiteKeyTable();
