@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kEquationRow = 6;
 constexpr int kMaxEquation = 254;
-constexpr int kCountColumn = 21;  // after "Records Calculated :"
+constexpr int kCountColumn = 22;  // after "Records Calculated :" and a blank
 
 void drawEquationScreen(CalcState& state) {
   Module& m = state.m;
