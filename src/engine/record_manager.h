@@ -233,7 +233,8 @@ class RecordManager {
   // (left on the last entry, recno of it), 11 when the key lies below the first entry (left
   // on the first entry, recno of it). An empty index gives 9 and recno 0.
   int seekKey(int slot, uint32_t& recno);
-  // op 19: index next, then read record; op 20: index previous, then read record.
+  // op 19: index next, then read record; op 20: index previous, then read record. When the
+  // read fails the cursor steps back, so that Retry comes to the same entry again.
   int nextEntryAndRead(int file, int slot, bool& deleted);
   int nextEntryAndRead(int file, int slot, bool& deleted, uint32_t& recno);
   int previousEntryAndRead(int file, int slot, bool& deleted);

@@ -24,13 +24,15 @@ void useWarning(Module& m);
 void useError(Module& m);
 void useHighlight(Module& m);
 
-// Writers.
+// Writers. Text runs on past column 80 into the next row; cells beyond the screen are
+// dropped. Only the writers of text advance the column: setAttributes, clearCells and
+// recolourHot keep the place (and set the current count).
 void writeText(Module& m, std::string_view text);  // sets the current text, writes, advances
 void writeTextAt(Module& m, int row, int column, std::string_view text);
 void setAttributes(Module& m, int count);  // recolours count cells, characters stay
 void clearCells(Module& m, int count);     // count blanks in the current pair
 void clearLine(Module& m);                 // clearCells(80)
-void writeHotText(Module& m, std::string_view text);
+void writeHotText(Module& m, std::string_view text);  // the current pair stays as it was
 void recolourHot(Module& m, int count);
 std::string saveRow(const Module& m, int row);  // 160 bytes: character, attribute pairs
 void restoreRow(Module& m, int row, const std::string& saved);
@@ -59,10 +61,10 @@ void showKey(Module& m, std::string_view cap, std::string_view meaning);  // key
 Key readKey(Module& m);
 bool keyAvailable(Module& m);
 void flushKeys(Module& m);
-Key upperKey(Key key);
+Key upperKey(Key key);  // a to z only
 bool isAbortKey(const Module& m, Key key);
 
-// Prompts.
+// Prompts. At both, the abort key leaves for the main menu (abortToMainMenu).
 Key pressEnter(Module& m);  // returns Enter or Esc (F10 counts as Enter)
 // Returns 'Y', 'N' or 27 (Esc). defaultAnswer is 'Y', 'N' or 0 for none.
 char askYesNo(Module& m, char defaultAnswer);

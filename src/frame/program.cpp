@@ -22,6 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The error number shown for a failure that is no DOS error.
+constexpr int kInternalError = 51;
+
 int badStart(const std::string& program, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
   return kExitBadStart;
@@ -39,6 +42,9 @@ void runBody(Module& m, const ModuleBody& body) {
       returnToMainMenu(m);
     } catch (const std::bad_alloc&) {
       throw Failure{dos::kOutOfMemory, 0};
+    } catch (const std::exception&) {
+      // A fault of the program itself: shown as an internal error, the way out is the same.
+      throw Failure{kInternalError, 0};
     }
   } catch (const LeaveModule&) {
   } catch (const Failure& failure) {

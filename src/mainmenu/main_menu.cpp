@@ -120,8 +120,8 @@ std::string startModuleProgram(Module& m, std::unique_ptr<Console>& console,
   return "Cannot start " + std::string(entry.program) + ": " + start.failure;
 }
 
-int runMenu(Module& m, std::unique_ptr<Console>& console, const std::string& handover) {
-  std::string notice;
+int runMenu(Module& m, std::unique_ptr<Console>& console, const std::string& handover,
+            std::string notice = "") {
   try {
     for (;;) {
       const std::optional<ModuleEntry> entry =
@@ -186,19 +186,20 @@ int startSession(const CommandLine& line) {
 
   std::string handover;
   if (!makeHandoverPath(handover, error)) return refuse(error);
+  // Warnings go out before the terminal is taken; the first is shown on the menu as well.
+  for (const std::string& warning : warnings) std::fprintf(stderr, "q7: %s\n", warning.c_str());
   std::unique_ptr<Console> console = openSessionConsole(m, error);
   if (!console) {
     endSession(handover);
     return refuse(error);
   }
-  for (const std::string& warning : warnings) std::fprintf(stderr, "q7: %s\n", warning.c_str());
   if (!line.module.empty()) {
     const std::string notice = startModuleProgram(m, console, handover, *moduleByName(line.module));
     console->shutdown();
     endSession(handover);
     return refuse(notice);
   }
-  return runMenu(m, console, handover);
+  return runMenu(m, console, handover, warnings.empty() ? "" : warnings.front());
 }
 
 // A module has returned with the block.
@@ -224,7 +225,13 @@ int runMainMenu(int argc, const char* const* argv) {
   CommandLine line;
   std::string error;
   if (!parseCommandLine(argc, argv, line, error)) return refuse(error);
-  return line.handover.empty() ? startSession(line) : resumeSession(line.handover);
+  try {
+    return line.handover.empty() ? startSession(line) : resumeSession(line.handover);
+  } catch (const std::exception& e) {
+    return refuse(std::string("internal error: ") + e.what());
+  } catch (const Failure& failure) {
+    return refuse(trapMessage(failure.code, failure.location));
+  }
 }
 
 }  // namespace q7::mainmenu

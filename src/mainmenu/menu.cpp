@@ -80,6 +80,9 @@ std::optional<ModuleEntry> chooseModule(Module& m, int& current, const std::stri
       if (result.chosenNumber >= 1) return moduleEntries()[result.chosenNumber - 1];
     } catch (const LeaveModule&) {
       // The abort key on the main menu itself: the menu is shown again.
+    } catch (const Failure&) {
+      // The way back to the menu could not make the program directory current: the menu
+      // does not need it.
     }
   }
 }

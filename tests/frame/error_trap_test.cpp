@@ -6,6 +6,7 @@
 #include "fake_console.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "temp_drives.h"
 
 namespace q7 {
 namespace {
@@ -163,6 +164,41 @@ TEST(ErrorTrap, RetryNotOfferedBeepsOnR) {
   EXPECT_THROW(showRecordManagerError(m, 1, RecordManagerFailure{103, contextWord(1, 1, 2)}),
                KeyScriptExhausted);
   EXPECT_EQ(t.sounds(), std::vector<Tone>(3, Tone::beep));
+}
+
+TEST(ErrorTrap, ExitLeavesTheModule) {
+  // Every key that ends the error screen without Retry leaves through the abort path: the
+  // module's cleanup first, then the loading screen.
+  for (const char* keys : {"E", "e", "{Esc}", "x{Enter}", "{Abort}"}) {
+    TestModule t;
+    Module& m = t.m;
+    test::TempDrives temp("exit");
+    temp.map(m.drives, 'P', "p");
+    m.block.programDrive = "P:";
+    m.block.programPath = "\\";
+    bool cleaned = false;
+    setAbortCleanup(m, [&] { cleaned = true; });
+    t.type(keys);
+    EXPECT_THROW(showRecordManagerError(m, 1, RecordManagerFailure{101, 0x111}), LeaveModule);
+    EXPECT_TRUE(cleaned) << keys;
+    EXPECT_EQ(trimRight(t.row(6)), "Please Wait") << keys;
+  }
+}
+
+TEST(ErrorTrap, AbortKeyAtPromptsLeavesTheModule) {
+  TestModule t;
+  Module& m = t.m;
+  test::TempDrives temp("abort");
+  temp.map(m.drives, 'P', "p");
+  m.block.programDrive = "P:";
+  m.block.programPath = "\\";
+  int cleanups = 0;
+  setAbortCleanup(m, [&] { ++cleanups; });
+  t.type("{Abort}");
+  EXPECT_THROW(pressEnter(m), LeaveModule);
+  t.type("{Abort}");
+  EXPECT_THROW(askYesNo(m, 'Y'), LeaveModule);
+  EXPECT_EQ(cleanups, 1);  // the cleanup runs once
 }
 
 }  // namespace

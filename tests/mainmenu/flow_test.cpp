@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/record_manager.h"
+#include "frame/handover_file.h"
+#include "mainmenu/defaults.h"
+#include "flow_support.h"
+
+namespace q7::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isMainMenu(const Screen& s) { return trimmed(s[0]) == std::string(31, ' ') + "M a i n   M e n u"; }
+
+// Code points of a UTF-8 line.
+std::size_t glyphs(const std::string& line) {
+  std::size_t n = 0;
+  for (unsigned char c : line) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+TEST(MainMenuFlow, HeadlessShowsTheMainMenu) {
+  SuiteDir dir("menu");
+  dir.makeSample();
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors, "");
+  ASSERT_EQ(r.screens.size(), 2u);  // waiting for the key, and at exit
+  const Screen& s = r.screens[0];
+  EXPECT_TRUE(isMainMenu(s)) << s[0];
+  EXPECT_EQ(trimmed(s[2]), "Database : CUSTOMER   Records : 20");
+  const std::vector<std::string> entries = {"Form Letters", "Field Rules", "Indexes",
+                                            "Field Calculations", "Statistics", "Input Forms",
+                                            "Exit"};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(trimmed(s[5 + 2 * i]), std::string(29, ' ') + entries[i]);
+  }
+  EXPECT_EQ(s[22], std::string(80 * 0, ' ') + [] {
+    std::string rule;
+    for (int i = 0; i < 80; ++i) rule += "\u2500";
+    return rule;
+  }());
+  EXPECT_EQ(trimmed(s[23]), "Print form letters from the records of the database");
+  EXPECT_EQ(trimmed(s[24]), "RETURNStart   EscExit");
+  for (const Screen& screen : r.screens) {
+    ASSERT_EQ(screen.size(), 25u);
+    for (const std::string& line : screen) EXPECT_EQ(glyphs(line), 80u) << line;
+  }
+  // The session's settings are kept for the next run.
+  const std::string cfg = dir.read(dir.home / "Q7.CFG");
+  ASSERT_EQ(cfg.size(), 256u);
+  EXPECT_EQ(cfg.substr(0, 2), "C:");
+  EXPECT_EQ(cfg.substr(2, 2), "\\ ");
+  EXPECT_EQ(cfg.substr(66, 8), "CUSTOMER");
+  // Nothing of the session is left behind.
+  EXPECT_TRUE(fs::is_empty(dir.root / "tmp"));
+}
+
+TEST(MainMenuFlow, ExitStatuses) {
+  SuiteDir dir("status");
+  dir.makeSample();
+  dir.write("notdbf.DBF", "this is no database");
+  struct Case {
+    std::vector<std::string> args;
+    const char* keys;
+    int status;
+    std::string message;  // part of the one line on standard error
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus", "CUSTOMER.DBF"}, "{Esc}", 2, "q7: unknown option --bogus"},
+      {{"MISSING.DBF"}, "{Esc}", 2, "q7: cannot open database MISSING.DBF: no such file"},
+      {{"notdbf.DBF"}, "{Esc}", 2, "q7: "},
+      {{"--module", "games", "CUSTOMER.DBF"}, "{Esc}", 2, "q7: unknown module games"},
+      {{"--drive", "C", "CUSTOMER.DBF"}, "{Esc}", 2, "q7: --drive takes X=DIR"},
+      {{"--drive", "D=" + (dir.root / "nope").string(), "CUSTOMER.DBF"}, "{Esc}", 2,
+       "is not a directory"},
+      {{"CUSTOMER.DBF", "OTHER.DBF"}, "{Esc}", 2, "q7: more than one database"},
+      {{}, "{Esc}", 2, "q7: no database given"},
+      {{"CUSTOMER.DBF"}, "{Down}", 3, ""},  // the script runs out while the menu waits
+      {{"CUSTOMER.DBF"}, "{Up}{Enter}", 0, ""},  // the Exit entry
+  };
+  for (const Case& c : cases) {
+    const RunResult r = dir.run("q7", c.args, c.keys);
+    EXPECT_EQ(r.status, c.status) << c.args.size() << " " << r.errors;
+    if (c.message.empty()) {
+      EXPECT_EQ(r.errors, "");
+    } else {
+      EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+      EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "one line: " << r.errors;
+    }
+  }
+}
+
+TEST(MainMenuFlow, ModuleRoundTrip) {
+  SuiteDir dir("round");
+  dir.makeSample();
+  // Field Calculations, back with Esc, the menu again on the same entry, then Exit.
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Down*3}{Enter}x{Esc}{Down*3}{Enter}");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(r.screens.size(), 11u);
+  const Screen& calc = r.screens[4];
+  EXPECT_EQ(trimmed(calc[0]),
+            std::string(13, ' ') + "F i e l d   C a l c u l a t i o n   S e l e c t i o n");
+  EXPECT_EQ(trimmed(calc[5]), "This module is not built yet.");
+  EXPECT_EQ(trimmed(calc[24]), "EscMain menu");
+  EXPECT_EQ(r.screens[5], calc);  // the ignored key
+  EXPECT_TRUE(isMainMenu(r.screens[6]));
+  EXPECT_EQ(trimmed(r.screens[6][23]), "Update a field of every record with an equation");
+}
+
+TEST(MainMenuFlow, ModuleOption) {
+  SuiteDir dir("module");
+  dir.makeSample();
+  struct Case {
+    std::string module;
+    std::string title;
+  };
+  for (const Case& c : {Case{"stats", "S t a t i s t i c s"}, Case{"letters", "F o r m   L e t t e r s"},
+                        Case{"rules", "D a t a b a s e   R u l e s"},
+                        Case{"index", "D a t a b a s e   I n d e x   O p t i o n s"},
+                        Case{"forms", "I n p u t   F o r m"}}) {
+    const RunResult r = dir.run("q7", {"--module", c.module, "CUSTOMER.DBF"}, "{Esc}");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_EQ(r.screens.size(), 1u) << c.module;  // no main menu at all
+    EXPECT_EQ(trimmed(r.screens[0][0]).substr(40 - (c.title.size() + 1) / 2), c.title);
+  }
+  // The abort key leaves the module the same way.
+  EXPECT_EQ(dir.run("q7", {"--module", "calc", "CUSTOMER.DBF"}, "{Abort}").status, 0);
+}
+
+TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
+  SuiteDir dir("drives");
+  dir.makeSample("data/sub");
+  const std::string drive = "C=" + (dir.root / "data").string();
+  RunResult r = dir.run("q7", {"--drive", drive, "data/sub/CUSTOMER.DBF"}, "{Esc}");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string cfg = dir.read(dir.home / "Q7.CFG");
+  EXPECT_EQ(cfg.substr(0, 2), "C:");
+  EXPECT_EQ(cfg.substr(2, 8), "\\sub\\   ");
+  // Without a database, the one Q7.CFG names, on the same drives.
+  r = dir.run("q7", {"--drive", drive}, "{Esc}");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(trimmed(r.screens[0][2]), "Database : CUSTOMER   Records : 20");
+  // Names that do not fit the DOS drives are refused.
+  dir.makeSample(".", "LONGNAMED1");
+  r = dir.run("q7", {"LONGNAMED1.DBF"}, "{Esc}");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.errors.find("not a DOS name of at most 8 characters"), std::string::npos);
+}
+
+TEST(MainMenuFlow, DatabaseInUseIsRefused) {
+  SuiteDir dir("lock");
+  const fs::path db = dir.makeSample();
+  engine::RecordManager holder;
+  ASSERT_EQ(holder.openDatabase(db.string()), 0);
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.errors.find("in use by another program"), std::string::npos) << r.errors;
+}
+
+TEST(MainMenuFlow, TooManyRecordsAreRefused) {
+  SuiteDir dir("large");
+  const fs::path db = dir.root / "BIG.DBF";
+  std::string error;
+  ASSERT_EQ(engine::createDatabase(db.string(), {{"F", 'C', 1, 0}}, error), 0) << error;
+  // The header's record count (offset 4) and the records themselves: 65,536 of 2 bytes.
+  std::string bytes = dir.read(db);
+  const uint32_t count = 65536;
+  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+  if (!bytes.empty() && bytes.back() == '\x1A') bytes.pop_back();
+  bytes += std::string(2 * count, ' ') + "\x1A";
+  dir.write(db, bytes);
+  const RunResult r = dir.run("q7", {"BIG.DBF"}, "{Esc}");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.errors.find("65536 records"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("at most 65535"), std::string::npos) << r.errors;
+}
+
+TEST(MainMenuFlow, FailedReturnShowsTheDiskPrompt) {
+  // A module in a directory without q7 cannot start the main menu again.
+  SuiteDir dir("prompt");
+  const fs::path db = dir.makeSample();
+  fs::create_directories(dir.root / "bin");
+  fs::copy_file(fs::path(Q7_BIN_DIR) / "q7calc", dir.root / "bin" / "q7calc");
+
+  engine::RecordManager rm;
+  ASSERT_EQ(rm.openDatabase(db.string()), 0);
+  HandoverBlock block;
+  mainmenu::setMainMenuDefaults(block);
+  block.databaseName = "CUSTOMER";
+  block.dataDrive = "C:";
+  block.dataPath = "\\";
+  block.programDrive = "P:";
+  block.programPath = "\\";
+  SessionState& session = block.session;
+  session.headless = true;
+  session.keysFile = (dir.root / "keys").string();
+  session.screensFile = (dir.root / "screens").string();
+  session.driveRoots['C' - 'A'] = dir.root.string();
+  session.driveRoots['P' - 'A'] = dir.home.string();
+  session.currentDrive = 'P';
+  session.databaseHostPath = db.string();
+  ASSERT_EQ(rm.handOverDatabase(session.lockFd), 0);
+  dir.write("keys", "{Esc}{Enter}{Abort}");
+  std::string error;
+  ASSERT_TRUE(saveHandover((dir.root / "block").string(), block, error)) << error;
+
+  const RunResult r = dir.run((dir.root / "bin" / "q7calc").string(),
+                              {"--handover", (dir.root / "block").string()}, nullptr, {},
+                              {session.lockFd});
+  EXPECT_EQ(r.status, 3) << r.errors;
+  const std::vector<Screen> screens = parseDumps(dir.read("screens"));
+  ASSERT_EQ(screens.size(), 5u);
+  EXPECT_EQ(trimmed(screens[0][5]), "This module is not built yet.");
+  for (int i : {1, 2, 3}) {
+    EXPECT_EQ(trimmed(screens[i][0]), std::string(34, ' ') + "N o t i c e");
+    EXPECT_EQ(trimmed(screens[i][5]), "Please put PROGRAM DISK #1 in drive P:");
+    EXPECT_EQ(trimmed(screens[i][7]), "Press Enter to Continue");
+  }
+  // The session ended with the script: its hand-over file is gone.
+  EXPECT_FALSE(fs::exists(dir.root / "block"));
+}
+
+}  // namespace
+}  // namespace q7::test

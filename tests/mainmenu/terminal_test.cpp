@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "flow_support.h"
+
+namespace q7::test {
+namespace {
+
+// Runs a shell command and returns its standard output.
+std::string shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// q7 in a real terminal: a tmux session of 80x25 on a server of its own.
+struct Tmux {
+  std::string server = "q7test" + std::to_string(::getpid());
+  std::string tmux(const std::string& args) const {
+    return shell("tmux -L " + server + " -f /dev/null " + args + " 2>&1");
+  }
+  ~Tmux() { tmux("kill-server"); }
+  std::string pane() const { return tmux("capture-pane -p -t q7"); }
+  // Waits until the pane shows text (or a few seconds have passed).
+  bool waitFor(const std::string& text) const {
+    for (int i = 0; i < 200; ++i) {
+      if (pane().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+TEST(MainMenuTerminal, MenuAndModuleInARealTerminal) {
+  if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  SuiteDir dir("terminal");
+  dir.makeSample();
+  Tmux t;
+  const std::string command = "cd " + dir.root.string() + " && Q7_HOME=" + dir.home.string() +
+                              " TMPDIR=" + (dir.root / "tmp").string() + " " + Q7_BIN_DIR +
+                              "/q7 CUSTOMER.DBF";
+  t.tmux("new-session -d -s q7 -x 80 -y 25 \"" + command + "\" \\; set-option -t q7 remain-on-exit on");
+  ASSERT_TRUE(t.waitFor("M a i n   M e n u")) << t.pane();
+  EXPECT_NE(t.pane().find("Database : CUSTOMER   Records : 20"), std::string::npos);
+  EXPECT_NE(t.pane().find("\u2500\u2500\u2500\u2500"), std::string::npos);  // the rule line
+
+  t.tmux("send-keys -t q7 Down Down Down Enter");
+  ASSERT_TRUE(t.waitFor("This module is not built yet.")) << t.pane();
+  EXPECT_NE(t.pane().find("F i e l d   C a l c u l a t i o n   S e l e c t i o n"),
+            std::string::npos);
+  t.tmux("send-keys -t q7 Escape");
+  ASSERT_TRUE(t.waitFor("M a i n   M e n u")) << t.pane();
+  ASSERT_TRUE(t.waitFor("Update a field of every record with an equation")) << t.pane();
+
+  t.tmux("send-keys -t q7 Up Up Up Up Enter");  // Exit
+  std::string status;
+  for (int i = 0; i < 200 && status.empty(); ++i) {
+    status = t.tmux("display-message -p -t q7 '#{?pane_dead,#{pane_dead_status},}'");
+    if (status == "\n") status.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(status, "0\n") << t.pane();
+  EXPECT_EQ(dir.read(dir.home / "Q7.CFG").substr(66, 8), "CUSTOMER");
+}
+
+}  // namespace
+}  // namespace q7::test
