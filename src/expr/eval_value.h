@@ -1,5 +1,7 @@
 // One entry of the evaluation stack. Numbers, dates and logical values are held in the 8-byte
-// number form; every other type letter is a text. A text is a view: into the value's own
+// number form, with the double that form stands for beside it (every value of the form is a
+// double, so arithmetic reads that instead of converting each time); every other type letter
+// is a text. A text is a view: into the value's own
 // buffer when a function built it, or into memory that outlives the evaluation (the code, the
 // record image, the field texts, the tables), so that constants and fields are not copied.
 #pragma once
@@ -19,6 +21,7 @@ struct EvalValue {
   const char* text;
   std::size_t length;
   Mbf number;
+  double real;  // exactly the value of number
   char type;
   int16_t decimals;
   char buffer[kMaxText + 2];
@@ -29,16 +32,23 @@ struct EvalValue {
     auto begin = reinterpret_cast<std::uintptr_t>(buffer);
     return at >= begin && at < begin + sizeof buffer;
   }
-  double value() const { return mbfToDouble(number); }
+  double value() const { return real; }
   bool truth() const { return (number >> 56) != 0; }  // not zero
 
   void setNumber(char letter, double x, int decimalCount) {
-    number = mbfFromDouble(x);
+    number = mbfFromDouble(x, real);
+    type = letter;
+    decimals = static_cast<int16_t>(decimalCount);
+  }
+  void setNumberForm(char letter, Mbf form, int decimalCount) {
+    number = form;
+    real = mbfToDouble(form);
     type = letter;
     decimals = static_cast<int16_t>(decimalCount);
   }
   void setLogical(bool truth) {
     number = truth ? kOne : 0;
+    real = truth ? 1.0 : 0.0;
     type = 'L';
     decimals = 0;
   }
@@ -60,6 +70,7 @@ struct EvalValue {
   // Becomes a copy of another entry (the text is copied only when it lives in that entry).
   void assign(const EvalValue& other) {
     number = other.number;
+    real = other.real;
     type = other.type;
     decimals = other.decimals;
     if (other.ownsText()) {

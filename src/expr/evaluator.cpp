@@ -115,9 +115,8 @@ int pushOperand(Machine& m, uint8_t opcode) {
       std::size_t need = opcode == op::kNumber ? 9 : 8;
       if (m.size - m.pos < need) return kEvalIllegalOpcode;
       if (int error = push(m, v)) return error;
-      v->type = opcode == op::kNumber ? 'N' : 'D';
-      v->decimals = opcode == op::kNumber ? m.code[m.pos] : 0;
-      v->number = readMbf(m.code + m.pos + need - 8);
+      v->setNumberForm(opcode == op::kNumber ? 'N' : 'D', readMbf(m.code + m.pos + need - 8),
+                       opcode == op::kNumber ? m.code[m.pos] : 0);
       m.pos += need;
       return kEvalOk;
     }
@@ -207,13 +206,22 @@ int binary(EvalValue& a, const EvalValue& b, uint8_t opcode, char resultType) {
   }
 }
 
+// The operator's result letter for its operands' letters; 0 when it rejects them. Two letters
+// that are no type letters compare equal as texts.
+char resultOf(int index, char a, char b) {
+  int sa = letterSlot(a), sb = letterSlot(b);
+  if (sa == 5 && sb == 5 && a != b) return 0;
+  return kOperatorResults[index][sa][sb];
+}
+
 int runOperator(Machine& m, uint8_t opcode) {
-  const OperatorInfo* info = operatorInfo(opcode);
-  if (info == nullptr) return kEvalIllegalOpcode;
+  int index = kOperatorIndex[opcode];
+  if (index < 0) return kEvalIllegalOpcode;
+  const OperatorInfo* info = &kOperators[index];
   if (m.top + 1 < info->operands) return kEvalStackEmpty;
   EvalValue& b = m.stack[m.top];
   if (info->operands == 1) {
-    char result = operatorResult(*info, 0, b.type);
+    char result = resultOf(index, 'C', b.type);
     if (result == 0) return kEvalTypeMismatch;
     if (opcode == op::kNegate) {
       b.setNumber('N', -b.value(), b.decimals);
@@ -225,7 +233,7 @@ int runOperator(Machine& m, uint8_t opcode) {
     return kEvalOk;
   }
   EvalValue& a = m.stack[m.top - 1];
-  char result = operatorResult(*info, a.type, b.type);
+  char result = resultOf(index, a.type, b.type);
   if (result == 0) return kEvalTypeMismatch;
   --m.top;
   return binary(a, b, opcode, result);
@@ -290,26 +298,32 @@ int run(Machine& m) {
 }
 
 void clear(EvalResult& result) {
-  result.text.clear();
   result.number = 0;
   result.type = 0;
   result.decimals = 0;
   result.error = 0;
 }
 
+// Copies into the result's text, reusing its room (a result of the same length as the last
+// one, as a run over records gives, is a plain copy).
+inline void setText(std::string& to, const char* from, std::size_t n) {
+  if (to.size() != n) to.resize(n);
+  if (n) std::memcpy(to.data(), from, n);
+}
+
 void deliver(const EvalValue& v, EvalResult& result) {
   result.type = v.type;
   result.decimals = v.type == 'N' ? v.decimals : 0;
   if (v.type == 'L') {
-    result.text = v.truth() ? "Y" : "N";
+    setText(result.text, v.truth() ? "Y" : "N", 1);
     result.number = v.truth() ? 1 : 0;
   } else if (v.isNumeric()) {
     unsigned char bytes[8];
     writeMbf(v.number, bytes);
-    result.text.assign(reinterpret_cast<const char*>(bytes), 8);
+    setText(result.text, reinterpret_cast<const char*>(bytes), 8);
     result.number = v.value();
   } else {
-    result.text.assign(v.text, v.length);
+    setText(result.text, v.text, v.length);
   }
 }
 
@@ -319,11 +333,13 @@ void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& r
   clear(result);
   context.invertUsed = false;
   if (code.empty()) {
+    result.text.clear();
     result.error = kEvalNoEquation;
     return;
   }
   Machine m(context, code, std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1));
   if (int error = run(m)) {
+    result.text.clear();
     result.error = error;
     return;
   }

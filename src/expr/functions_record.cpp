@@ -66,7 +66,7 @@ int fnInvert(FunctionCall& c) {
     return 0;
   }
   if (v.isNumeric()) {
-    v.number = mbfFromDouble(-v.value());
+    v.setNumber(v.type, -v.value(), v.decimals);
     return 0;
   }
   const char* from = v.text;

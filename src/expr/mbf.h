@@ -8,7 +8,10 @@
 // that range converts exactly; the way back rounds to nearest (ties to even).
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace q7 {
 
@@ -18,14 +21,73 @@ using Mbf = uint64_t;
 // Largest magnitude the format holds is just below 2 to the 127th.
 inline constexpr double kMbfLimit = 170141183460469231731687303715884105728.0;  // 2^127
 
-// Raises Failure 6 ("Number too big") for magnitudes of 2^127 and above, infinities and
-// NaNs; magnitudes below the smallest the format holds become zero.
-Mbf mbfFromDouble(double value);
-double mbfToDouble(Mbf value);
 // False where mbfFromDouble would raise.
-bool fitsMbf(double value);
+inline bool fitsMbf(double value) { return std::fabs(value) < kMbfLimit; }  // NaN: false
 
-Mbf readMbf(const unsigned char* bytes);
-void writeMbf(Mbf value, unsigned char* bytes);
+// Raises Failure 6 ("Number too big").
+[[noreturn]] void raiseNumberTooBig();
+Mbf mbfFromTiny(uint64_t bits);
+
+// Raises Failure 6 for magnitudes of 2^127 and above, infinities and NaNs; magnitudes below
+// the smallest the format holds go to the nearest of zero and that smallest value.
+//
+// IEEE: 1.f times 2^e with 52 bits of f. MBF: 0.1f times 2^(x - 128), so x = e + 129 and the
+// stored mantissa is f followed by three zero bits.
+inline Mbf mbfFromDouble(double value) {
+  if (!fitsMbf(value)) raiseNumberTooBig();
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023 + 129;
+  if (exponent < 1) return mbfFromTiny(bits);  // zero, and magnitudes below 2^-128
+  uint64_t sign = bits >> 63;
+  uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  return (uint64_t(exponent) << 56) | (sign << 55) | (fraction << 3);
+}
+
+// The 55 stored bits rounded to IEEE's 52, ties to even.
+inline double mbfToDouble(Mbf value) {
+  int exponent = static_cast<int>(value >> 56);
+  if (exponent == 0) return 0;
+  uint64_t sign = (value >> 55) & 1;
+  uint64_t mantissa = value & ((uint64_t{1} << 55) - 1);
+  uint64_t fraction = mantissa >> 3;
+  uint64_t rest = mantissa & 7;
+  if (rest > 4 || (rest == 4 && (fraction & 1))) ++fraction;
+  uint64_t biased = static_cast<uint64_t>(exponent - 129 + 1023) + (fraction >> 52);
+  fraction &= (uint64_t{1} << 52) - 1;
+  return std::bit_cast<double>((sign << 63) | (biased << 52) | fraction);
+}
+
+// mbfFromDouble, giving also the double the form stands for: x itself, except for zero (-0
+// becomes 0) and magnitudes below the smallest.
+inline Mbf mbfFromDouble(double x, double& exact) {
+  if (!fitsMbf(x)) raiseNumberTooBig();
+  uint64_t bits = std::bit_cast<uint64_t>(x);
+  int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023 + 129;
+  if (exponent < 1) {
+    Mbf form = mbfFromTiny(bits);
+    exact = mbfToDouble(form);
+    return form;
+  }
+  exact = x;
+  return (uint64_t(exponent) << 56) | ((bits >> 63) << 55) | ((bits & ((uint64_t{1} << 52) - 1)) << 3);
+}
+
+inline Mbf readMbf(const unsigned char* bytes) {
+  Mbf value = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, bytes, 8);
+  } else {
+    for (int i = 7; i >= 0; --i) value = (value << 8) | bytes[i];
+  }
+  return value;
+}
+
+inline void writeMbf(Mbf value, unsigned char* bytes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(bytes, &value, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+  }
+}
 
 }  // namespace q7

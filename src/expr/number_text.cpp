@@ -15,6 +15,11 @@ int clampDecimals(int p) { return p < 0 ? 0 : (p > kMaxTextDecimals ? kMaxTextDe
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
 
 std::size_t writeRounded(double x, int p, char* out, bool* isZero) {
@@ -62,57 +67,86 @@ double roundedNumber(double x, int p) {
   return whole;
 }
 
-double readDecimal(const char* text, std::size_t length, bool allowExponentD) {
-  std::size_t i = 0;
-  while (i < length && static_cast<unsigned char>(text[i]) <= 32) ++i;
-  bool negative = false;
-  if (i < length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::size_t start = i;
-  int digits = 0;
-  int leadingZeros = 0;  // zeros before the first significant digit
-  int wholeDigits = -1;  // digits before the point
-  for (; i < length; ++i) {
-    char c = text[i];
-    if (isDigit(c)) {
-      if (digits == leadingZeros && c == '0') ++leadingZeros;
-      ++digits;
-    } else if (c == '.' && wholeDigits < 0) {
-      wholeDigits = digits;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0) return 0;
-  if (wholeDigits < 0) wholeDigits = digits;
-  long long exponent = 0;
-  bool exponentD = false;
-  if (i < length && (text[i] == 'E' || text[i] == 'e' ||
-                     (allowExponentD && (text[i] == 'D' || text[i] == 'd')))) {
-    std::size_t j = i + 1;
-    bool expNegative = false;
-    if (j < length && (text[j] == '+' || text[j] == '-')) expNegative = text[j++] == '-';
-    if (j < length && isDigit(text[j])) {
-      exponentD = text[i] == 'D' || text[i] == 'd';
-      for (; j < length && isDigit(text[j]); ++j)
-        if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
-      if (expNegative) exponent = -exponent;
-      i = j;
-    }
-  }
+namespace {
+
+// The general reading of the number text [start, end): from_chars, with 'D' read as 'E' and
+// values beyond a double's range as infinity or zero.
+double readLongDecimal(const char* start, const char* end, bool exponentD, long long exponent) {
   double value = 0;
   std::from_chars_result parsed;
   if (exponentD) {
-    std::string copy(text + start, i - start);  // rare: only VAL reads a 'D' exponent
+    std::string copy(start, end);  // rare: only VAL reads a 'D' exponent
     for (char& c : copy)
       if (c == 'D' || c == 'd') c = 'E';
     parsed = std::from_chars(copy.data(), copy.data() + copy.size(), value);
   } else {
-    parsed = std::from_chars(text + start, text + i, value);
+    parsed = std::from_chars(start, end, value);
   }
-  if (parsed.ec == std::errc::result_out_of_range) {
-    // Beyond a double: infinite when the first significant digit is far left of the point.
-    long long magnitude = digits == leadingZeros ? 0 : wholeDigits - leadingZeros + exponent;
-    value = magnitude > 0 ? HUGE_VAL : 0;
+  if (parsed.ec != std::errc::result_out_of_range) return value;
+  // Beyond a double: infinite when the first significant digit lies far left of the point.
+  long long magnitude = 0;
+  bool point = false, significant = false;
+  for (const char* p = start; p < end && (isDigit(*p) || *p == '.'); ++p) {
+    if (*p == '.') {
+      point = true;
+    } else if (!significant && *p == '0') {
+      if (point) --magnitude;
+    } else {
+      significant = true;
+      if (!point) ++magnitude;
+    }
+  }
+  return magnitude + exponent > 0 ? HUGE_VAL : 0;
+}
+
+}  // namespace
+
+double readDecimal(const char* text, std::size_t length, bool allowExponentD) {
+  const char* p = text;
+  const char* end = text + length;
+  while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* start = p;
+  // Whole digits, then after one point the fraction digits; the first 19 in an integer.
+  // (Beyond 19 digits the integer is of no use and the general reading takes over.)
+  uint64_t mantissa = 0;
+  int fractionDigits = 0;
+  bool point = false;
+  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
+    mantissa = mantissa * 10 + d;
+  if (p < end && *p == '.') {
+    point = true;
+    const char* first = ++p;
+    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
+      mantissa = mantissa * 10 + d;
+    fractionDigits = static_cast<int>(p - first);
+  }
+  int digits = static_cast<int>(p - start) - (point ? 1 : 0);
+  if (digits == 0) return 0;
+  long long exponent = 0;
+  bool exponentD = false;
+  if (p < end && (*p == 'E' || *p == 'e' || (allowExponentD && (*p == 'D' || *p == 'd')))) {
+    const char* q = p + 1;
+    bool expNegative = false;
+    if (q < end && (*q == '+' || *q == '-')) expNegative = *q++ == '-';
+    if (q < end && isDigit(*q)) {
+      exponentD = *p == 'D' || *p == 'd';
+      for (; q < end && isDigit(*q); ++q)
+        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
+      if (expNegative) exponent = -exponent;
+      p = q;
+    }
+  }
+  // A mantissa below 2^53 and a power of ten of at most 22 are both exact doubles: one
+  // multiplication or division rounds correctly.
+  long long power = exponent - fractionDigits;
+  double value;
+  if (digits <= 19 && mantissa < kExactMantissa && power >= -22 && power <= 22) {
+    double m = static_cast<double>(mantissa);
+    value = power < 0 ? m / kPowersOfTen[-power] : m * kPowersOfTen[power];
+  } else {
+    value = readLongDecimal(start, p, exponentD, exponent);
   }
   return negative ? -value : value;
 }

@@ -95,4 +95,28 @@ constexpr char operatorResult(const OperatorInfo& info, char left, char right) {
   return 0;
 }
 
+// The same rule as a table, for the evaluator: by operator index and the two letters' slots
+// (C N D L M, then any other letter).
+constexpr int letterSlot(char letter) {
+  switch (letter) {
+    case 'C': return 0;
+    case 'N': return 1;
+    case 'D': return 2;
+    case 'L': return 3;
+    case 'M': return 4;
+    default: return 5;
+  }
+}
+
+inline constexpr char kSlotLetters[6] = {'C', 'N', 'D', 'L', 'M', 'X'};
+
+inline constexpr auto kOperatorResults = [] {
+  std::array<std::array<std::array<char, 6>, 6>, kOperatorCount> table{};
+  for (int i = 0; i < kOperatorCount; ++i)
+    for (int a = 0; a < 6; ++a)
+      for (int b = 0; b < 6; ++b)
+        table[i][a][b] = operatorResult(kOperators[i], kSlotLetters[a], kSlotLetters[b]);
+  return table;
+}();
+
 }  // namespace q7

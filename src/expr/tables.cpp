@@ -65,8 +65,6 @@ void addField(ExprTables& tables, std::string name, char type, int width, int de
   tables.fields.push_back(ExprField{std::move(name), type, std::max(width, 0), decimals, offset});
 }
 
-int lastFieldNumber(const ExprTables& tables) { return static_cast<int>(tables.fields.size()) - 1; }
-
 ExprTables tablesFromHandover(const HandoverBlock& block) {
   ExprTables tables;
   int count = std::clamp(block.fieldCount, 0, kMaxFields);

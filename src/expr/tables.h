@@ -61,7 +61,10 @@ struct ExprTables {
 // Appends a field after the last entry, its offset following the previous field. Call it for
 // the database's fields first (then set databaseFieldCount), then for extra entries.
 void addField(ExprTables& tables, std::string name, char type, int width, int decimals);
-int lastFieldNumber(const ExprTables& tables);
+
+inline int lastFieldNumber(const ExprTables& tables) {
+  return static_cast<int>(tables.fields.size()) - 1;
+}
 
 ExprTables tablesFromHandover(const HandoverBlock& block);
 // Puts the main menu's expression tables into the block: function texts, stack limits 25 and

@@ -1,0 +1,30 @@
+#include "calc/calc_state.h"
+
+#include "engine/record_manager.h"
+#include "frame/kit.h"
+#include "records/record_ops.h"
+
+namespace q7 {
+
+CalcState::CalcState(Module& module) : m(module) {
+  context.tables = tablesFromHandover(m.block);
+  range.mode = runModeOf(m.block.defaultMode);
+}
+
+// The count goes into the screen buffer for every record; the console shows the buffer at
+// most about 30 times a second, so the run is not slowed by drawing.
+void showRunCount(Module& m, int column, uint16_t count) {
+  setPosition(m, 6, column);
+  useValue(m);
+  writeText(m, std::to_string(count));
+  useNormal(m);
+}
+
+void writeWalkedRecord(Module& m, const RecordWalker& walker) {
+  engine::RecordManager& rm = *m.recordManager;
+  rm.recordBuffer(0) = walker.image;
+  records::writeRecord(m, walker.currentRecord);
+  if (walker.deleted) records::markDeleted(m, walker.currentRecord);
+}
+
+}  // namespace q7

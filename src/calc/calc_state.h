@@ -1,0 +1,35 @@
+// The state of the field calculations and statistics module beside the hand-over block.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "expr/equation.h"
+#include "expr/help_pickers.h"
+#include "frame/module.h"
+#include "select/range_selection.h"
+
+namespace q7 {
+
+struct CalcState {
+  Module& m;
+  ExprContext context;  // the field values of the record the walker handed out
+  RangeSelection range;  // mode carries over from one range screen to the next
+  RecordWalker walker;
+  PickerMemory pickers;
+  int resultField = 0;
+  int lastField = 1;  // the field after the one last chosen: the menu's next page holds it
+  // The accepted equation, kept apart from the code the range screen evaluates.
+  std::string compiledCalculation;
+  std::array<bool, kMaxFields + 1> marks{};  // case conversion: fields 1..fieldCount
+
+  explicit CalcState(Module& module);
+};
+
+// What the record count shows on a run screen: after "Records ...:" on row 6.
+void showRunCount(Module& m, int column, uint16_t count);
+// Writes the record in the record buffer under the walker's record and sets its deletion
+// mark again when it had one.
+void writeWalkedRecord(Module& m, const RecordWalker& walker);
+
+}  // namespace q7

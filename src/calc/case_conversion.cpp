@@ -1,0 +1,103 @@
+#include "calc/case_conversion.h"
+
+#include <array>
+#include <string_view>
+
+#include "calc/field_menu.h"
+#include "calc/field_text.h"
+#include "engine/record_manager.h"
+#include "frame/choice_list.h"
+#include "frame/kit.h"
+#include "records/record_ops.h"
+#include "select/range_screen.h"
+#include "select/walker.h"
+
+namespace q7 {
+
+namespace {
+
+struct ConversionItem {
+  std::string_view text;
+  std::string_view help;
+};
+
+constexpr std::array<ConversionItem, 6> kConversions = {{
+    {"Uppercase Conversion", "Convert all characters to uppercase"},
+    {"Lowercase Conversion", "Convert all characters to lowercase"},
+    {"First Character Conversion", "Convert the first character to uppercase"},
+    {"Word Conversion", "Convert the first character of each word to uppercase"},
+    {"X Lower & First", "Convert to lowercase, then convert first character to uppercase"},
+    {"Z Lower & Word", "Convert to lowercase, then convert the first of each word to uppercase"},
+}};
+
+constexpr int kCountColumn = 20;  // after "Records Converted: "
+
+// The conversion chosen, 1 to 6, or 0.
+int conversionMenu(Module& m) {
+  clearScreen(m);
+  showTitle(m, "C h a r a c t e r   C a s e   C o n v e r s i o n   M e n u");
+  showRuleLine(m);
+  ChoiceList list;
+  for (std::size_t i = 0; i < kConversions.size(); ++i) {
+    setPosition(m, 6 + 2 * static_cast<int>(i), 25);
+    writeText(m, kConversions[i].text);
+    list.itemHelp.emplace_back(kConversions[i].help);
+  }
+  list.itemCount = static_cast<int>(kConversions.size());
+  list.firstRow = 6;
+  list.rowStep = 2;
+  list.firstColumn = 25;
+  list.hotLetters = "ULFWXZ";
+  list.options = choice::kHotLetters;
+  return chooseFromList(m, list).chosenNumber;
+}
+
+bool anyMarked(const CalcState& state) {
+  for (int k = 1; k <= state.m.block.fieldCount; ++k)
+    if (state.marks[static_cast<std::size_t>(k)]) return true;
+  return false;
+}
+
+}  // namespace
+
+void runCaseConversion(CalcState& state, int conversion) {
+  Module& m = state.m;
+  clearScreen(m);
+  showTitle(m, "C o n v e r s i o n   i n   P r o g r e s s");
+  showRuleLine(m);
+  setPosition(m, 6, 1);
+  writeText(m, "Records Converted: ");
+  uint16_t converted = 0;
+  RecordWalker& walker = state.walker;
+  while (!walker.endReached && nextRecord(m, state.range, walker, state.context.record) == 0) {
+    for (int k = 1; k <= m.block.fieldCount; ++k) {
+      if (!state.marks[static_cast<std::size_t>(k)]) continue;
+      const std::size_t offset = static_cast<std::size_t>(m.fieldOffsets[k]);
+      const std::size_t width = static_cast<std::size_t>(m.block.fieldWidths[k]);
+      walker.image.replace(offset, width, convertCase(std::string_view(walker.image).substr(offset, width), conversion));
+    }
+    writeWalkedRecord(m, walker);
+    ++converted;
+    showRunCount(m, kCountColumn, converted);
+  }
+  records::finishWrites(m);
+}
+
+void changeCase(CalcState& state) {
+  for (;;) {
+    state.marks.fill(false);
+    const int conversion = conversionMenu(state.m);
+    if (conversion == 0) return;
+    for (;;) {
+      if (fieldSelectionMenu(state, FieldMenuMode::caseConversion) == 0) break;
+      if (!anyMarked(state)) continue;
+      if (showRangeScreen(state.m, "F i e l d   C a l c u l a t i o n s :", state.range,
+                          state.walker, state.context)) {
+        runCaseConversion(state, conversion);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace q7

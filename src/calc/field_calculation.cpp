@@ -1,0 +1,140 @@
+#include "calc/field_calculation.h"
+
+#include "calc/field_menu.h"
+#include "calc/field_text.h"
+#include "engine/record_manager.h"
+#include "expr/error_display.h"
+#include "frame/editor.h"
+#include "frame/error_trap.h"
+#include "frame/kit.h"
+#include "records/record_ops.h"
+#include "select/range_screen.h"
+#include "select/walker.h"
+
+namespace q7 {
+
+namespace {
+
+constexpr int kEquationRow = 6;
+constexpr int kMaxEquation = 254;
+constexpr int kCountColumn = 22;  // after "Records Calculated :" and a blank
+
+void drawEquationScreen(CalcState& state) {
+  Module& m = state.m;
+  clearScreen(m);
+  showTitle(m, "F i e l d   C a l c u l a t i o n   E q u a t i o n");
+  showRuleLine(m);
+  setPosition(m, 25, 1);
+  showKey(m, "F10", "Continue    ");
+  showKey(m, "F1", "fieldnames    ");
+  showKey(m, "F2", "Functions");
+  useNormal(m);
+  setPosition(m, kEquationRow, 1);
+  writeText(m, m.block.fieldNames[static_cast<std::size_t>(state.resultField)] + " = ");
+}
+
+void clearRow24(Module& m) {
+  setPosition(m, 24, 1);
+  useNormal(m);
+  clearLine(m);
+}
+
+}  // namespace
+
+bool equationScreen(CalcState& state) {
+  Module& m = state.m;
+  const KeyTable& t = m.block.keyTable;
+  drawEquationScreen(state);
+  const int column = 1 + static_cast<int>(m.block.fieldNames[static_cast<std::size_t>(state.resultField)].size()) + 3;
+  const char fieldType = static_cast<char>(m.block.fieldTypes[static_cast<std::size_t>(state.resultField)]);
+  std::string text;
+  int position = 0;
+  for (;;) {
+    EditRequest request;
+    request.display = {m.block.snowCheck, m.block.videoSegment, m.block.videoStatusPort};
+    request.row = kEquationRow;
+    request.column = column;
+    request.foreground = m.block.palette.normal.foreground;
+    request.background = m.block.palette.normal.background;
+    request.length = kMaxEquation;
+    request.window = kMaxEquation;
+    request.position = position;
+    request.initialText = text;
+    const EditResult edit = editText(m, request);
+    const Key key{static_cast<uint16_t>(edit.exitKey)};
+    text = edit.text;
+    position = edit.position;
+    if (isAbortKey(m, key)) abortToMainMenu(m);
+    if (key == t.left || key == t.right) continue;
+    if (key == t.function[1] || key == t.function[2]) {
+      const std::string saved = saveRow(m, 24);
+      const PickedItem picked = key == t.function[1]
+                                    ? pickFieldName(m, state.pickers, text, position)
+                                    : pickFunction(m, state.pickers, text, position);
+      restoreRow(m, 24, saved);
+      text = picked.text.substr(0, kMaxEquation);
+      position = std::min(picked.position, kMaxEquation);
+      continue;
+    }
+    if (key == keys::kEsc) return false;
+    if (key == t.function[10]) {
+      const CompiledEquation compiled = compileEquation(text, state.context.tables);
+      if (compiled.error >= 2) {
+        showParseError(m, compiled.error);
+        continue;
+      }
+      if (compiled.error != 0 || compiled.type != fieldType) {
+        beep(m);
+        continue;
+      }
+      state.compiledCalculation = compiled.code;
+      return true;
+    }
+    clearRow24(m);
+  }
+}
+
+void runCalculation(CalcState& state) {
+  Module& m = state.m;
+  clearScreen(m);
+  showTitle(m, "C a l c u l a t i o n   i n   P r o g r e s s");
+  showRuleLine(m);
+  setPosition(m, 6, 1);
+  writeText(m, "Records Calculated :");
+  const std::size_t field = static_cast<std::size_t>(state.resultField);
+  const char type = static_cast<char>(m.block.fieldTypes[field]);
+  const int width = m.block.fieldWidths[field];
+  const int decimals = m.block.fieldDecimals[field];
+  const std::size_t offset = static_cast<std::size_t>(m.fieldOffsets[field]);
+  uint16_t calculated = 0;
+  EvalResult result;
+  RecordWalker& walker = state.walker;
+  while (!walker.endReached && nextRecord(m, state.range, walker, state.context.record) == 0) {
+    ++calculated;
+    showRunCount(m, kCountColumn, calculated);
+    evaluateEquation(state.compiledCalculation, state.context, result);
+    if (result.error != 0) {
+      showEvalError(m, result.error);
+      continue;
+    }
+    walker.image.replace(offset, static_cast<std::size_t>(width), fieldTextOf(result, type, width, decimals));
+    writeWalkedRecord(m, walker);
+  }
+  records::finishWrites(m);
+}
+
+void fieldCalculations(CalcState& state) {
+  for (;;) {
+    if (fieldSelectionMenu(state, FieldMenuMode::resultField) == 0) return;
+    for (;;) {
+      if (!equationScreen(state)) break;
+      if (showRangeScreen(state.m, "F i e l d   C a l c u l a t i o n s :", state.range,
+                          state.walker, state.context)) {
+        runCalculation(state);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace q7

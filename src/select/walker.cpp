@@ -1,0 +1,145 @@
+#include "select/walker.h"
+
+#include "engine/record_manager.h"
+#include "frame/kit.h"
+#include "select/key_forms.h"
+#include "select/primary_key.h"
+#include "records/record_ops.h"
+#include "select/search_list.h"
+
+namespace q7 {
+
+namespace {
+
+bool searchListSelected(const Module& m) { return m.block.searchListState == 1; }
+
+// Positions the primary index for the walk: forward just before the first entry at or
+// after startKey, reversed just after the last entry that carries startKey.
+void positionIndex(Module& m, const RangeSelection& range, const IndexDescription& index) {
+  engine::RecordManager& rm = *m.recordManager;
+  rm.keyBuffer(index.slot) = keyOfIndexForm(range.startKey, index.shape);
+  uint32_t recno = 0;
+  records::seekKey(m, index.slot, recno);
+  if (range.direction < 0) {
+    const std::optional<std::string> start = keyUnderCursor(m, index, recno);
+    if (!start) return;
+    while (stepIndex(m, index.slot, true, recno)) {
+      const std::optional<std::string> key = keyUnderCursor(m, index, recno);
+      if (!key || compareIndexForms(*key, *start, index.shape) != 0) break;
+    }
+    return;
+  }
+  if (!stepIndex(m, index.slot, false, recno)) records::indexTop(m, index.slot);
+}
+
+// The record numbers of an index range, from the positioned cursor to the entry of
+// endRecord or the end of the index.
+void collectIndexRange(Module& m, const RangeSelection& range, int slot, RecordWalker& walker) {
+  walker.indexRecords.clear();
+  walker.indexPosition = 0;
+  const bool forward = walker.walkMode == kWalkIndexForward;
+  uint32_t recno = 0;
+  while (stepIndex(m, slot, forward, recno)) {
+    walker.indexRecords.push_back(recno);
+    if (recno == range.endRecord) break;
+  }
+}
+
+// The next record number in record order, passing over numbers beyond the last record; false
+// when no record of the range is left.
+bool stepRecordOrder(const Module& m, const RangeSelection& range, RecordWalker& walker) {
+  const int64_t count = m.block.recordCount;
+  int64_t next = static_cast<int64_t>(walker.currentRecord) + range.direction;
+  if (next < 1) return false;
+  if (next > count) {
+    if (range.direction > 0) return false;
+    // Reversed from beyond the last record: the range goes on at the last record unless it
+    // ends before reaching it.
+    if (range.endRecord > count && range.endRecord <= next) return false;
+    next = count;
+    if (next < 1) return false;
+  }
+  walker.currentRecord = static_cast<uint32_t>(next);
+  return true;
+}
+
+// The next record number of the walk; false when the walk stops here.
+bool stepWalk(Module& m, RangeSelection& range, RecordWalker& walker) {
+  switch (walker.walkMode) {
+    case kWalkSearchList: {
+      const std::optional<uint32_t> record = nextSearchListEntry(range, walker);
+      if (!record) abandonBadSearchList(m);
+      walker.currentRecord = *record;
+      return true;
+    }
+    case kWalkRecordOrder:
+      return stepRecordOrder(m, range, walker);
+    default:
+      if (walker.indexPosition >= walker.indexRecords.size()) return false;
+      walker.currentRecord = walker.indexRecords[walker.indexPosition++];
+      return true;
+  }
+}
+
+bool namesRecord(const Module& m, uint32_t recno) {
+  return recno >= 1 && recno <= m.block.recordCount;
+}
+
+bool excludedByMode(int mode, bool deleted) {
+  return (mode == kModeNotDeleted && deleted) || (mode == kModeDeleted && !deleted);
+}
+
+}  // namespace
+
+void beginWalk(Module& m, RangeSelection& range, RecordWalker& walker) {
+  walker.endReached = false;
+  walker.indexRecords.clear();
+  walker.indexPosition = 0;
+  if (searchListSelected(m)) {
+    if (!openSearchList(m, range, walker)) abandonBadSearchList(m);
+    return;
+  }
+  if (m.block.primaryIndex < 1 || m.block.primaryIndex > m.block.indexCount) {
+    walker.walkMode = kWalkRecordOrder;
+    const int64_t before = static_cast<int64_t>(range.startRecord) - range.direction;
+    walker.currentRecord = before < 0 ? 0 : static_cast<uint32_t>(before);
+    return;
+  }
+  const IndexDescription index = describeIndex(m, m.block.primaryIndex);
+  walker.walkMode = range.direction < 0 ? kWalkIndexReverse : kWalkIndexForward;
+  positionIndex(m, range, index);
+  collectIndexRange(m, range, index.slot, walker);
+}
+
+int nextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordValues& values) {
+  if (keyAvailable(m) && readKey(m) == keys::kEsc) return 1;
+  engine::RecordManager& rm = *m.recordManager;
+  for (;;) {
+    if (walker.endReached) return 1;
+    if (!stepWalk(m, range, walker)) {
+      walker.endReached = true;
+      return 1;
+    }
+    const uint32_t recno = walker.currentRecord;
+    if (recno == range.endRecord) walker.endReached = true;
+    if (walker.walkMode == kWalkRecordOrder &&
+        ((range.direction > 0 && recno == m.block.recordCount) ||
+         (range.direction < 0 && recno == 1)))
+      walker.endReached = true;
+    // A search list may name numbers that are no record: they are passed over.
+    if (!namesRecord(m, recno)) continue;
+    bool deleted = false;
+    const int status = records::readRecord(m, recno, deleted);
+    if (status != engine::kStatusOk && status != engine::kStatusNote) return 1;
+    if (excludedByMode(range.mode, deleted)) continue;
+    walker.deleted = deleted;
+    walker.image.assign(rm.recordBuffer(0));
+    values.setImage(walker.image);
+    values.currentRecord = static_cast<uint16_t>(recno);
+    values.deleted = deleted;
+    m.block.currentRecord = static_cast<uint16_t>(recno);
+    return 0;
+  }
+}
+
+}  // namespace q7
