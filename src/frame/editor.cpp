@@ -242,9 +242,16 @@ std::string trimmedResult(std::string text, int maxLength) {
   return text;
 }
 
+// What the editor loop ends with: the result, and the text before its trailing blanks were
+// removed, which editField continues with after Left or Right.
+struct EditEnd {
+  EditResult result;
+  std::string untrimmed;
+};
+
 // The editor loop. armReplace sets the replace-on-first-key flag; editField continuing an
 // edit after Left or Right passes false, since the edit goes on where it was.
-EditResult runEditor(Module& m, const EditRequest& r, bool armReplace) {
+EditEnd runEditor(Module& m, const EditRequest& r, bool armReplace) {
   Editor e;
   e.maxLength = std::clamp(r.length, 1, kMaxLength);
   e.tmpl = normaliseTemplate(r.fieldTemplate, e.maxLength);
@@ -321,7 +328,7 @@ EditResult runEditor(Module& m, const EditRequest& r, bool armReplace) {
       result.length = static_cast<int>(result.text.size());
       result.position = e.pos;
       result.exitKey = key.code;
-      return result;
+      return {result, e.text};
     }
     e.settle();
   }
@@ -344,7 +351,7 @@ std::string normaliseTemplate(std::string_view fieldTemplate, int length) {
 }
 
 EditResult editText(Module& m, const EditRequest& request) {
-  return runEditor(m, request, request.position == 0);
+  return runEditor(m, request, request.position == 0).result;
 }
 
 FieldEdit editField(Module& m, std::string_view text, int maxLength) {
@@ -361,15 +368,17 @@ FieldEdit editField(Module& m, std::string_view text, int maxLength) {
   request.initialText = std::string(text);
   bool armReplace = true;
   for (;;) {
-    EditResult result = runEditor(m, request, armReplace);
+    const EditEnd end = runEditor(m, request, armReplace);
+    const EditResult& result = end.result;
     Key key{static_cast<uint16_t>(result.exitKey)};
     if (isAbortKey(m, key)) {
       setColour(m, before);
       abortToMainMenu(m);
     }
     if (isLeftOrRight(m, key)) {
-      // Left and Right only come back at the edges of the field: the edit goes on.
-      request.initialText = result.text;
+      // Left and Right only come back at the edges of the field: the edit goes on, with
+      // the blanks typed at the end still there.
+      request.initialText = end.untrimmed;
       request.position = result.position;
       armReplace = false;
       continue;

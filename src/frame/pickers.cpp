@@ -150,11 +150,19 @@ LetterFileChoice pickLetterFile(Module& m, const LetterFilePicker& p) {
   showTitle(m, p.title);
   showRuleLine(m);
   showHelp(m, "Press the letter of the " + p.noun + " to select");
+  const std::size_t preselected = files.letters.find(capital(p.preselect));
   int page = 0;
+  int start = 0;
+  if (p.preselect != ' ' && preselected != std::string::npos) {
+    page = static_cast<int>(preselected) / kFilesPerPage;
+    start = static_cast<int>(preselected) % kFilesPerPage;
+  }
   for (;;) {
     drawKeyBar(m, p, files, page);
     drawPage(m, files, page);
     ChoiceList list;
+    list.current = start;
+    start = 0;  // a new page starts on its first file
     list.itemCount = std::min(kFilesPerPage, fileCount - page * kFilesPerPage);
     list.firstRow = kListRow;
     list.rowStep = 1;
@@ -163,7 +171,7 @@ LetterFileChoice pickLetterFile(Module& m, const LetterFilePicker& p) {
     list.promptColumn = 20;
     list.promptText = p.verb + " " + p.noun + "  [A-Z]  ";
     list.options = choice::kFunctionKeys | choice::kPromptPlace | choice::kPromptText |
-                   choice::kLettered | choice::kNoHelp;
+                   choice::kLettered | choice::kNoHelp | choice::kStartEntry;
     ChoiceResult r = chooseFromList(m, list);
     if (r.lastKey == keys::kEsc) {
       none.status = LetterFileChoice::kEscape;

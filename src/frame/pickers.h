@@ -37,6 +37,9 @@ struct LetterFilePicker {
   std::string verb;           // "Select"
   std::string title;          // spaced title
   bool offerDefault = false;  // F9 "Select Default Form"
+  // The letter the bar starts on, on its page, when it names a listed file (the printer
+  // picker starts on the current printer); otherwise the first file.
+  char preselect = ' ';
 };
 
 struct LetterFileChoice {

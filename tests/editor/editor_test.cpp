@@ -235,6 +235,8 @@ TEST(EditField, LeftAndRightAtTheEdgesContinueTheEdit) {
       {"{End}{Right}C{Enter}", "ABC"},
       {"{Left}X{Enter}", "XAB"},  // the edit goes on: no fresh replacement
       {"{Right}{Right}{Right}{Left}{Left}{Left}{Left}X{Enter}", "XAB"},
+      {"{End} {Right}C{Enter}", "AB C"},  // a typed blank stays where it was typed
+      {"{End}  {Home}{Left}{End}C{Enter}", "AB  C"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -95,6 +95,30 @@ TEST(PickLetterFile, ChoosesByBarOrLetter) {
   }
 }
 
+TEST(PickLetterFile, StartsOnThePreselectedLetter) {
+  const struct {
+    char preselect;
+    const char* keys;
+    char letter;
+    const char* firstRow;  // the page shown first
+  } cases[] = {
+      {'R', "{Enter}", 'R', "P.."},  // on the second page
+      {'c', "{Enter}", 'C', "A.."},
+      {'R', "{PgUp}{Enter}", 'A', "P.."},  // a new page starts on its first file
+      {'#', "{Enter}", 'A', "A.."},  // not a listed file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ScriptedModule s(c.keys, true);
+    writeDrivers(s, 26);
+    LetterFilePicker picker = printerPicker();
+    picker.preselect = c.preselect;
+    EXPECT_EQ(pickLetterFile(s.m, picker).letter, c.letter);
+    const std::string screens = s.screens();
+    EXPECT_EQ(screens.substr(3 * 81 + 9, 3), c.firstRow);
+  }
+}
+
 TEST(PickLetterFile, DrawsTheListAndThePrompt) {
   ScriptedModule s("{Esc}");
   writeDrivers(s, 3);
