@@ -100,6 +100,12 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
   }
 }
 
+void loadSearchListState(Module& m) {
+  const HandoverBlock& b = m.block;
+  const std::string path = b.dataDrive + b.dataPath + b.databaseName + ".SLT";
+  m.block.searchListState = fileExists(m.drives, path) ? -1 : 0;
+}
+
 void loadPrinterSettings(Module& m) {
   HandoverBlock& b = m.block;
   if (const std::optional<std::string> record = readSettingsFile(m.drives, "Q7.CFG")) {

@@ -170,6 +170,7 @@ int startSession(const CommandLine& line) {
   const std::string hostPath = fs::absolute(database).lexically_normal().string();
   if (!openSessionDatabase(rm, hostPath, m.block, error)) return refuse(error);
   loadIndexList(m, rm, warnings);
+  loadSearchListState(m);
   loadPrinterSettings(m);
   int lockFd = -1;
   if (rm.handOverDatabase(lockFd) != engine::kStatusOk) return refuse(rm.errorMessage());

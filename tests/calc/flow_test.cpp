@@ -2,6 +2,8 @@
 // it, and the data file is read back with Perl XBase and every index checked with q7db.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "calc/flow.h"
 
 namespace q7::test {
@@ -81,6 +83,27 @@ TEST_F(FlowTest, CalculationOfTheKeyInItsOwnIndexOrder) {
                                 "0|bolt|7.5|20|19860705",
                             }));
   EXPECT_TRUE(flow.indexChecks("PRICE"));
+}
+
+TEST_F(FlowTest, CalculationOverTheSearchListInReverse) {
+  // The list names records 4, 1 and 6; the main menu offers it because the file is there.
+  const unsigned char list[] = {3, 0, 4, 0, 1, 0, 6, 0};
+  std::FILE* file = std::fopen(flow.path("PARTS.SLT").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(list, 1, sizeof list, file);
+  std::fclose(file);
+  ASSERT_EQ(flow.run("calc", "{Enter}{Down}{Down}{Enter}QTY+1{F10}{F9}D{Down}R{Enter}{F10}{Esc}"),
+            0);
+  EXPECT_EQ(flow.records(), (std::vector<std::string>{
+                                "0|bolt|1.5|11|19860704",
+                                "0|nut|0.25|100|19900101",
+                                "0|washer|0.1|50|",
+                                "0|gear|12|4|19991231",
+                                "0|axle|2|7|20000101",
+                                "0|bolt|0.75|21|19860705",
+                            }));
+  const std::string range = flow.dumpWith("Primary Index : Search List");
+  EXPECT_EQ(range.find("Starting"), std::string::npos) << range;
 }
 
 TEST_F(FlowTest, CaseConversion) {

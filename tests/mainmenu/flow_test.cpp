@@ -104,8 +104,8 @@ TEST(MainMenuFlow, ModuleRoundTrip) {
   const Screen& calc = r.screens[4];
   EXPECT_EQ(trimmed(calc[0]),
             std::string(13, ' ') + "F i e l d   C a l c u l a t i o n   S e l e c t i o n");
-  EXPECT_EQ(trimmed(calc[5]), "This module is not built yet.");
-  EXPECT_EQ(trimmed(calc[24]), "EscMain menu");
+  EXPECT_EQ(trimmed(calc[5]), std::string(19, ' ') + "Field Calculations using Formulas");
+  EXPECT_EQ(trimmed(calc[23]), "Update a field with a constant or a computed value");
   EXPECT_EQ(r.screens[5], calc);  // the ignored key
   EXPECT_TRUE(isMainMenu(r.screens[6]));
   EXPECT_EQ(trimmed(r.screens[6][23]), "Update a field of every record with an equation");
@@ -214,7 +214,7 @@ TEST(MainMenuFlow, FailedReturnShowsTheDiskPrompt) {
   EXPECT_EQ(r.status, 3) << r.errors;
   const std::vector<Screen> screens = parseDumps(dir.read("screens"));
   ASSERT_EQ(screens.size(), 5u);
-  EXPECT_EQ(trimmed(screens[0][5]), "This module is not built yet.");
+  EXPECT_EQ(trimmed(screens[0][5]), std::string(19, ' ') + "Field Calculations using Formulas");
   for (int i : {1, 2, 3}) {
     EXPECT_EQ(trimmed(screens[i][0]), std::string(34, ' ') + "N o t i c e");
     EXPECT_EQ(trimmed(screens[i][5]), "Please put PROGRAM DISK #1 in drive P:");

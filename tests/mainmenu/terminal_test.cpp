@@ -55,7 +55,7 @@ TEST(MainMenuTerminal, MenuAndModuleInARealTerminal) {
   EXPECT_NE(t.pane().find("\u2500\u2500\u2500\u2500"), std::string::npos);  // the rule line
 
   t.tmux("send-keys -t q7 Down Down Down Enter");
-  ASSERT_TRUE(t.waitFor("This module is not built yet.")) << t.pane();
+  ASSERT_TRUE(t.waitFor("Field Calculations using Formulas")) << t.pane();
   EXPECT_NE(t.pane().find("F i e l d   C a l c u l a t i o n   S e l e c t i o n"),
             std::string::npos);
   t.tmux("send-keys -t q7 Escape");
