@@ -83,6 +83,10 @@ struct ExprContext {
   std::mt19937_64 random{std::random_device{}()};  // RAND(), seeded once per context
 };
 
+// The tables of the block (tablesFromHandover) and its current record number; the field
+// values and the deletion mark are the record walker's to set.
+void fillFromHandover(ExprContext& context, const HandoverBlock& block);
+
 struct EvalResult {
   std::string text;  // C, M: the text; L: "Y" or "N"; N, D: the 8-byte number form
   double number = 0; // N: the number; D: the day number; L: 1 or 0

@@ -67,12 +67,13 @@ struct EvalValue {
     if (text != buffer) std::memmove(buffer, text, n);
     setBuilt(n);
   }
-  // Becomes a copy of another entry (the text is copied only when it lives in that entry).
+  // Becomes a copy of another entry (a text is copied only when it lives in that entry).
   void assign(const EvalValue& other) {
     number = other.number;
     real = other.real;
     type = other.type;
     decimals = other.decimals;
+    if (other.isNumeric()) return;  // a number has no text
     if (other.ownsText()) {
       std::memcpy(buffer, other.text, other.length);
       setBuilt(other.length);

@@ -209,7 +209,8 @@ int binary(EvalValue& a, const EvalValue& b, uint8_t opcode, char resultType) {
 // The operator's result letter for its operands' letters; 0 when it rejects them. Two letters
 // that are no type letters compare equal as texts.
 char resultOf(int index, char a, char b) {
-  int sa = letterSlot(a), sb = letterSlot(b);
+  int sa = kLetterSlots[static_cast<unsigned char>(a)];
+  int sb = kLetterSlots[static_cast<unsigned char>(b)];
   if (sa == 5 && sb == 5 && a != b) return 0;
   return kOperatorResults[index][sa][sb];
 }

@@ -110,6 +110,12 @@ constexpr int letterSlot(char letter) {
 
 inline constexpr char kSlotLetters[6] = {'C', 'N', 'D', 'L', 'M', 'X'};
 
+inline constexpr std::array<uint8_t, 256> kLetterSlots = [] {
+  std::array<uint8_t, 256> slots{};
+  for (int c = 0; c < 256; ++c) slots[c] = static_cast<uint8_t>(letterSlot(static_cast<char>(c)));
+  return slots;
+}();
+
 inline constexpr auto kOperatorResults = [] {
   std::array<std::array<std::array<char, 6>, 6>, kOperatorCount> table{};
   for (int i = 0; i < kOperatorCount; ++i)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "expr/equation.h"
 #include "expr/function_table.h"
 #include "frame/handover.h"
 
@@ -83,6 +84,11 @@ ExprTables tablesFromHandover(const HandoverBlock& block) {
   tables.recordCount = block.recordCount;
   tables.recordLength = block.recordLength;
   return tables;
+}
+
+void fillFromHandover(ExprContext& context, const HandoverBlock& block) {
+  context.tables = tablesFromHandover(block);
+  context.record.currentRecord = block.currentRecord;
 }
 
 void setDefaultExpressionTables(HandoverBlock& block) {

@@ -1,7 +1,6 @@
 #include "output/value_format.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "expr/number_text.h"
@@ -10,6 +9,12 @@
 namespace q7 {
 
 namespace {
+
+// n (not negative) with leading zeros to the width.
+std::string padded(int n, std::size_t width) {
+  std::string digits = std::to_string(n);
+  return digits.size() < width ? std::string(width - digits.size(), '0') + digits : digits;
+}
 
 bool allBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -196,9 +201,7 @@ ParsedDate parseDate(std::string_view typed, int currentYear) {
   }
   if (year == 0) year = currentYear;
   else if (year < 100) year += 1900;
-  char out[9];
-  std::snprintf(out, sizeof out, "%04d%02d%02d", year % 10000, month, day);
-  result.stored = out;
+  result.stored = padded(year % 10000, 4) + padded(month, 2) + padded(day, 2);
   return result;
 }
 
@@ -253,9 +256,7 @@ std::string amountInWords(double value, bool money, const FormatTables& tables) 
     text += w;
   }
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
-  char ending[16];
-  std::snprintf(ending, sizeof ending, " and %02d/100", cents);
-  text = sign + text + ending;
+  text = sign + text + " and " + padded(cents, 2) + "/100";
   if (money) text += " " + tables.currencyWord;
   return text;
 }

@@ -170,6 +170,8 @@ TEST_F(Functions, RecordAndLogical) {
       {"IIF(.F.,A,2)", "N 2 dec=0"},
       {"IIF(.T.,UPPER(CITY),CITY)", "C \"PARIS     \""},
       {"IIF(1/0>1,1,2)", "eval error: 6"},  // both values are always computed
+      {"IIF(.T.,.F.,.T.)", "L N"},
+      {"IIF(OK,BORN,BORN+1)", "D 19860705 (2446617)"},
   });
   context.record.currentRecord = 0;
   context.record.deleted = false;

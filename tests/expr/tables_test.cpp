@@ -35,8 +35,9 @@ TEST(ExprTables, ComeFromTheHandoverBlock) {
   block.dateSeparator = "-";
   block.operatorStackLimit = 1;
   ExprContext context;
-  context.tables = tablesFromHandover(block);
+  fillFromHandover(context, block);
   EXPECT_EQ(context.tables.fields[2].offset, 5);
+  EXPECT_EQ(evaluated(context, "RECNO()"), "N 7 dec=0");
   std::string image = "  2.5199912317";
   context.record.setImage(image);
   EXPECT_EQ(evaluated(context, "QTY*2"), "N 5.0 dec=1");
