@@ -1,5 +1,7 @@
 // The storage verbs of q7db: dump a data file, list an index's entries, check an index
 // against its data file, create a data file (optionally filled from a CSV file).
+#include <algorithm>
+#include <dirent.h>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -118,6 +120,36 @@ int runDump(const Args& args) {
   return 0;
 }
 
+namespace {
+
+// The file keeps no date flag: a numeric index is a date index when its key expression is a
+// date for the database beside it (the first data file in its directory whose fields the
+// expression names).
+char numericKeyTypeBeside(const std::string& ndxPath, const eng::NdxHeader& h) {
+  const std::size_t slash = ndxPath.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : ndxPath.substr(0, slash + 1);
+  std::vector<std::string> databases;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : "";
+      for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (ext == ".DBF") databases.push_back(dir + "/" + name);
+    }
+    closedir(d);
+  }
+  std::sort(databases.begin(), databases.end());
+  for (const std::string& path : databases) {
+    eng::RecordManager rm;
+    if (rm.openDatabase(path, eng::OpenFor::reading) != eng::kStatusOk) continue;
+    const char type = equationKeys(rm.fields(), rm.recordCount(), h.expression, h.keyLength).type;
+    if (type == 'D' || type == 'N') return type;
+  }
+  return 'N';
+}
+
+}  // namespace
+
 int runKeys(const Args& args) {
   if (args.empty() || (args.size() != 1 && args.size() != 3))
     return badArgument("usage: q7db keys FILE.NDX [--dbf FILE.DBF]");
@@ -133,6 +165,8 @@ int runKeys(const Args& args) {
     eng::RecordManager rm;
     if (int st = openData(rm, dbf)) return st;
     if (equationKeys(rm.fields(), rm.recordCount(), h.expression, h.keyLength).type == 'D') type = 'D';
+  } else if (h.numeric) {
+    type = numericKeyTypeBeside(args[0], h);
   }
   print("expression: " + h.expression);
   print(std::string("type: ") + type);
