@@ -15,6 +15,7 @@
 #include "engine/record_manager.h"
 #include "equation_keys.h"
 #include "expr/equation.h"
+#include "expr/value_text.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -22,32 +23,6 @@ namespace q7db {
 namespace eng = q7::engine;
 
 namespace {
-
-// A text in double quotes, with \" \\ and \xHH for bytes outside 32 to 126.
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 32 || c > 126) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
-// A number in its shortest form that reads back as the same double.
-std::string shortest(double value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : "?";
-}
 
 int damaged(const std::string& message) { return badArgument(message); }
 
@@ -71,8 +46,8 @@ int readIndex(const std::string& path, eng::NdxHeader& header, eng::NdxEntries& 
 }
 
 std::string keyText(const eng::NdxHeader& h, const char* key) {
-  if (h.numeric) return shortest(eng::numericKeyValue(key));
-  return quoted(std::string_view(key, static_cast<std::size_t>(h.keyLength)));
+  if (h.numeric) return q7::shortestNumber(eng::numericKeyValue(key));
+  return q7::quotedText(std::string_view(key, static_cast<std::size_t>(h.keyLength)));
 }
 
 // "--dbf FILE" among the arguments after the first n; empty when not given.
@@ -109,12 +84,12 @@ int runDump(const Args& args) {
     const std::string image = rm.recordBuffer();
     for (const eng::FieldInfo& f : fields) {
       std::string value = image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-      print(f.name + ": " + quoted(value));
+      print(f.name + ": " + q7::quotedText(value));
       if (f.type != 'M') continue;
       int st = rm.readMemo(0, value);
       if (st != eng::kStatusOk && st != eng::kStatusNote) return damaged(rm.errorMessage());
       const std::string& memo = rm.memoBuffer();
-      print(f.name + ".memo: " + quoted(std::string_view(memo).substr(0, memo.size() - 1)));
+      print(f.name + ".memo: " + q7::quotedText(std::string_view(memo).substr(0, memo.size() - 1)));
     }
   }
   return 0;
