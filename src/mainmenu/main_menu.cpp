@@ -50,6 +50,12 @@ bool databasePath(const CommandLine& line, Module& m, fs::path& path, std::strin
   if (!line.database.empty()) {
     path = line.database;
   } else {
+    // The data drive of Q7.CFG is looked up on the session's drives; C:, unless mapped,
+    // is the current directory.
+    std::error_code cwdError;
+    const fs::path cwd = fs::current_path(cwdError);
+    std::string mapError;
+    if (!m.drives.mapped('C') && !cwdError) m.drives.mapDrive('C', cwd, mapError);
     const std::optional<std::string> record = readSettingsFile(m.drives, "Q7.CFG");
     if (!record) {
       error = "no database given, and no Q7.CFG names one (" + usageText() + ")";

@@ -144,6 +144,15 @@ TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
   r = dir.run("q7", {"--drive", drive}, "{Esc}");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(trimmed(r.screens[0][2]), "Database : CUSTOMER   Records : 20");
+  // Without --drive, C: is the current directory: C:\sub\CUSTOMER.DBF is found from data,
+  // and is not there from the root.
+  r = dir.run("q7", {}, "{Esc}", dir.root / "data");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(trimmed(r.screens[0][2]), "Database : CUSTOMER   Records : 20");
+  r = dir.run("q7", {}, "{Esc}");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.errors.find("the database of Q7.CFG (C:\\sub\\CUSTOMER.DBF) is not there"),
+            std::string::npos) << r.errors;
   // Names that do not fit the DOS drives are refused.
   dir.makeSample(".", "LONGNAMED1");
   r = dir.run("q7", {"LONGNAMED1.DBF"}, "{Esc}");
