@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "frame/config_records.h"
 #include "frame/error_trap.h"
@@ -80,11 +81,16 @@ bool databasePath(const CommandLine& line, Module& m, fs::path& path, std::strin
 }
 
 // The database name of the block: the file name without its extension, a DOS name of at
-// most 8 characters, since every file of the database is named after it.
+// most 8 characters, since every file of the database is named after it: printable ASCII
+// without blanks and without the characters that separate or match parts of a DOS path.
 bool databaseNameOf(const fs::path& path, std::string& name, std::string& error) {
   name = path.stem().string();
   bool valid = !name.empty() && name.size() <= 8;
-  for (char c : name) valid = valid && static_cast<unsigned char>(c) > 32 && c != '.';
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    valid = valid && code > 32 && code < 127 &&
+            std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+  }
   if (!valid) {
     error = "the database's name " + path.filename().string() +
             " is not a DOS name of at most 8 characters";

@@ -153,11 +153,15 @@ TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.errors.find("the database of Q7.CFG (C:\\sub\\CUSTOMER.DBF) is not there"),
             std::string::npos) << r.errors;
-  // Names that do not fit the DOS drives are refused.
-  dir.makeSample(".", "LONGNAMED1");
-  r = dir.run("q7", {"LONGNAMED1.DBF"}, "{Esc}");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.errors.find("not a DOS name of at most 8 characters"), std::string::npos);
+  // Names that do not fit the DOS drives are refused: too long, or with a character that
+  // would change what the names of the database's files mean.
+  for (const char* name : {"LONGNAMED1", "X\\Y", "A?B", "A:B", "A*", "K\xC3\x9CNDE"}) {
+    dir.makeSample(".", name);
+    r = dir.run("q7", {std::string(name) + ".DBF"}, "{Esc}");
+    EXPECT_EQ(r.status, 2) << name;
+    EXPECT_NE(r.errors.find("not a DOS name of at most 8 characters"), std::string::npos)
+        << name << ": " << r.errors;
+  }
 }
 
 TEST(MainMenuFlow, DatabaseInUseIsRefused) {
