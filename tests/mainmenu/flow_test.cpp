@@ -92,6 +92,14 @@ TEST(MainMenuFlow, ExitStatuses) {
       EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "one line: " << r.errors;
     }
   }
+  // Settings that cannot be saved (Q7.CFG is a directory): the session still ends, with
+  // status 1 and one line saying so.
+  fs::remove(dir.home / "Q7.CFG");
+  fs::create_directories(dir.home / "Q7.CFG");
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_EQ(r.errors.rfind("q7: the settings were not saved: ", 0), 0u) << r.errors;
+  EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "one line: " << r.errors;
 }
 
 TEST(MainMenuFlow, ModuleRoundTrip) {
