@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "frame/config_records.h"
 #include "frame/error_trap.h"
@@ -50,6 +51,12 @@ bool databasePath(const CommandLine& line, Module& m, fs::path& path, std::strin
   if (!line.database.empty()) {
     path = line.database;
   } else {
+    // The data drive of Q7.CFG is looked up on the session's drives; C:, unless mapped,
+    // is the current directory.
+    std::error_code cwdError;
+    const fs::path cwd = fs::current_path(cwdError);
+    std::string mapError;
+    if (!m.drives.mapped('C') && !cwdError) m.drives.mapDrive('C', cwd, mapError);
     const std::optional<std::string> record = readSettingsFile(m.drives, "Q7.CFG");
     if (!record) {
       error = "no database given, and no Q7.CFG names one (" + usageText() + ")";
@@ -74,11 +81,16 @@ bool databasePath(const CommandLine& line, Module& m, fs::path& path, std::strin
 }
 
 // The database name of the block: the file name without its extension, a DOS name of at
-// most 8 characters, since every file of the database is named after it.
+// most 8 characters, since every file of the database is named after it: printable ASCII
+// without blanks and without the characters that separate or match parts of a DOS path.
 bool databaseNameOf(const fs::path& path, std::string& name, std::string& error) {
   name = path.stem().string();
   bool valid = !name.empty() && name.size() <= 8;
-  for (char c : name) valid = valid && static_cast<unsigned char>(c) > 32 && c != '.';
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    valid = valid && code > 32 && code < 127 &&
+            std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
+  }
   if (!valid) {
     error = "the database's name " + path.filename().string() +
             " is not a DOS name of at most 8 characters";

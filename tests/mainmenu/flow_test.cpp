@@ -92,6 +92,14 @@ TEST(MainMenuFlow, ExitStatuses) {
       EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "one line: " << r.errors;
     }
   }
+  // Settings that cannot be saved (Q7.CFG is a directory): the session still ends, with
+  // status 1 and one line saying so.
+  fs::remove(dir.home / "Q7.CFG");
+  fs::create_directories(dir.home / "Q7.CFG");
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_EQ(r.errors.rfind("q7: the settings were not saved: ", 0), 0u) << r.errors;
+  EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "one line: " << r.errors;
 }
 
 TEST(MainMenuFlow, ModuleRoundTrip) {
@@ -144,11 +152,24 @@ TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
   r = dir.run("q7", {"--drive", drive}, "{Esc}");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(trimmed(r.screens[0][2]), "Database : CUSTOMER   Records : 20");
-  // Names that do not fit the DOS drives are refused.
-  dir.makeSample(".", "LONGNAMED1");
-  r = dir.run("q7", {"LONGNAMED1.DBF"}, "{Esc}");
+  // Without --drive, C: is the current directory: C:\sub\CUSTOMER.DBF is found from data,
+  // and is not there from the root.
+  r = dir.run("q7", {}, "{Esc}", dir.root / "data");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(trimmed(r.screens[0][2]), "Database : CUSTOMER   Records : 20");
+  r = dir.run("q7", {}, "{Esc}");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.errors.find("not a DOS name of at most 8 characters"), std::string::npos);
+  EXPECT_NE(r.errors.find("the database of Q7.CFG (C:\\sub\\CUSTOMER.DBF) is not there"),
+            std::string::npos) << r.errors;
+  // Names that do not fit the DOS drives are refused: too long, or with a character that
+  // would change what the names of the database's files mean.
+  for (const char* name : {"LONGNAMED1", "X\\Y", "A?B", "A:B", "A*", "K\xC3\x9CNDE"}) {
+    dir.makeSample(".", name);
+    r = dir.run("q7", {std::string(name) + ".DBF"}, "{Esc}");
+    EXPECT_EQ(r.status, 2) << name;
+    EXPECT_NE(r.errors.find("not a DOS name of at most 8 characters"), std::string::npos)
+        << name << ": " << r.errors;
+  }
 }
 
 TEST(MainMenuFlow, DatabaseInUseIsRefused) {

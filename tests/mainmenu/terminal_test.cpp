@@ -23,6 +23,17 @@ std::string shell(const std::string& command) {
   return out;
 }
 
+// Polls done until it holds or half a minute has passed.
+template <typename Done>
+bool waitUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 // q7 in a real terminal: a tmux session of 80x25 on a server of its own.
 struct Tmux {
   std::string server = "q7test" + std::to_string(::getpid());
@@ -31,13 +42,9 @@ struct Tmux {
   }
   ~Tmux() { tmux("kill-server"); }
   std::string pane() const { return tmux("capture-pane -p -t q7"); }
-  // Waits until the pane shows text (or a few seconds have passed).
+  // Waits until the pane shows text; the time allowed is generous, for a busy machine.
   bool waitFor(const std::string& text) const {
-    for (int i = 0; i < 200; ++i) {
-      if (pane().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return waitUntil([&] { return pane().find(text) != std::string::npos; });
   }
 };
 
@@ -48,8 +55,8 @@ TEST(MainMenuTerminal, MenuAndModuleInARealTerminal) {
   Tmux t;
   const std::string command = "cd " + dir.root.string() + " && Q7_HOME=" + dir.home.string() +
                               " TMPDIR=" + (dir.root / "tmp").string() + " " + Q7_BIN_DIR +
-                              "/q7 CUSTOMER.DBF";
-  t.tmux("new-session -d -s q7 -x 80 -y 25 \"" + command + "\" \\; set-option -t q7 remain-on-exit on");
+                              "/q7 CUSTOMER.DBF; echo $? >status";
+  t.tmux("new-session -d -s q7 -x 80 -y 25 '" + command + "'");
   ASSERT_TRUE(t.waitFor("M a i n   M e n u")) << t.pane();
   EXPECT_NE(t.pane().find("Database : CUSTOMER   Records : 20"), std::string::npos);
   EXPECT_NE(t.pane().find("\u2500\u2500\u2500\u2500"), std::string::npos);  // the rule line
@@ -63,12 +70,12 @@ TEST(MainMenuTerminal, MenuAndModuleInARealTerminal) {
   ASSERT_TRUE(t.waitFor("Update a field of every record with an equation")) << t.pane();
 
   t.tmux("send-keys -t q7 Up Up Up Up Enter");  // Exit
+  // The exit status, as the shell of the pane wrote it once q7 had ended.
   std::string status;
-  for (int i = 0; i < 200 && status.empty(); ++i) {
-    status = t.tmux("display-message -p -t q7 '#{?pane_dead,#{pane_dead_status},}'");
-    if (status == "\n") status.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  waitUntil([&] {
+    status = dir.read(dir.root / "status");
+    return !status.empty() && status.back() == '\n';
+  });
   EXPECT_EQ(status, "0\n") << t.pane();
   EXPECT_EQ(dir.read(dir.home / "Q7.CFG").substr(66, 8), "CUSTOMER");
 }
