@@ -8,7 +8,11 @@ namespace q7 {
 
 namespace {
 constexpr auto kRefreshInterval = std::chrono::milliseconds(33);
+
+void stopIfAsked() {
+  if (int sig = terminationSignal()) throw TerminationRequested{sig};
 }
+}  // namespace
 
 void Console::present() {
   backEnd->present(screen);
@@ -20,13 +24,16 @@ Key Console::readKey() {
   present();
   if (!typedAhead.empty()) return std::exchange(typedAhead, Key{});
   for (;;) {
+    stopIfAsked();
     Key key = backEnd->nextKey(true);
+    stopIfAsked();
     if (!key.empty() && key != keys::kResize) return key;
     present();
   }
 }
 
 bool Console::keyAvailable() {
+  stopIfAsked();
   while (typedAhead.empty()) {
     Key key = backEnd->nextKey(false);
     if (key.empty()) return false;
@@ -44,6 +51,7 @@ void Console::flushKeys() {
 }
 
 void Console::refreshIfDue() {
+  stopIfAsked();
   if (std::chrono::steady_clock::now() - lastPresent >= kRefreshInterval) present();
 }
 

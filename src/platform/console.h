@@ -24,6 +24,18 @@ enum class Tone : uint8_t { beep, buzz, click };
 // status 3 after its last screen dump. Not a program failure, so no error trap takes it.
 struct KeyScriptExhausted {};
 
+// Thrown by the console's key routines after the terminal session was asked to end (SIGTERM,
+// SIGHUP), so that the program unwinds, writes back what it holds (open indexes) and then
+// ends by the same signal. If it does not get there within a few seconds, the terminal is
+// restored and the process ends anyway.
+struct TerminationRequested {
+  int signal = 0;
+};
+// The signal that asked the session to end, or 0.
+int terminationSignal();
+// Ends the process by that signal after the program has cleaned up (the terminal restored).
+[[noreturn]] void endByTerminationSignal(int signal);
+
 // The one seam between the programs and the outside: a terminal or a headless run.
 class ConsoleBackEnd {
  public:

@@ -3,9 +3,12 @@
 // keys decoded from the terminal in raw mode (Ctrl+C is the abort key, not a signal).
 //
 // The terminal is restored on every way out: shutdown (also from the console's destructor
-// when an exception unwinds), exit() through an atexit hook, and SIGTERM, SIGHUP, SIGQUIT,
-// SIGINT and SIGABRT, whose handler writes the prepared restore sequence, puts the saved
-// terminal modes back (both async-signal-safe) and raises the signal again.
+// when an exception unwinds), exit() through an atexit hook, and signals. SIGTERM and SIGHUP
+// ask the session to end: the handler only notes the signal (the key routines then throw
+// TerminationRequested, so the program writes back its open files and ends by the signal)
+// and sets an alarm; a second such signal, the alarm, SIGQUIT, SIGINT and SIGABRT write the
+// prepared restore sequence, put the saved terminal modes back (both async-signal-safe) and
+// raise the signal again.
 
 #include <langinfo.h>
 #include <locale.h>
@@ -34,7 +37,9 @@ namespace q7 {
 namespace {
 
 constexpr int kEscapeWaitMs = 25;
-constexpr std::array kRestoreSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT};
+constexpr std::array kRestoreSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT, SIGALRM};
+// How long a program has to end cleanly after SIGTERM or SIGHUP.
+constexpr unsigned kStopGraceSeconds = 5;
 
 // What the signal handler needs, prepared while the terminal is opened. A process has one
 // terminal, so this is the one place that state is global.
@@ -44,10 +49,17 @@ struct RestoreState {
   std::array<char, 256> sequence{};
   std::size_t sequenceLength = 0;
   std::array<struct sigaction, kRestoreSignals.size()> oldActions{};
+  volatile sig_atomic_t stopSignal = 0;  // SIGTERM or SIGHUP received, not yet acted on
 };
 RestoreState gRestore;
 
 void restoreFromSignal(int sig) {
+  if (sig == SIGALRM && gRestore.stopSignal) sig = gRestore.stopSignal;
+  if ((sig == SIGTERM || sig == SIGHUP) && !gRestore.stopSignal && gRestore.active) {
+    gRestore.stopSignal = sig;
+    ::alarm(kStopGraceSeconds);
+    return;
+  }
   if (gRestore.active) {
     gRestore.active = 0;
     [[maybe_unused]] auto n = ::write(STDOUT_FILENO, gRestore.sequence.data(), gRestore.sequenceLength);
@@ -56,6 +68,19 @@ void restoreFromSignal(int sig) {
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
+
+}  // namespace
+
+int terminationSignal() { return gRestore.stopSignal; }
+
+[[noreturn]] void endByTerminationSignal(int sig) {
+  ::alarm(0);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+  std::_Exit(128 + sig);
+}
+
+namespace {
 
 void appendCapability(std::string& out, const char* name) {
   char* value = tigetstr(name);
@@ -156,7 +181,8 @@ class TerminalBackEnd final : public ConsoleBackEnd {
       wint_t ch = 0;
       int kind = get_wch(&ch);
       if (kind == ERR) {
-        if (!wait) return {};
+        // A stop signal interrupts the wait (no SA_RESTART), and the console acts on it.
+        if (!wait || gRestore.stopSignal) return {};
         continue;
       }
       Key key = kind == KEY_CODE_YES ? fromCode(static_cast<int>(ch)) : fromCharacter(ch);

@@ -2,6 +2,8 @@
 // are sent with send-keys and the screen is read back with capture-pane.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,6 +188,8 @@ TEST(TerminalConsoleSignals, SigtermRestoresTheTerminal) {
   ASSERT_EQ(::kill(std::stoi(pid), SIGTERM), 0);
   pane.expectTerminalRestored();
   EXPECT_TRUE(pane.waitFor("EXITED 143"));
+  // The program was let clean up before it ended by the signal.
+  EXPECT_TRUE(std::filesystem::exists(pidFile + ".stopped"));
 }
 
 }  // namespace q7

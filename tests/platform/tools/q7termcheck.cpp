@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     }
   }
   std::string names;
+  try {
   for (;;) {
     q7::Key key = console->readKey();
     if (key == q7::Key::character('q')) break;
@@ -72,6 +73,14 @@ int main(int argc, char** argv) {
       screen.cursorShape = screen.cursorShape == q7::CursorShape::block ? q7::CursorShape::underline
                                                                          : q7::CursorShape::block;
     }
+  }
+  } catch (const q7::TerminationRequested& stop) {
+    // Asked to end: clean up first (here: a note beside the pid file), then end by the signal.
+    console->shutdown();
+    if (argc > 1) {
+      if (FILE* note = std::fopen((std::string(argv[1]) + ".stopped").c_str(), "w")) std::fclose(note);
+    }
+    q7::endByTerminationSignal(stop.signal);
   }
   console->shutdown();
   return 0;
