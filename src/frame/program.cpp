@@ -177,6 +177,17 @@ int runModule(int argc, char** argv, const std::string& programName, const Modul
     m.console->shutdown();
     endSession(handoverPath);
     return kExitScriptRanOut;
+  } catch (const TerminationRequested& stop) {
+    // The terminal session is ending: the database's open indexes are written back before
+    // the program ends by the signal, so they agree with the data file.
+    try {
+      handOverModuleDatabase(m);
+    } catch (const Failure&) {
+    } catch (const LeaveModule&) {
+    }
+    m.console->shutdown();
+    endSession(handoverPath);
+    endByTerminationSignal(stop.signal);
   }
 }
 

@@ -145,6 +145,10 @@ int runMenu(Module& m, std::unique_ptr<Console>& console, const std::string& han
     console->shutdown();
     endSession(handover);
     return kExitScriptRanOut;
+  } catch (const TerminationRequested& stop) {
+    // The terminal session is ending: saved as on Exit, then ended by the signal.
+    endOfSession(m, console, handover);
+    endByTerminationSignal(stop.signal);
   }
 }
 

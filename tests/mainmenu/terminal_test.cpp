@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -78,6 +79,37 @@ TEST(MainMenuTerminal, MenuAndModuleInARealTerminal) {
   });
   EXPECT_EQ(status, "0\n") << t.pane();
   EXPECT_EQ(dir.read(dir.home / "Q7.CFG").substr(66, 8), "CUSTOMER");
+}
+
+TEST(MainMenuTerminal, SigtermInAModuleEndsTheSessionCleanly) {
+  if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  SuiteDir dir("sigterm");
+  dir.makeSample();
+  Tmux t;
+  const std::string command = "cd " + dir.root.string() + " && Q7_HOME=" + dir.home.string() +
+                              " TMPDIR=" + (dir.root / "tmp").string() + " " + Q7_BIN_DIR +
+                              "/q7 CUSTOMER.DBF; echo $? >status";
+  t.tmux("new-session -d -s q7 -x 80 -y 25 '" + command + "'");
+  ASSERT_TRUE(t.waitFor("M a i n   M e n u")) << t.pane();
+  t.tmux("send-keys -t q7 Down Down Down Enter");
+  ASSERT_TRUE(t.waitFor("Field Calculations using Formulas")) << t.pane();
+  // The pane's shell runs the session, whose program is now the calculation module.
+  const std::string shellPid = t.tmux("display-message -p -t q7 '#{pane_pid}'");
+  std::string module;
+  waitUntil([&] {
+    module = shell("pgrep -P " + shellPid);
+    return !module.empty();
+  });
+  ASSERT_FALSE(module.empty());
+  ASSERT_EQ(::kill(std::stoi(module), SIGTERM), 0);
+  std::string status;
+  waitUntil([&] {
+    status = dir.read(dir.root / "status");
+    return !status.empty() && status.back() == '\n';
+  });
+  EXPECT_EQ(status, "143\n") << t.pane();  // ended by the signal, after cleaning up
+  // The lock went with the program: the database is free for the next session.
+  EXPECT_EQ(dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}").status, 0);
 }
 
 }  // namespace
