@@ -182,6 +182,29 @@ TEST_F(IndexFixture, DescendingIndexShowsPlainValuesAndNeverWarns) {
   EXPECT_EQ(db.screenRow(16).find("Warning"), std::string::npos);
 }
 
+// Key values whose shown form does not tell them apart: a key longer than the 60 characters
+// that can be edited, and numeric keys shown rounded to their equation's decimals.
+TEST(RangeScreen, KeysBeyondTheirShownFormKeepTheEntryChosen) {
+  const std::string stem(60, 'a');
+  TestDatabase text("PARTS", {{"NAME", 'C', 70, 0}}, named({stem + "x", stem + "y"}),
+                    {{"NAME", "NAME", 'C', 70}});
+  text.m.block.primaryIndex = 1;
+  // F2 to the second key, then Enter without typing: the value shown was not changed.
+  Screen s = showScreen(text, "{Enter}{Enter}{F2}{Enter}{F10}");
+  ASSERT_TRUE(s.confirmed);
+  EXPECT_EQ(s.range.startRecord, 2);
+  EXPECT_EQ(walked(text, s), (std::vector<uint32_t>{2}));
+
+  // QTY/3 is shown without decimals: 8/3 and 10/3 both show as 3.
+  TestDatabase numbers("PARTS", {{"QTY", 'N', 4, 0}}, named({"8", "10", "12"}), {{"THIRD", "QTY/3", 'N', 8}});
+  numbers.m.block.primaryIndex = 1;
+  Screen n = showScreen(numbers, "{Enter}{Enter}{Enter}{F1}{F1}{F10}");
+  ASSERT_TRUE(n.confirmed);
+  EXPECT_EQ(n.range.endValue, "3");
+  EXPECT_EQ(n.range.endRecord, 1);
+  EXPECT_EQ(walked(numbers, n), (std::vector<uint32_t>{1}));
+}
+
 TEST_F(IndexFixture, ChangingThePrimaryIndexKeepsTheMode) {
   // F9, then A: record number order; direction and range back to their defaults.
   Screen s = showScreen(db, "N{Enter}R{Enter}{F9}A{F10}");
