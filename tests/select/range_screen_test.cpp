@@ -57,6 +57,7 @@ TEST(RangeScreen, RecordNumberFields) {
       {"zero beeps and stays", "{Enter}{Enter}0{Enter}7{Enter}{F10}", 7, 60, +1, false},
       {"reversing exchanges start and end", "{Enter}{Enter}1{Enter}50{Up}{Up}R{Enter}{F10}", 50, 1, -1, false},
       {"up from the first field is the last", "{Up}33{F10}", 1, 33, +1, false},
+      {"a new direction is shown before F10 confirms", "{Enter}R{F10}{F10}", 60, 1, -1, false},
   };
   for (const RecordCase& c : cases) {
     Screen s = showScreen(db, c.keys);
@@ -67,6 +68,8 @@ TEST(RangeScreen, RecordNumberFields) {
     const bool warned = db.screenRow(16).find("Warning:  Ending value will not be reached !") == 4;
     EXPECT_EQ(warned, c.warning) << c.what;
   }
+  // The F10 that ends a change of direction only shows the exchanged range.
+  EXPECT_THROW(showScreen(db, "{Enter}R{F10}"), KeyScriptExhausted);
   // The field stays open after the beep: the script runs out there.
   EXPECT_THROW(showScreen(db, "{Enter}{Enter}0{Enter}"), KeyScriptExhausted);
   EXPECT_EQ(db.console->soundsMade.size(), 1u);
