@@ -1,5 +1,6 @@
 #include "calc/case_conversion.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -42,13 +43,15 @@ int conversionMenu(Module& m) {
     setPosition(m, 6 + 2 * static_cast<int>(i), 25);
     writeText(m, kConversions[i].text);
     list.itemHelp.emplace_back(kConversions[i].help);
+    // The bar lies over the whole item, as on the module menu.
+    list.barWidth = std::max(list.barWidth, static_cast<int>(kConversions[i].text.size()));
   }
   list.itemCount = static_cast<int>(kConversions.size());
   list.firstRow = 6;
   list.rowStep = 2;
   list.firstColumn = 25;
   list.hotLetters = "ULFWXZ";
-  list.options = choice::kHotLetters;
+  list.options = choice::kHotLetters | choice::kBarWidth;
   return chooseFromList(m, list).chosenNumber;
 }
 

@@ -172,11 +172,11 @@ struct RangeScreen {
   }
 
   // On F10 in index order, forward: the range ends with the last entry that carries the
-  // ending key value.
+  // ending key value. The seek takes the ending key as read from the index rather than its
+  // shown value, which may be rounded (QTY/3 shows 8/3 and 10/3 both as 3) and would then
+  // move the end to another key.
   void fixEndOfRange() {
-    const std::optional<std::string> key = keyOfValue(range.endValue);
-    if (!key) return;
-    seek(*key);
+    seek(keyOfIndexForm(range.endKey, index.shape));
     const std::optional<std::string> from = keyUnderCursor();
     if (!from) return;
     while (stepIndex(true)) {
@@ -345,6 +345,10 @@ struct RangeScreen {
             beep(m);
             continue;
           }
+          // A new direction exchanges the ends of the range; the screen is drawn again and the
+          // direction field is edited once more, so that the user sees the exchanged range
+          // before going on: the key that ended the edit (Enter, F10, ...) is used up by the
+          // change, and the next one acts as usual.
           if (direction != range.direction) {
             range.direction = direction;
             std::swap(range.startRecord, range.endRecord);
@@ -414,7 +418,10 @@ struct RangeScreen {
         showEnd(field);
         continue;
       }
-      if (valueCounts(edit.key) && trimRight(edit.text) != trimRight(e.value)) {
+      // Only a value the user changed is sought: compared with what the edit showed, since a
+      // longer key value is shown cut to the edit width.
+      const std::string_view shown = std::string_view(e.value).substr(0, static_cast<std::size_t>(valueWidth()));
+      if (valueCounts(edit.key) && trimRight(edit.text) != trimRight(shown)) {
         if (!seekTyped(field, edit.text)) {
           beep(m);
           showEnd(field);

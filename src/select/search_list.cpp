@@ -33,6 +33,7 @@ bool openSearchList(Module& m, RangeSelection& range, RecordWalker& walker) {
   range.recordsToProcess = *count;
   walker.walkMode = kWalkSearchList;
   if (*count == 0) {
+    closeFile(list.file);
     walker.endReached = true;
     return true;
   }

@@ -111,7 +111,9 @@ void beginWalk(Module& m, RangeSelection& range, RecordWalker& walker) {
   collectIndexRange(m, range, index.slot, walker);
 }
 
-int nextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordValues& values) {
+namespace {
+
+int stepToNextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordValues& values) {
   if (keyAvailable(m) && readKey(m) == keys::kEsc) return 1;
   engine::RecordManager& rm = *m.recordManager;
   for (;;) {
@@ -140,6 +142,15 @@ int nextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordVal
     m.block.currentRecord = static_cast<uint16_t>(recno);
     return 0;
   }
+}
+
+}  // namespace
+
+int nextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordValues& values) {
+  const int result = stepToNextRecord(m, range, walker, values);
+  // The search list is closed as soon as the walk needs no more of it.
+  if (result != 0 || walker.endReached) closeFile(walker.searchList.file);
+  return result;
 }
 
 }  // namespace q7

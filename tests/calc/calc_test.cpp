@@ -163,6 +163,26 @@ TEST(FieldMenu, CaseConversionMarks) {
   EXPECT_TRUE(state.marks[2] && state.marks[4] && !state.marks[1] && !state.marks[3]);
 }
 
+// The bar of the module menu and of the case conversion menu lies over the whole item.
+TEST(CalcMenus, TheBarCoversTheItem) {
+  ModuleFixture f({{"NAME", 'C', 6, 0}}, {});
+  f.db.m.block.palette.highlight = {0, 3};
+  struct BarCase {
+    const char* keys;
+    int row, firstColumn, lastColumn;
+  };
+  const BarCase cases[] = {
+      {"", 6, 20, 52},   // Field Calculations using Formulas
+      {"C", 6, 25, 50},  // as wide as First Character Conversion
+  };
+  for (const BarCase& c : cases) {
+    f.db.typeKeys(c.keys);
+    EXPECT_THROW(runCalcModule(f.db.m), KeyScriptExhausted);
+    for (int column = c.firstColumn; column <= c.lastColumn; ++column)
+      EXPECT_EQ(f.db.console->screen.at(c.row, column).attr, attributeOf(0, 3)) << c.keys << " column " << column;
+  }
+}
+
 TEST(FieldMenu, NoCharacterFieldsBeepsAndCancels) {
   ModuleFixture f({{"N1", 'N', 3, 0}}, {});
   // The case conversion menu again after the beep, then Esc twice to the main menu.

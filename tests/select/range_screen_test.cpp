@@ -57,6 +57,7 @@ TEST(RangeScreen, RecordNumberFields) {
       {"zero beeps and stays", "{Enter}{Enter}0{Enter}7{Enter}{F10}", 7, 60, +1, false},
       {"reversing exchanges start and end", "{Enter}{Enter}1{Enter}50{Up}{Up}R{Enter}{F10}", 50, 1, -1, false},
       {"up from the first field is the last", "{Up}33{F10}", 1, 33, +1, false},
+      {"a new direction is shown before F10 confirms", "{Enter}R{F10}{F10}", 60, 1, -1, false},
   };
   for (const RecordCase& c : cases) {
     Screen s = showScreen(db, c.keys);
@@ -67,6 +68,8 @@ TEST(RangeScreen, RecordNumberFields) {
     const bool warned = db.screenRow(16).find("Warning:  Ending value will not be reached !") == 4;
     EXPECT_EQ(warned, c.warning) << c.what;
   }
+  // The F10 that ends a change of direction only shows the exchanged range.
+  EXPECT_THROW(showScreen(db, "{Enter}R{F10}"), KeyScriptExhausted);
   // The field stays open after the beep: the script runs out there.
   EXPECT_THROW(showScreen(db, "{Enter}{Enter}0{Enter}"), KeyScriptExhausted);
   EXPECT_EQ(db.console->soundsMade.size(), 1u);
@@ -180,6 +183,29 @@ TEST_F(IndexFixture, DescendingIndexShowsPlainValuesAndNeverWarns) {
   EXPECT_EQ(walked(db, typed), (std::vector<uint32_t>{2, 5, 4}));
   Screen backwards = showScreen(db, "{Enter}{Enter}{Enter}dog{F10}");
   EXPECT_EQ(db.screenRow(16).find("Warning"), std::string::npos);
+}
+
+// Key values whose shown form does not tell them apart: a key longer than the 60 characters
+// that can be edited, and numeric keys shown rounded to their equation's decimals.
+TEST(RangeScreen, KeysBeyondTheirShownFormKeepTheEntryChosen) {
+  const std::string stem(60, 'a');
+  TestDatabase text("PARTS", {{"NAME", 'C', 70, 0}}, named({stem + "x", stem + "y"}),
+                    {{"NAME", "NAME", 'C', 70}});
+  text.m.block.primaryIndex = 1;
+  // F2 to the second key, then Enter without typing: the value shown was not changed.
+  Screen s = showScreen(text, "{Enter}{Enter}{F2}{Enter}{F10}");
+  ASSERT_TRUE(s.confirmed);
+  EXPECT_EQ(s.range.startRecord, 2);
+  EXPECT_EQ(walked(text, s), (std::vector<uint32_t>{2}));
+
+  // QTY/3 is shown without decimals: 8/3 and 10/3 both show as 3.
+  TestDatabase numbers("PARTS", {{"QTY", 'N', 4, 0}}, named({"8", "10", "12"}), {{"THIRD", "QTY/3", 'N', 8}});
+  numbers.m.block.primaryIndex = 1;
+  Screen n = showScreen(numbers, "{Enter}{Enter}{Enter}{F1}{F1}{F10}");
+  ASSERT_TRUE(n.confirmed);
+  EXPECT_EQ(n.range.endValue, "3");
+  EXPECT_EQ(n.range.endRecord, 1);
+  EXPECT_EQ(walked(numbers, n), (std::vector<uint32_t>{1}));
 }
 
 TEST_F(IndexFixture, ChangingThePrimaryIndexKeepsTheMode) {

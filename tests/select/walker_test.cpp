@@ -16,9 +16,14 @@ std::vector<Row> namedRows(const std::vector<std::string>& names, const std::vec
   return rows;
 }
 
-// Walks the whole range and gives the record numbers handed out.
+// Walks the whole range and gives the record numbers handed out; the search list is closed
+// at the end of every walk.
 std::vector<uint32_t> walk(TestDatabase& db, RangeSelection& range) {
   RecordWalker walker;
+  struct ClosedAtTheEnd {
+    RecordWalker& walker;
+    ~ClosedAtTheEnd() { EXPECT_FALSE(walker.searchList.file.isOpen()); }
+  } closed{walker};
   ExprContext context = db.context();
   beginWalk(db.m, range, walker);
   std::vector<uint32_t> seen;
