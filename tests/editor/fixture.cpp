@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "mainmenu/defaults.h"
 
 #include <stdlib.h>
 
@@ -23,24 +24,7 @@ Palette distinctPalette() {
   return p;
 }
 
-KeyTable suiteKeyTable() {
-  KeyTable k;
-  for (int n = 1; n <= 10; ++n) k.function[n] = keys::function(n);
-  k.up = keys::kUp;
-  k.down = keys::kDown;
-  k.left = keys::kLeft;
-  k.right = keys::kRight;
-  k.nextField = keys::kTab;
-  k.previousField = keys::kShiftTab;
-  k.abort = keys::kAbort;
-  k.pgUp = keys::kPgUp;
-  k.pgDn = keys::kPgDn;
-  k.home = keys::kHome;
-  k.end = keys::kEnd;
-  k.firstItem = keys::kCtrlPgUp;
-  k.lastItem = keys::kCtrlPgDn;
-  return k;
-}
+KeyTable suiteKeyTable() { return mainmenu::defaultKeyTable(); }
 
 uint8_t attrOf(ColourPair pair) { return attributeOf(pair.foreground, pair.background); }
 

@@ -1,4 +1,5 @@
 #include "fake_console.h"
+#include "mainmenu/defaults.h"
 
 #include <stdexcept>
 
@@ -37,21 +38,7 @@ TestModule::TestModule() {
   console->backEnd = std::move(backEndOwned);
   m.console = console.get();
   m.block.palette = distinctPalette();
-  KeyTable& k = m.block.keyTable;
-  for (int n = 1; n <= 10; ++n) k.function[n] = keys::function(n);
-  k.up = keys::kUp;
-  k.down = keys::kDown;
-  k.left = keys::kLeft;
-  k.right = keys::kRight;
-  k.nextField = keys::kTab;
-  k.previousField = keys::kShiftTab;
-  k.abort = keys::kAbort;
-  k.pgUp = keys::kPgUp;
-  k.pgDn = keys::kPgDn;
-  k.home = keys::kHome;
-  k.end = keys::kEnd;
-  k.firstItem = keys::kCtrlPgUp;
-  k.lastItem = keys::kCtrlPgDn;
+  m.block.keyTable = mainmenu::defaultKeyTable();
 }
 
 void TestModule::type(const std::vector<Key>& keys) {

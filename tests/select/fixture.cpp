@@ -7,6 +7,7 @@
 #include "expr/tables.h"
 #include "frame/module_database.h"
 #include "output/value_format.h"
+#include "mainmenu/defaults.h"
 
 namespace q7::test {
 
@@ -27,24 +28,7 @@ std::string padded(std::string_view text, int width) {
   return s;
 }
 
-KeyTable suiteKeyTable() {
-  KeyTable k;
-  for (int n = 1; n <= 10; ++n) k.function[n] = keys::function(n);
-  k.up = keys::kUp;
-  k.down = keys::kDown;
-  k.left = keys::kLeft;
-  k.right = keys::kRight;
-  k.nextField = keys::kTab;
-  k.previousField = keys::kShiftTab;
-  k.abort = keys::kAbort;
-  k.pgUp = keys::kPgUp;
-  k.pgDn = keys::kPgDn;
-  k.home = keys::kHome;
-  k.end = keys::kEnd;
-  k.firstItem = keys::kCtrlPgUp;
-  k.lastItem = keys::kCtrlPgDn;
-  return k;
-}
+KeyTable suiteKeyTable() { return mainmenu::defaultKeyTable(); }
 
 namespace {
 
