@@ -49,15 +49,30 @@ struct Tmux {
   }
 };
 
+// q7 on the sample database in an 80x25 pane; the pane's shell writes q7's exit status to
+// the file "status" once it has ended.
+void startSample(const Tmux& t, const SuiteDir& dir) {
+  const std::string command = "cd " + dir.root.string() + " && Q7_HOME=" + dir.home.string() +
+                              " TMPDIR=" + (dir.root / "tmp").string() + " " + Q7_BIN_DIR +
+                              "/q7 CUSTOMER.DBF; echo $? >status";
+  t.tmux("new-session -d -s q7 -x 80 -y 25 '" + command + "'");
+}
+
+std::string exitStatus(const SuiteDir& dir) {
+  std::string status;
+  waitUntil([&] {
+    status = dir.read(dir.root / "status");
+    return !status.empty() && status.back() == '\n';
+  });
+  return status;
+}
+
 TEST(MainMenuTerminal, MenuAndModuleInARealTerminal) {
   if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   SuiteDir dir("terminal");
   dir.makeSample();
   Tmux t;
-  const std::string command = "cd " + dir.root.string() + " && Q7_HOME=" + dir.home.string() +
-                              " TMPDIR=" + (dir.root / "tmp").string() + " " + Q7_BIN_DIR +
-                              "/q7 CUSTOMER.DBF; echo $? >status";
-  t.tmux("new-session -d -s q7 -x 80 -y 25 '" + command + "'");
+  startSample(t, dir);
   ASSERT_TRUE(t.waitFor("M a i n   M e n u")) << t.pane();
   EXPECT_NE(t.pane().find("Database : CUSTOMER   Records : 20"), std::string::npos);
   EXPECT_NE(t.pane().find("\u2500\u2500\u2500\u2500"), std::string::npos);  // the rule line
@@ -71,12 +86,7 @@ TEST(MainMenuTerminal, MenuAndModuleInARealTerminal) {
   ASSERT_TRUE(t.waitFor("Update a field of every record with an equation")) << t.pane();
 
   t.tmux("send-keys -t q7 Up Up Up Up Enter");  // Exit
-  // The exit status, as the shell of the pane wrote it once q7 had ended.
-  std::string status;
-  waitUntil([&] {
-    status = dir.read(dir.root / "status");
-    return !status.empty() && status.back() == '\n';
-  });
+  const std::string status = exitStatus(dir);
   EXPECT_EQ(status, "0\n") << t.pane();
   EXPECT_EQ(dir.read(dir.home / "Q7.CFG").substr(66, 8), "CUSTOMER");
 }
@@ -86,10 +96,7 @@ TEST(MainMenuTerminal, SigtermInAModuleEndsTheSessionCleanly) {
   SuiteDir dir("sigterm");
   dir.makeSample();
   Tmux t;
-  const std::string command = "cd " + dir.root.string() + " && Q7_HOME=" + dir.home.string() +
-                              " TMPDIR=" + (dir.root / "tmp").string() + " " + Q7_BIN_DIR +
-                              "/q7 CUSTOMER.DBF; echo $? >status";
-  t.tmux("new-session -d -s q7 -x 80 -y 25 '" + command + "'");
+  startSample(t, dir);
   ASSERT_TRUE(t.waitFor("M a i n   M e n u")) << t.pane();
   t.tmux("send-keys -t q7 Down Down Down Enter");
   ASSERT_TRUE(t.waitFor("Field Calculations using Formulas")) << t.pane();
@@ -102,11 +109,7 @@ TEST(MainMenuTerminal, SigtermInAModuleEndsTheSessionCleanly) {
   });
   ASSERT_FALSE(module.empty());
   ASSERT_EQ(::kill(std::stoi(module), SIGTERM), 0);
-  std::string status;
-  waitUntil([&] {
-    status = dir.read(dir.root / "status");
-    return !status.empty() && status.back() == '\n';
-  });
+  const std::string status = exitStatus(dir);
   EXPECT_EQ(status, "143\n") << t.pane();  // ended by the signal, after cleaning up
   // The lock went with the program: the database is free for the next session.
   EXPECT_EQ(dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}").status, 0);
