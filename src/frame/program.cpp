@@ -112,8 +112,9 @@ void ProgramSwitch::operator()(const std::string& program) {
   std::string error;
   if (saveHandover(handoverPath, m.block, error)) {
     // A terminal is handed back before the next program takes it; a headless console has
-    // nothing to hand back and writes its dumps as it goes.
-    const bool terminal = !options.headless;
+    // nothing to hand back and writes its dumps as it goes, and its exit dump when the
+    // session ends with the program started.
+    const bool terminal = !options.headless || sessionEndsThere;
     if (terminal) console->shutdown();
     std::fflush(nullptr);
     const std::string flag = "--handover";
@@ -172,6 +173,7 @@ int runModule(int argc, char** argv, const std::string& programName, const Modul
     ProgramSwitch toMainMenu(m, console, handoverPath, options);
     toMainMenu.beforeStart = [&] { handOverModuleDatabase(m); };
     toMainMenu.afterFailedStart = [&] { reopenAfterFailedStart(m); };
+    toMainMenu.sessionEndsThere = !m.block.session.moduleOnly.empty();
     startMainMenu(m, programBeside("q7"), std::ref(toMainMenu));
   } catch (const KeyScriptExhausted&) {
     m.console->shutdown();

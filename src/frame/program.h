@@ -54,6 +54,8 @@ struct ProgramSwitch {
   ConsoleOptions options;  // to open the console again after a failed start
   std::function<void()> beforeStart;  // e.g. write back open indexes
   std::function<void()> afterFailedStart;
+  // The program started is the session's last: a headless console writes its exit dump.
+  bool sessionEndsThere = false;
   std::string failure;  // why the last start failed
   void operator()(const std::string& program);
 };

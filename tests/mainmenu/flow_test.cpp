@@ -132,8 +132,10 @@ TEST(MainMenuFlow, ModuleOption) {
                         Case{"forms", "I n p u t   F o r m"}}) {
     const RunResult r = dir.run("q7", {"--module", c.module, "CUSTOMER.DBF"}, "{Esc}");
     ASSERT_EQ(r.status, 0) << r.errors;
-    ASSERT_EQ(r.screens.size(), 1u) << c.module;  // no main menu at all
+    // The module's screen and the session's exit dump as it leaves; no main menu at all.
+    ASSERT_EQ(r.screens.size(), 2u) << c.module;
     EXPECT_EQ(trimmed(r.screens[0][0]).substr(40 - (c.title.size() + 1) / 2), c.title);
+    EXPECT_EQ(trimmed(r.screens[1][0]), std::string(23, ' ') + "L o a d i n g   M a i n   M e n u");
   }
   // The abort key leaves the module the same way.
   EXPECT_EQ(dir.run("q7", {"--module", "calc", "CUSTOMER.DBF"}, "{Abort}").status, 0);
