@@ -89,6 +89,15 @@ uint32_t IndexTree::storeKey(const char* inner) {
   return slot;
 }
 
+void IndexTree::clear() {
+  entries_.clear();
+  keys_.clear();
+  freeSlots_.clear();
+  byRecord_.clear();
+  at_ = entries_.begin();
+  onEntry_ = false;
+}
+
 void IndexTree::setCaseSensitive(bool on) {
   if (on == caseSensitive_ || numeric_) {
     caseSensitive_ = numeric_ || on;

@@ -24,6 +24,8 @@ class IndexTree {
   // Changing the comparison orders the entries again; the cursor goes to the top.
   void setCaseSensitive(bool on);
   std::size_t size() const { return entries_.size(); }
+  // Removes every entry; the cursor goes to the top.
+  void clear();
 
   // Enters key as the key of recno, replacing the record's entry if it has one. Returns
   // false when recno already had an entry (for loading a file, where that is damage).

@@ -33,6 +33,7 @@ struct IndexSlot {
   KeyBuilder installed;   // from whoever opened the index
   KeyBuilder fromField;   // a plain field-name expression's own key
   bool dirty = false;
+  bool mayLag = false;  // a marker said the last writer ended before writing the index back
   int segment = 0;
 };
 
@@ -43,6 +44,18 @@ const std::vector<FieldInfo> kNoFields;
 bool isSilent(int detailCode) {
   return detailCode == detail::kNothingToClose || detailCode == detail::kNoIndexToAttach ||
          detailCode == detail::kNothingToFinish;
+}
+
+// The marker beside an index that has changes not yet written back. It exists from the first
+// change in memory until the index is written, so a program killed in between leaves it for
+// the next open to find: that index may lag behind its data file and wants a rebuild.
+std::string lagMarkerPath(const std::string& indexPath) { return indexPath + ".q7w"; }
+
+void markDirty(IndexSlot& s) {
+  if (s.dirty) return;
+  s.dirty = true;
+  StorageFile marker;
+  if (openStorage(lagMarkerPath(s.path), Access::replace, marker) == 0) closeStorage(marker);
 }
 
 // Writes a whole file beside the old one and renames it into place, so the old file stays
@@ -275,7 +288,7 @@ void RecordManager::enterKeys(uint32_t recno) {
     const std::string& key = pendingKeys_[static_cast<std::size_t>(i)];
     if (s->tree.hasKey(recno, key.data())) continue;
     s->tree.insert(key.data(), recno);
-    s->dirty = true;
+    markDirty(*s);
   }
 }
 
@@ -367,6 +380,8 @@ int RecordManager::writeBackIndex(IndexSlot& s) {
   });
   if (Problem p = replaceFile(s.path, buildNdx(s.header, entries))) return failWith(p, FileKind::index);
   s.dirty = false;
+  s.mayLag = false;
+  ::unlink(lagMarkerPath(s.path).c_str());
   return kStatusOk;
 }
 
@@ -412,9 +427,46 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
   std::size_t at = 0;
   s->tree.forEach([&](const std::string&, uint32_t recno) { inOrder = inOrder && entries.recnos[at++] == recno; });
   s->fromField = fieldKeyBuilder(fields(0), header.expression, header.numeric, header.keyLength);
+  s->mayLag = ::access(lagMarkerPath(hostPath).c_str(), F_OK) == 0;
+  const bool note = !inOrder || s->mayLag;
   keyBuffers_[static_cast<std::size_t>(slot)].assign(kl, header.numeric ? '\0' : ' ');
   slots_[static_cast<std::size_t>(slot)] = std::move(s);
-  return inOrder ? kStatusOk : kStatusNote;
+  return note ? kStatusNote : kStatusOk;
+}
+
+bool RecordManager::indexMayLag(int slot) const {
+  return indexOpen(slot) && slots_[static_cast<std::size_t>(slot)]->mayLag;
+}
+
+int RecordManager::rebuildIndex(int slot) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  const KeyBuilder& build = s->installed ? s->installed : s->fromField;
+  const std::string name = baseName(s->path);
+  if (!build)
+    return fail(detail::kKeyNotBuilt, FileKind::index, name + ": the key equation is not installed");
+  DataFile* d = dataFile(0);
+  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no database open");
+  // Every key is built before the index changes, so a key that cannot be built leaves it as
+  // it was (and its marker in place).
+  const std::size_t length = static_cast<std::size_t>(s->tree.keyLength());
+  const uint32_t count = d->table.layout.recordCount;
+  std::string keys;
+  keys.reserve(static_cast<std::size_t>(count) * length);
+  std::string key;
+  for (uint32_t recno = 1; recno <= count; ++recno) {
+    const char* record = nullptr;
+    if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
+    if (!build(record + 1, key) || (s->tree.numeric() && key.size() != 8))
+      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + std::to_string(recno) + " cannot be built");
+    key.resize(length, ' ');
+    keys += key;
+  }
+  s->tree.clear();
+  for (uint32_t recno = 1; recno <= count; ++recno)
+    s->tree.insert(keys.data() + static_cast<std::size_t>(recno - 1) * length, recno);
+  s->dirty = true;  // the marker, if any, is still there until the write below
+  return writeBackIndex(*s);
 }
 
 int RecordManager::closeIndex(int slot) {
@@ -436,6 +488,7 @@ int RecordManager::createIndex(const std::string& hostPath, const std::string& k
     return failWith(p, FileKind::index);
   }
   if (Problem p = replaceFile(hostPath, buildNdx(header, NdxEntries{}))) return failWith(p, FileKind::index);
+  ::unlink(lagMarkerPath(hostPath).c_str());  // a new index lags behind nothing
   return kStatusOk;
 }
 
@@ -476,7 +529,7 @@ int RecordManager::addKey(int slot, uint32_t recno) {
     return fail(detail::kBadKey, FileKind::index, baseName(s->path) + ": key buffer holds no number");
   key.resize(static_cast<std::size_t>(s->tree.keyLength()), ' ');
   s->tree.insert(key.data(), recno);
-  s->dirty = true;
+  markDirty(*s);
   return kStatusOk;
 }
 

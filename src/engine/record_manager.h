@@ -52,8 +52,11 @@
 //
 // Index durability. An open index lives in memory; finish writes and close index write it
 // back whole, to a new file that then replaces the old one, so a killed process leaves the
-// old index or the new one, never a torn one (an old index may then lag behind the data
-// file: Update Indexes rebuilds it). The data file is durable record by record (dbf_file.h).
+// old index or the new one, never a torn one. From its first change until it is written
+// back, an index has a marker file beside it (NAME.NDX.q7w); an index opened with the marker
+// there may lag behind its data file (open index then returns 8, and indexMayLag tells), and
+// the main menu rebuilds it (rebuildIndex). The data file is durable record by record
+// (dbf_file.h).
 //
 // Cursor. Each slot keeps a position: on an entry, or in the gap before an entry (index top
 // is the gap before the first, index bottom the gap after the last). When the entry under
@@ -184,6 +187,12 @@ class RecordManager {
   // The open index's key expression, type ('C' or 'N'), length; empty when the slot is empty.
   std::string indexExpression(int slot) const;
   bool indexOpen(int slot) const;
+  // True when the index was opened with its changes marker beside it: the program that last
+  // changed it ended before writing it back, so it may disagree with the data file.
+  bool indexMayLag(int slot) const;
+  // Builds the index again from every record of the database with its key builder, and
+  // writes it back (clearing the marker).
+  int rebuildIndex(int slot);
 
   // One clear line for the last failure ("CUSTOMER.DBF: record count disagrees with the
   // file size"), for the main menu and q7db.

@@ -20,6 +20,24 @@ std::string referencePath(const HandoverBlock& block) {
   return block.dataDrive + block.dataPath + block.databaseName + ".DRF";
 }
 
+// An index whose last writer ended before writing it back is built again from the data file
+// before anything uses it. Returns false (with a warning) when it cannot be.
+bool rebuildLaggingIndex(Module& m, engine::RecordManager& rm, int k,
+                         std::vector<std::string>& warnings) {
+  const HandoverBlock& b = m.block;
+  const int slot = k - 1;
+  rm.setCaseSensitivity(slot, (b.indexFlags[k] & 4) != 0 ? 1 : 0);
+  if (engine::KeyBuilder builder = keyBuilderOf(m, k)) rm.setKeyBuilder(slot, std::move(builder));
+  if (rm.rebuildIndex(slot) != engine::kStatusOk) {
+    warnings.push_back("Index " + b.indexNames[k] + " left out: it may disagree with the data and " +
+                       rm.errorMessage());
+    return false;
+  }
+  warnings.push_back("Index " + b.indexNames[k] +
+                     " was rebuilt: the last program that changed it ended before saving it");
+  return true;
+}
+
 }  // namespace
 
 bool openSessionDatabase(engine::RecordManager& rm, const std::string& hostPath,
@@ -76,7 +94,8 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
     const int k = b.indexCount + 1;
     const int slot = k - 1;
     b.indexNames[k] = listed.indexNames[i];
-    if (rm.openIndex(slot, indexHostPath(m, k)) != engine::kStatusOk) {
+    const int opened = rm.openIndex(slot, indexHostPath(m, k));
+    if (opened != engine::kStatusOk && opened != engine::kStatusNote) {
       warnings.push_back("Index " + listed.indexNames[i] + " left out: " + rm.errorMessage());
       b.indexNames[k].clear();
       continue;
@@ -93,6 +112,13 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
         key.type != 0 ? key.type : ((listed.indexFlags[i] & kDateKeyFlag) ? 'D' : keyType));
     b.indexEquations[k] = key.code;
     b.keyBuffers[k] = k;
+    if (rm.indexMayLag(slot) && !rebuildLaggingIndex(m, rm, k, warnings)) {
+      rm.closeIndex(slot);
+      b.indexNames[k].clear();
+      b.indexEquations[k].clear();
+      b.indexCount = k - 1;
+      continue;
+    }
     if (listed.primaryIndex == i) {
       b.primaryIndex = k;
       b.primaryIndexLabel = expression.substr(0, 20);

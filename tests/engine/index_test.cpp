@@ -1,6 +1,10 @@
 // Index operations: positions and statuses, seeking, case sensitivity, numeric order, keeping
 // every open index current when records are written, writing back, damaged index files.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 
 #include "engine/field_keys.h"
@@ -227,6 +231,44 @@ TEST_F(IndexTest, WritesKeepIndexesCurrent) {
   RecordManager again;
   ASSERT_EQ(again.openDatabase(db_, OpenFor::reading), kStatusOk);
   ASSERT_EQ(again.openIndex(0, path("NAME.NDX")), kStatusOk);
+  EXPECT_EQ(walkIndex(again, 0), walkIndex(rm_, 0));
+}
+
+TEST_F(IndexTest, AnIndexLeftUnsavedByAKilledProgramIsFoundAndRebuilt) {
+  build(0, "NAME.NDX", "NAME", 'C', 8);
+  ASSERT_EQ(rm_.finishWrites(0), kStatusOk);
+  const std::string marker = path("NAME.NDX.q7w");
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  ASSERT_EQ(rm_.closeDatabase(), kStatusOk);
+  // A program renames record 1 and dies before it writes the index back.
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RecordManager writer;
+    bool deleted = false;
+    if (writer.openDatabase(db_) != kStatusOk || writer.openIndex(0, path("NAME.NDX")) != kStatusOk ||
+        writer.readRecord(0, 1, deleted) != kStatusOk)
+      ::_exit(2);
+    writer.recordBuffer().replace(0, 8, "zucchini");
+    if (writer.writeRecord(0, 1) != kStatusOk) ::_exit(3);
+    ::_exit(std::filesystem::exists(marker) ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  // The next open finds the marker: the index still has the old name of record 1.
+  ASSERT_EQ(rm_.openDatabase(db_), kStatusOk);
+  EXPECT_EQ(rm_.openIndex(0, path("NAME.NDX")), kStatusNote);
+  EXPECT_TRUE(rm_.indexMayLag(0));
+  EXPECT_EQ(walkIndex(rm_, 0).back(), "1|pear    ");
+  ASSERT_EQ(rm_.rebuildIndex(0), kStatusOk) << rm_.errorMessage();
+  EXPECT_FALSE(rm_.indexMayLag(0));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_EQ(walkIndex(rm_, 0).back(), "1|zucchini");
+  EXPECT_EQ(order(0), (std::vector<uint32_t>{2, 4, 3, 6, 5, 1}));
+  RecordManager again;
+  ASSERT_EQ(again.openDatabase(db_, OpenFor::reading), kStatusOk);
+  EXPECT_EQ(again.openIndex(0, path("NAME.NDX")), kStatusOk);
   EXPECT_EQ(walkIndex(again, 0), walkIndex(rm_, 0));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -172,6 +174,39 @@ TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
     EXPECT_NE(r.errors.find("not a DOS name of at most 8 characters"), std::string::npos)
         << name << ": " << r.errors;
   }
+}
+
+TEST(MainMenuFlow, AnIndexLeftUnsavedIsRebuiltAtTheStart) {
+  SuiteDir dir("lagging");
+  const fs::path db = dir.makeSample();
+  const std::string q7db = std::string(Q7_BIN_DIR) + "/q7db ";
+  ASSERT_EQ(std::system((q7db + "index " + db.string() + " 'UPPER(NAME)' " +
+                         (dir.root / "BYNAME.NDX").string() + " >/dev/null").c_str()),
+            0);
+  // The reference file lists BYNAME (names at offset 16, 256 bytes in all).
+  std::string drf(256, '\0');
+  drf.replace(16, 40, "BYNAME" + std::string(34, ' '));
+  dir.write(dir.root / "CUSTOMER.DRF", drf);
+  // A program renamed record 1 and ended before it wrote the index back: the index still
+  // has the old name, and its marker is there.
+  {
+    engine::RecordManager writer;
+    ASSERT_EQ(writer.openDatabase(db.string()), 0);
+    bool deleted = false;
+    ASSERT_EQ(writer.readRecord(0, 1, deleted), 0);
+    writer.recordBuffer().replace(5, 24, "Zachary Young           ");
+    ASSERT_EQ(writer.writeRecord(0, 1), 0);
+  }
+  dir.write(dir.root / "BYNAME.NDX.q7w", "");
+  const std::string check = q7db + "check " + (dir.root / "BYNAME.NDX").string() + " " +
+                            db.string() + " >/dev/null";
+  ASSERT_NE(std::system(check.c_str()), 0);
+
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("Index BYNAME was rebuilt"), std::string::npos) << r.errors;
+  EXPECT_EQ(std::system(check.c_str()), 0);
+  EXPECT_FALSE(fs::exists(dir.root / "BYNAME.NDX.q7w"));
 }
 
 TEST(MainMenuFlow, DatabaseInUseIsRefused) {
