@@ -15,7 +15,7 @@ struct Flow {
   std::string database = "PARTS";
 
   std::string path(const std::string& file) const { return (dir.path / file).string(); }
-  // q7db create with the field specification and the CSV rows (header line first).
+  // q7db create with the field list and the CSV rows (header line first).
   void create(const std::string& fields, const std::string& csv);
   // q7db index.
   void index(const std::string& equation, const std::string& name);
