@@ -29,17 +29,17 @@ inline bool fitsMbf(double value) { return std::fabs(value) < kMbfLimit; }  // N
 Mbf mbfFromTiny(uint64_t bits);
 
 // The 55 stored bits rounded to IEEE's 52, ties to even.
+// (The fraction's rounding may carry into the exponent: adding it to the biased exponent and
+// fraction as one word does that carry.)
 inline double mbfToDouble(Mbf value) {
-  int exponent = static_cast<int>(value >> 56);
+  uint64_t exponent = value >> 56;
   if (exponent == 0) return 0;
   uint64_t sign = (value >> 55) & 1;
   uint64_t mantissa = value & ((uint64_t{1} << 55) - 1);
   uint64_t fraction = mantissa >> 3;
   uint64_t rest = mantissa & 7;
-  if (rest > 4 || (rest == 4 && (fraction & 1))) ++fraction;
-  uint64_t biased = static_cast<uint64_t>(exponent - 129 + 1023) + (fraction >> 52);
-  fraction &= (uint64_t{1} << 52) - 1;
-  return std::bit_cast<double>((sign << 63) | (biased << 52) | fraction);
+  uint64_t up = (rest + (fraction & 1)) > 4;  // above the half, or the half with an odd fraction
+  return std::bit_cast<double>((sign << 63) + (((exponent - 129 + 1023) << 52) | fraction) + up);
 }
 
 // Magnitudes from 2^-128 up to (not including) 2^127, as IEEE bit patterns without the sign:

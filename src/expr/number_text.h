@@ -45,7 +45,7 @@ double finishDecimal(const char* start, const char* p, const char* end, uint64_t
 
 // readDecimal, inline for the evaluator's field reading: the number of a field text is read
 // here, and only an exponent or a long number goes on to finishDecimal.
-inline double readDecimalInline(const char* text, std::size_t length, bool allowExponentD) {
+[[gnu::always_inline]] inline double readDecimalInline(const char* text, std::size_t length, bool allowExponentD) {
   const char* p = text;
   const char* end = text + length;
   while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
