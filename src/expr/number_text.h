@@ -41,6 +41,16 @@ inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
 double finishDecimal(const char* start, const char* p, const char* end, uint64_t mantissa,
                      int digits, int fractionDigits, bool negative, bool allowExponentD);
 
+// p moved past the digits there, each added to mantissa as mantissa * 10 + digit.
+inline const char* readDigits(const char* p, const char* end, uint64_t& mantissa) {
+  for (; p < end; ++p) {
+    uint64_t d = static_cast<unsigned char>(*p) - uint64_t{'0'};
+    if (d > 9) break;
+    mantissa = mantissa * 10 + d;
+  }
+  return p;
+}
+
 }  // namespace detail
 
 // readDecimal, inline for the evaluator's field reading: the number of a field text is read
@@ -57,13 +67,11 @@ double finishDecimal(const char* start, const char* p, const char* end, uint64_t
   uint64_t mantissa = 0;
   int fractionDigits = 0;
   bool point = false;
-  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
-    mantissa = mantissa * 10 + d;
+  p = detail::readDigits(p, end, mantissa);
   if (p < end && *p == '.') {
     point = true;
     const char* first = ++p;
-    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
-      mantissa = mantissa * 10 + d;
+    p = detail::readDigits(p, end, mantissa);
     fractionDigits = static_cast<int>(p - first);
   }
   int digits = static_cast<int>(p - start) - (point ? 1 : 0);
