@@ -3,6 +3,7 @@
 // parsed and nothing is allocated on the way: constants come ready in the code, fields are
 // cut from the record by number, texts are views or live in the stack entries' buffers.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -95,7 +96,7 @@ void concatenate(EvalValue& a, const EvalValue& b, bool trimLeft) {
 
 bool logicalInteger(const EvalValue& v, int& out) { return toInteger(v.value(), out); }
 
-int binary(EvalValue& a, const EvalValue& b, uint8_t opcode, char resultType) {
+[[gnu::always_inline]] inline int binary(EvalValue& a, const EvalValue& b, uint8_t opcode, char resultType) {
   int decimals = std::max(a.decimals, b.decimals);
   switch (opcode) {
     case op::kAdd:
@@ -146,12 +147,26 @@ int binary(EvalValue& a, const EvalValue& b, uint8_t opcode, char resultType) {
 char resultOf(int index, char a, char b) {
   int sa = kLetterSlots[static_cast<unsigned char>(a)];
   int sb = kLetterSlots[static_cast<unsigned char>(b)];
-  if (sa == 5 && sb == 5 && a != b) return 0;
+  if ((sa & sb) == 5 && a != b) return 0;  // both 5, the slot of any other letter
   return kOperatorResults[index][sa][sb];
 }
 
+// By opcode: a binary operator that takes two numbers (and gives a number or, comparing, a
+// logical value).
+constexpr std::array<bool, 256> kTakesTwoNumbers = [] {
+  std::array<bool, 256> takes{};
+  for (int i = 0; i < kOperatorCount; ++i)
+    takes[kOperators[i].code] = kOperators[i].operands == 2 && kOperatorResults[i][1][1] != 0;
+  return takes;
+}();
+
 // Runs the operator on the top entries of the stack; top is the index of the top entry.
 int runOperator(EvalValue* stack, int& top, uint8_t opcode) {
+  // Two numbers, the common case: the operators that take them need no rule looked up.
+  if (kTakesTwoNumbers[opcode] && top >= 1 && stack[top].type == 'N' && stack[top - 1].type == 'N') {
+    --top;
+    return binary(stack[top], stack[top + 1], opcode, 'N');
+  }
   int index = kOperatorIndex[opcode];
   if (index < 0) return kEvalIllegalOpcode;
   const OperatorInfo& info = kOperators[index];
