@@ -160,18 +160,18 @@ constexpr std::array<bool, 256> kTakesTwoNumbers = [] {
   return takes;
 }();
 
-// Runs the operator on the top entries of the stack; top is the index of the top entry.
-int runOperator(EvalValue* stack, int& top, uint8_t opcode) {
+// Runs the operator on the top entries of the stack, next being the entry above the top.
+int runOperator(EvalValue* stack, EvalValue*& next, uint8_t opcode) {
   // Two numbers, the common case: the operators that take them need no rule looked up.
-  if (kTakesTwoNumbers[opcode] && top >= 1 && stack[top].type == 'N' && stack[top - 1].type == 'N') {
-    --top;
-    return binary(stack[top], stack[top + 1], opcode, 'N');
+  if (kTakesTwoNumbers[opcode] && next - stack >= 2 && next[-1].type == 'N' && next[-2].type == 'N') {
+    --next;
+    return binary(next[-1], next[0], opcode, 'N');
   }
   int index = kOperatorIndex[opcode];
   if (index < 0) return kEvalIllegalOpcode;
   const OperatorInfo& info = kOperators[index];
-  if (top + 1 < info.operands) return kEvalStackEmpty;
-  EvalValue& b = stack[top];
+  if (next - stack < info.operands) return kEvalStackEmpty;
+  EvalValue& b = next[-1];
   if (info.operands == 1) {
     char result = resultOf(index, 'C', b.type);
     if (result == 0) return kEvalTypeMismatch;
@@ -184,10 +184,10 @@ int runOperator(EvalValue* stack, int& top, uint8_t opcode) {
     b.setLogical(x == 0);
     return kEvalOk;
   }
-  EvalValue& a = stack[top - 1];
+  EvalValue& a = next[-2];
   char result = resultOf(index, a.type, b.type);
   if (result == 0) return kEvalTypeMismatch;
-  --top;
+  --next;
   return binary(a, b, opcode, result);
 }
 
@@ -200,27 +200,28 @@ int decimalsOf(ResultDecimals kind, int current) {
   }
 }
 
-// Calls function f on the top entries of the stack (a function without arguments pushes its
-// result, as far as limit allows).
-int runFunction(ExprContext& context, int f, EvalValue* stack, int& top, int limit) {
+// Calls function f on the top entries of the stack, next being the entry above the top (a
+// function without arguments pushes its result, as far as last allows).
+int runFunction(ExprContext& context, int f, EvalValue* stack, EvalValue*& next,
+                EvalValue* last) {
   if (f < 1 || f > kFunctionCount) return kEvalIllegalOpcode;
   const SignatureClass* cls = signatureClass(context.tables.functions.classes[f]);
   if (cls == nullptr) return kEvalIllegalOpcode;
   int arity = cls->arity();
-  if (top + 1 < arity) return kEvalStackEmpty;
+  if (next - stack < arity) return kEvalStackEmpty;
   EvalValue* args;
   if (arity == 0) {
-    if (top >= limit) return kEvalStackOverflow;
-    args = &stack[++top];
+    if (next > last) return kEvalStackOverflow;
+    args = next++;
   } else {
-    args = &stack[top - arity + 1];
+    args = next - arity;
   }
   char letters[4] = {};
   for (int i = 0; i < arity && i < 4; ++i) letters[i] = args[i].type;
   const FunctionInfo& info = kFunctions[f];
   char resultType = signatureResult(kSignatureClasses[info.signatureClass], letters, arity);
   if (resultType == 0) {
-    if (arity == 0) --top;
+    if (arity == 0) --next;
     return kEvalTypeMismatch;
   }
   FunctionCall call{args, args[0], context};
@@ -228,70 +229,70 @@ int runFunction(ExprContext& context, int f, EvalValue* stack, int& top, int lim
   EvalValue& result = args[0];
   result.type = resultType;
   result.decimals = resultType == 'N' ? static_cast<int16_t>(decimalsOf(info.decimals, result.decimals)) : 0;
-  if (arity > 0) top -= arity - 1;
+  if (arity > 0) next -= arity - 1;
   return kEvalOk;
 }
 
 // Runs the code on the stack, whose entries 0 to limit may be used; leaves the result in
-// entry 0. Position and top are kept in locals so that they stay in registers.
+// entry 0. The place in the code and the stack's top are kept in locals so that they stay in
+// registers.
 int run(ExprContext& context, std::string_view text, EvalValue* stack, int limit) {
-  const auto* code = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  std::size_t pos = 0;
-  int top = -1;  // index of the top entry
-  while (pos < size) {
-    uint8_t opcode = code[pos++];
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = at + text.size();
+  EvalValue* next = stack;  // the entry above the top
+  EvalValue* const last = stack + limit;
+  while (at < end) {
+    uint8_t opcode = *at++;
+    const auto left = static_cast<std::size_t>(end - at);
     switch (opcode) {
       case op::kFalse:
       case op::kTrue:
-        if (top >= limit) return kEvalStackOverflow;
-        stack[++top].setLogical(opcode == op::kTrue);
+        if (next > last) return kEvalStackOverflow;
+        (next++)->setLogical(opcode == op::kTrue);
         break;
       case op::kText: {
-        if (top >= limit) return kEvalStackOverflow;
-        EvalValue& v = stack[++top];
-        const char* start = reinterpret_cast<const char*>(code + pos);
-        const void* nul = std::memchr(start, 0, size - pos);
-        std::size_t n = nul ? static_cast<const char*>(nul) - start : size - pos;
+        if (next > last) return kEvalStackOverflow;
+        EvalValue& v = *next++;
+        const char* start = reinterpret_cast<const char*>(at);
+        const void* nul = std::memchr(start, 0, left);
+        std::size_t n = nul ? static_cast<const char*>(nul) - start : left;
         v.type = 'C';
         v.decimals = 0;
         v.setView(start, n);
-        pos += nul ? n + 1 : n;
+        at += nul ? n + 1 : n;
         break;
       }
       case op::kNumber:
       case op::kDate: {
         std::size_t need = opcode == op::kNumber ? 9 : 8;
-        if (size - pos < need) return kEvalIllegalOpcode;
-        if (top >= limit) return kEvalStackOverflow;
-        stack[++top].setNumberForm(opcode == op::kNumber ? 'N' : 'D', readMbf(code + pos + need - 8),
-                                   opcode == op::kNumber ? code[pos] : 0);
-        pos += need;
+        if (left < need) return kEvalIllegalOpcode;
+        if (next > last) return kEvalStackOverflow;
+        (next++)->setNumberForm(opcode == op::kNumber ? 'N' : 'D', readMbf(at + need - 8),
+                                opcode == op::kNumber ? at[0] : 0);
+        at += need;
         break;
       }
       case op::kField: {
-        if (size - pos < 3) return kEvalIllegalOpcode;
-        char type = static_cast<char>(code[pos]);
-        int k = code[pos + 2];
-        pos += 3;
+        if (left < 3) return kEvalIllegalOpcode;
+        char type = static_cast<char>(at[0]);
+        int k = at[2];
+        at += 3;
         if (k < 1 || k > lastFieldNumber(context.tables)) return kEvalBadFieldFetch;
-        if (top >= limit) return kEvalStackOverflow;
-        readField(stack[++top], context, type, k);
+        if (next > last) return kEvalStackOverflow;
+        readField(*next++, context, type, k);
         break;
       }
       case op::kCall: {
-        if (pos >= size) return kEvalIllegalOpcode;
-        int callTop = top;
-        if (int error = runFunction(context, code[pos++], stack, callTop, limit)) return error;
-        top = callTop;
+        if (at == end) return kEvalIllegalOpcode;
+        if (int error = runFunction(context, *at++, stack, next, last)) return error;
         break;
       }
       default:
-        if (int error = runOperator(stack, top, opcode)) return error;
+        if (int error = runOperator(stack, next, opcode)) return error;
     }
   }
-  if (top < 0) return kEvalStackEmpty;
-  if (top > 0) return kEvalExtraOperands;
+  if (next == stack) return kEvalStackEmpty;
+  if (next - stack > 1) return kEvalExtraOperands;
   return kEvalOk;
 }
 
