@@ -163,14 +163,14 @@ constexpr std::array<bool, 256> kTakesTwoNumbers = [] {
 // Runs the operator on the top entries of the stack, next being the entry above the top.
 int runOperator(EvalValue* stack, EvalValue*& next, uint8_t opcode) {
   // Two numbers, the common case: the operators that take them need no rule looked up.
-  if (kTakesTwoNumbers[opcode] && next - stack >= 2 && next[-1].type == 'N' && next[-2].type == 'N') {
+  if (kTakesTwoNumbers[opcode] && next >= stack + 2 && next[-1].type == 'N' && next[-2].type == 'N') {
     --next;
     return binary(next[-1], next[0], opcode, 'N');
   }
   int index = kOperatorIndex[opcode];
   if (index < 0) return kEvalIllegalOpcode;
   const OperatorInfo& info = kOperators[index];
-  if (next - stack < info.operands) return kEvalStackEmpty;
+  if (next < stack + info.operands) return kEvalStackEmpty;
   EvalValue& b = next[-1];
   if (info.operands == 1) {
     char result = resultOf(index, 'C', b.type);
@@ -208,7 +208,7 @@ int runFunction(ExprContext& context, int f, EvalValue* stack, EvalValue*& next,
   const SignatureClass* cls = signatureClass(context.tables.functions.classes[f]);
   if (cls == nullptr) return kEvalIllegalOpcode;
   int arity = cls->arity();
-  if (next - stack < arity) return kEvalStackEmpty;
+  if (next < stack + arity) return kEvalStackEmpty;
   EvalValue* args;
   if (arity == 0) {
     if (next > last) return kEvalStackOverflow;
@@ -292,7 +292,7 @@ int run(ExprContext& context, std::string_view text, EvalValue* stack, int limit
     }
   }
   if (next == stack) return kEvalStackEmpty;
-  if (next - stack > 1) return kEvalExtraOperands;
+  if (next > stack + 1) return kEvalExtraOperands;
   return kEvalOk;
 }
 

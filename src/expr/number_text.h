@@ -58,7 +58,11 @@ inline const char* readDigits(const char* p, const char* end, uint64_t& mantissa
 [[gnu::always_inline]] inline double readDecimalInline(const char* text, std::size_t length, bool allowExponentD) {
   const char* p = text;
   const char* end = text + length;
-  while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
+  if (length > 0 && static_cast<unsigned char>(end[-1]) > 32) {
+    while (static_cast<unsigned char>(*p) <= 32) ++p;  // stops at the last character at the latest
+  } else {
+    while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
+  }
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   const char* start = p;
@@ -78,9 +82,9 @@ inline const char* readDigits(const char* p, const char* end, uint64_t& mantissa
   if (digits == 0) return 0;
   bool exponentFollows =
       p < end && ((*p | 0x20) == 'e' || (allowExponentD && (*p | 0x20) == 'd'));
-  // A mantissa below 2^53 and a power of ten of at most 22 are both exact doubles: one
-  // division rounds correctly.
-  if (exponentFollows || digits > 19 || mantissa >= detail::kExactMantissa || fractionDigits > 22)
+  // Up to 15 digits make a mantissa below 2^53 and a power of ten of at most 10^15, both
+  // exact doubles: one division rounds correctly.
+  if (exponentFollows || digits > 15)
     return detail::finishDecimal(start, p, end, mantissa, digits, fractionDigits, negative,
                                  allowExponentD);
   double value = static_cast<double>(mantissa);
