@@ -243,7 +243,7 @@ int run(ExprContext& context, std::string_view text, EvalValue* stack, int limit
   EvalValue* const last = stack + limit;
   while (at < end) {
     uint8_t opcode = *at++;
-    const auto left = static_cast<std::size_t>(end - at);
+    auto left = [&] { return static_cast<std::size_t>(end - at); };
     switch (opcode) {
       case op::kFalse:
       case op::kTrue:
@@ -254,8 +254,8 @@ int run(ExprContext& context, std::string_view text, EvalValue* stack, int limit
         if (next > last) return kEvalStackOverflow;
         EvalValue& v = *next++;
         const char* start = reinterpret_cast<const char*>(at);
-        const void* nul = std::memchr(start, 0, left);
-        std::size_t n = nul ? static_cast<const char*>(nul) - start : left;
+        const void* nul = std::memchr(start, 0, left());
+        std::size_t n = nul ? static_cast<const char*>(nul) - start : left();
         v.type = 'C';
         v.decimals = 0;
         v.setView(start, n);
@@ -265,7 +265,7 @@ int run(ExprContext& context, std::string_view text, EvalValue* stack, int limit
       case op::kNumber:
       case op::kDate: {
         std::size_t need = opcode == op::kNumber ? 9 : 8;
-        if (left < need) return kEvalIllegalOpcode;
+        if (left() < need) return kEvalIllegalOpcode;
         if (next > last) return kEvalStackOverflow;
         (next++)->setNumberForm(opcode == op::kNumber ? 'N' : 'D', readMbf(at + need - 8),
                                 opcode == op::kNumber ? at[0] : 0);
@@ -273,7 +273,7 @@ int run(ExprContext& context, std::string_view text, EvalValue* stack, int limit
         break;
       }
       case op::kField: {
-        if (left < 3) return kEvalIllegalOpcode;
+        if (left() < 3) return kEvalIllegalOpcode;
         char type = static_cast<char>(at[0]);
         int k = at[2];
         at += 3;
