@@ -1,5 +1,7 @@
 // The storage verbs of q7db: dump a data file, list an index's entries, check an index
 // against its data file, create a data file (optionally filled from a CSV file).
+#include <algorithm>
+#include <dirent.h>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -13,6 +15,7 @@
 #include "engine/record_manager.h"
 #include "equation_keys.h"
 #include "expr/equation.h"
+#include "expr/value_text.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -20,32 +23,6 @@ namespace q7db {
 namespace eng = q7::engine;
 
 namespace {
-
-// A text in double quotes, with \" \\ and \xHH for bytes outside 32 to 126.
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 32 || c > 126) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
-// A number in its shortest form that reads back as the same double.
-std::string shortest(double value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : "?";
-}
 
 int damaged(const std::string& message) { return badArgument(message); }
 
@@ -69,8 +46,8 @@ int readIndex(const std::string& path, eng::NdxHeader& header, eng::NdxEntries& 
 }
 
 std::string keyText(const eng::NdxHeader& h, const char* key) {
-  if (h.numeric) return shortest(eng::numericKeyValue(key));
-  return quoted(std::string_view(key, static_cast<std::size_t>(h.keyLength)));
+  if (h.numeric) return q7::shortestNumber(eng::numericKeyValue(key));
+  return q7::quotedText(std::string_view(key, static_cast<std::size_t>(h.keyLength)));
 }
 
 // "--dbf FILE" among the arguments after the first n; empty when not given.
@@ -107,16 +84,46 @@ int runDump(const Args& args) {
     const std::string image = rm.recordBuffer();
     for (const eng::FieldInfo& f : fields) {
       std::string value = image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-      print(f.name + ": " + quoted(value));
+      print(f.name + ": " + q7::quotedText(value));
       if (f.type != 'M') continue;
       int st = rm.readMemo(0, value);
       if (st != eng::kStatusOk && st != eng::kStatusNote) return damaged(rm.errorMessage());
       const std::string& memo = rm.memoBuffer();
-      print(f.name + ".memo: " + quoted(std::string_view(memo).substr(0, memo.size() - 1)));
+      print(f.name + ".memo: " + q7::quotedText(std::string_view(memo).substr(0, memo.size() - 1)));
     }
   }
   return 0;
 }
+
+namespace {
+
+// The file keeps no date flag: a numeric index is a date index when its key expression is a
+// date for the database beside it (the first data file in its directory whose fields the
+// expression names).
+char numericKeyTypeBeside(const std::string& ndxPath, const eng::NdxHeader& h) {
+  const std::size_t slash = ndxPath.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : ndxPath.substr(0, slash + 1);
+  std::vector<std::string> databases;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : "";
+      for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (ext == ".DBF") databases.push_back(dir + "/" + name);
+    }
+    closedir(d);
+  }
+  std::sort(databases.begin(), databases.end());
+  for (const std::string& path : databases) {
+    eng::RecordManager rm;
+    if (rm.openDatabase(path, eng::OpenFor::reading) != eng::kStatusOk) continue;
+    const char type = equationKeys(rm.fields(), rm.recordCount(), h.expression, h.keyLength).type;
+    if (type == 'D' || type == 'N') return type;
+  }
+  return 'N';
+}
+
+}  // namespace
 
 int runKeys(const Args& args) {
   if (args.empty() || (args.size() != 1 && args.size() != 3))
@@ -133,6 +140,8 @@ int runKeys(const Args& args) {
     eng::RecordManager rm;
     if (int st = openData(rm, dbf)) return st;
     if (equationKeys(rm.fields(), rm.recordCount(), h.expression, h.keyLength).type == 'D') type = 'D';
+  } else if (h.numeric) {
+    type = numericKeyTypeBeside(args[0], h);
   }
   print("expression: " + h.expression);
   print(std::string("type: ") + type);

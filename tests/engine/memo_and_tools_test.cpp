@@ -131,6 +131,10 @@ TEST_F(ToolsTest, CreateFromCsvDumpIndexKeysCheck) {
   out = q7db("index " + path("C.DBF") + " ORDERED " + path("D.NDX"), &status);
   out = q7db("keys " + path("D.NDX") + " --dbf " + path("C.DBF"), &status);
   EXPECT_EQ(out, "expression: ORDERED\ntype: D\nlength: 8\nunique: 0\n3 0\n1 2450701\n2 2451544\n");
+  // Without --dbf the database beside the index tells a date key from a number.
+  EXPECT_EQ(q7db("keys " + path("D.NDX"), &status).substr(0, 28), "expression: ORDERED\ntype: D\n");
+  out = q7db("index " + path("C.DBF") + " PRICE " + path("P.NDX"), &status);
+  EXPECT_EQ(q7db("keys " + path("P.NDX"), &status).substr(0, 26), "expression: PRICE\ntype: N\n");
   // An index that disagrees with its data fails the check.
   RecordManager rm;
   ASSERT_EQ(rm.openDatabase(path("C.DBF")), kStatusOk);

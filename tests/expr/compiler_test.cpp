@@ -190,4 +190,13 @@ TEST(CompileEquation, FindsFunctionsByTheirNames) {
   EXPECT_EQ(compiled("LEN(X)", tables), "parse error: 7");
 }
 
+// The code holds a field number in one byte: field 255 is the last one it can name.
+TEST(CompileEquation, NamesFieldsUpToNumber255) {
+  ExprTables tables;
+  for (int k = 1; k <= 256; ++k) addField(tables, "F" + std::to_string(k), 'C', 1, 0);
+  tables.databaseFieldCount = 256;
+  EXPECT_EQ(compiled("F255", tables), "F5 43 00 FF : C");
+  EXPECT_EQ(compiled("F256", tables), "parse error: 6");
+}
+
 }  // namespace q7::test

@@ -103,6 +103,38 @@ TEST_F(Q7dbExpr, EvaluatesAgainstARecord) {
   }
 }
 
+// dump and keys quote texts and write numbers as eval does.
+TEST_F(Q7dbExpr, DumpAndKeysWriteValuesAsEvalDoes) {
+  std::string items = (dir / "items.dbf").string();
+  std::string error;
+  ASSERT_EQ(engine::createDatabase(items, {{"NAME", 'C', 6, 0}, {"PRICE", 'N', 9, 3}}, error), 0) << error;
+  engine::RecordManager rm;
+  ASSERT_EQ(rm.openDatabase(items), 0);
+  for (std::string image : {std::string("A\"\\\x01\xE9     0.100"), std::string("Zz       -2.500"),
+                            std::string(15, ' '), std::string("mid   12345.678")}) {
+    rm.recordBuffer() = image;
+    uint32_t recno = 0;
+    ASSERT_EQ(rm.appendRecord(0, recno), 0);
+  }
+  ASSERT_EQ(rm.markDeleted(0, 3), 0);
+  ASSERT_EQ(rm.closeDatabase(), 0);
+  EXPECT_EQ(q7db({"dump", items}).out,
+            "records: 4\nfield: NAME C 6 0\nfield: PRICE N 9 3\n"
+            "record: 1\ndeleted: N\nNAME: \"A\\\"\\\\\\x01\\xE9 \"\nPRICE: \"    0.100\"\n"
+            "record: 2\ndeleted: N\nNAME: \"Zz    \"\nPRICE: \"   -2.500\"\n"
+            "record: 3\ndeleted: Y\nNAME: \"      \"\nPRICE: \"         \"\n"
+            "record: 4\ndeleted: N\nNAME: \"mid   \"\nPRICE: \"12345.678\"\n");
+  std::string ndx = (dir / "items.ndx").string();
+  ASSERT_EQ(q7db({"index", items, "NAME", ndx}).status, 0);
+  EXPECT_EQ(q7db({"keys", ndx}).out,
+            "expression: NAME\ntype: C\nlength: 6\nunique: 0\n"
+            "3 \"      \"\n1 \"A\\\"\\\\\\x01\\xE9 \"\n2 \"Zz    \"\n4 \"mid   \"\n");
+  ASSERT_EQ(q7db({"index", items, "PRICE/7", ndx}).status, 0);
+  EXPECT_EQ(q7db({"keys", ndx}).out,
+            "expression: PRICE/7\ntype: N\nlength: 8\nunique: 0\n"
+            "2 -0.35714285714285715\n3 0\n1 0.014285714285714287\n4 1763.6682857142857\n");
+}
+
 TEST_F(Q7dbExpr, ReportsFailuresWithTheirExitStatus) {
   struct { std::vector<std::string> args; const char* out; int status; } cases[] = {
       {{"eval", "1/0"}, "eval error: 6 Illegal argument value\n", 1},
