@@ -96,7 +96,8 @@ void concatenate(EvalValue& a, const EvalValue& b, bool trimLeft) {
 
 bool logicalInteger(const EvalValue& v, int& out) { return toInteger(v.value(), out); }
 
-[[gnu::always_inline]] inline int binary(EvalValue& a, const EvalValue& b, uint8_t opcode, char resultType) {
+[[gnu::always_inline]] inline int binary(EvalValue& a, const EvalValue& b, uint8_t opcode,
+                                         char resultType) {
   int decimals = std::max(a.decimals, b.decimals);
   switch (opcode) {
     case op::kAdd:
@@ -163,7 +164,8 @@ constexpr std::array<bool, 256> kTakesTwoNumbers = [] {
 // Runs the operator on the top entries of the stack, next being the entry above the top.
 int runOperator(EvalValue* stack, EvalValue*& next, uint8_t opcode) {
   // Two numbers, the common case: the operators that take them need no rule looked up.
-  if (kTakesTwoNumbers[opcode] && next >= stack + 2 && next[-1].type == 'N' && next[-2].type == 'N') {
+  if (kTakesTwoNumbers[opcode] && next >= stack + 2 && next[-1].type == 'N' &&
+      next[-2].type == 'N') {
     --next;
     return binary(next[-1], next[0], opcode, 'N');
   }
@@ -337,7 +339,8 @@ void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& r
     return;
   }
   EvalValue stack[kEvalStackSize];  // left uninitialised: entries are written before they are read
-  if (int error = run(context, code, stack, std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1))) {
+  int limit = std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1);
+  if (int error = run(context, code, stack, limit)) {
     result.text.clear();
     result.error = error;
     return;

@@ -55,7 +55,8 @@ inline const char* readDigits(const char* p, const char* end, uint64_t& mantissa
 
 // readDecimal, inline for the evaluator's field reading: the number of a field text is read
 // here, and only an exponent or a long number goes on to finishDecimal.
-[[gnu::always_inline]] inline double readDecimalInline(const char* text, std::size_t length, bool allowExponentD) {
+[[gnu::always_inline]] inline double readDecimalInline(const char* text, std::size_t length,
+                                                       bool allowExponentD) {
   const char* p = text;
   const char* end = text + length;
   if (length > 0 && static_cast<unsigned char>(end[-1]) > 32) {
