@@ -1,7 +1,7 @@
-// One entry of the evaluation stack. Numbers, dates and logical values are held in the 8-byte
-// number form, with the double that form stands for beside it (every value of the form is a
-// double, so arithmetic reads that instead of converting each time); every other type letter
-// is a text. A text is a view: into the value's own
+// One entry of the evaluation stack. Numbers, dates and logical values are held as the double
+// their 8-byte number form stands for (every double the form holds converts exactly, so the
+// form is made only when the result is delivered); a constant of the code keeps the form it
+// was written with. Every other type letter is a text. A text is a view: into the value's own
 // buffer when a function built it, or into memory that outlives the evaluation (the code, the
 // record image, the field texts, the tables), so that constants and fields are not copied.
 #pragma once
@@ -20,8 +20,9 @@ inline constexpr std::size_t kMaxText = 254;
 struct EvalValue {
   const char* text;
   std::size_t length;
-  Mbf number;
-  double real;  // exactly the value of number
+  double real;  // N, D, L: the value
+  Mbf form;     // its 8-byte form, when formKept
+  bool formKept;
   char type;
   int16_t decimals;
   char buffer[kMaxText + 2];
@@ -33,22 +34,35 @@ struct EvalValue {
     return at >= begin && at < begin + sizeof buffer;
   }
   double value() const { return real; }
-  bool truth() const { return (number >> 56) != 0; }  // not zero
+  bool truth() const { return real != 0; }
+  Mbf numberForm() const { return formKept ? form : (real == 0 ? 0 : mbfOfHeld(real)); }
 
+  // Raises Failure 6 beyond the number form's range and applies its tiny-value rule, as
+  // mbfFromDouble does.
   void setNumber(char letter, double x, int decimalCount) {
-    number = mbfFromDouble(x, real);
+    if (mbfHoldsExactly(x)) [[likely]] {
+      real = x;
+      formKept = false;
+    } else if (x == 0) {
+      real = 0;  // -0 too
+      formKept = false;
+    } else {
+      form = mbfFromDouble(x, real);
+      formKept = true;
+    }
     type = letter;
     decimals = static_cast<int16_t>(decimalCount);
   }
-  void setNumberForm(char letter, Mbf form, int decimalCount) {
-    number = form;
-    real = mbfToDouble(form);
+  void setNumberForm(char letter, Mbf numberForm, int decimalCount) {
+    form = numberForm;
+    formKept = true;
+    real = mbfToDouble(numberForm);
     type = letter;
     decimals = static_cast<int16_t>(decimalCount);
   }
   void setLogical(bool truth) {
-    number = truth ? kOne : 0;
     real = truth ? 1.0 : 0.0;
+    formKept = false;
     type = 'L';
     decimals = 0;
   }
@@ -69,11 +83,14 @@ struct EvalValue {
   }
   // Becomes a copy of another entry (a text is copied only when it lives in that entry).
   void assign(const EvalValue& other) {
-    number = other.number;
-    real = other.real;
     type = other.type;
     decimals = other.decimals;
-    if (other.isNumeric()) return;  // a number has no text
+    if (other.isNumeric()) {  // a number has no text
+      real = other.real;
+      formKept = other.formKept;
+      if (formKept) form = other.form;
+      return;
+    }
     if (other.ownsText()) {
       std::memcpy(buffer, other.text, other.length);
       setBuilt(other.length);
@@ -81,8 +98,6 @@ struct EvalValue {
       setView(other.text, other.length);
     }
   }
-
-  static constexpr Mbf kOne = Mbf{0x81} << 56;
 };
 
 }  // namespace q7

@@ -3,6 +3,7 @@
 // parsed and nothing is allocated on the way: constants come ready in the code, fields are
 // cut from the record by number, texts are views or live in the stack entries' buffers.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -19,39 +20,14 @@ namespace {
 
 constexpr int kEvalStackSize = 20;
 
-struct Machine {
-  Machine(ExprContext& c, std::string_view text, int stackLimit)
-      : context(c),
-        code(reinterpret_cast<const unsigned char*>(text.data())),
-        size(text.size()),
-        limit(stackLimit) {}
-
-  ExprContext& context;
-  const unsigned char* code;
-  std::size_t size;
-  std::size_t pos = 0;
-  int top = -1;  // index of the top entry
-  int limit;
-  EvalValue stack[kEvalStackSize];  // left uninitialised: entries are written before they are read
-};
-
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-int push(Machine& m, EvalValue*& slot) {
-  if (m.top + 1 > m.limit) return kEvalStackOverflow;
-  slot = &m.stack[++m.top];
-  return kEvalOk;
-}
 
 // A field's value: its text from the record image or the field texts, padded with blanks or
 // cut to its width, then read by the type letter the code was compiled with.
-int pushField(Machine& m, char type, int k) {
-  const ExprTables& tables = m.context.tables;
-  const RecordValues& record = m.context.record;
-  if (k < 1 || k > lastFieldNumber(tables)) return kEvalBadFieldFetch;
-  EvalValue* v;
-  if (int error = push(m, v)) return error;
-  const ExprField& field = tables.fields[k];
+void readField(EvalValue& v, const ExprContext& context, char type, int k) {
+  const ExprTables& tables = context.tables;
+  const RecordValues& record = context.record;
+  const ExprField& field = tables.fields[static_cast<std::size_t>(k)];
   std::size_t width = std::min(static_cast<std::size_t>(field.width), kMaxText + 1);
   const char* raw = "";
   std::size_t rawLength = 0;
@@ -62,71 +38,31 @@ int pushField(Machine& m, char type, int k) {
       rawLength = std::min(width, record.image.size() - offset);
     }
   } else if (k < static_cast<int>(record.texts.size())) {
-    raw = record.texts[k].data();
-    rawLength = std::min(width, record.texts[k].size());
+    raw = record.texts[static_cast<std::size_t>(k)].data();
+    rawLength = std::min(width, record.texts[static_cast<std::size_t>(k)].size());
   }
   switch (type) {
     case 'N':
-      v->setNumber('N', readDecimal(raw, rawLength, false), field.decimals);
-      return kEvalOk;
+      v.setNumber('N', readDecimalInline(raw, rawLength, false), field.decimals);
+      return;
     case 'D':
-      v->setNumber('D', dayNumberFromText({raw, rawLength}), 0);
-      return kEvalOk;
+      v.setNumber('D', dayNumberFromText({raw, rawLength}), 0);
+      return;
     case 'L': {
       char first = rawLength > 0 ? raw[0] : ' ';
-      v->setLogical(first == 'T' || first == 't' || first == 'Y' || first == 'y');
-      return kEvalOk;
+      v.setLogical(first == 'T' || first == 't' || first == 'Y' || first == 'y');
+      return;
     }
     default:
-      v->type = type;
-      v->decimals = 0;
+      v.type = type;
+      v.decimals = 0;
       if (rawLength == width) {
-        v->setView(raw, rawLength);
+        v.setView(raw, rawLength);
       } else {
-        std::memcpy(v->buffer, raw, rawLength);
-        std::memset(v->buffer + rawLength, ' ', width - rawLength);
-        v->setBuilt(width);
+        std::memcpy(v.buffer, raw, rawLength);
+        std::memset(v.buffer + rawLength, ' ', width - rawLength);
+        v.setBuilt(width);
       }
-      return kEvalOk;
-  }
-}
-
-int pushOperand(Machine& m, uint8_t opcode) {
-  EvalValue* v;
-  switch (opcode) {
-    case op::kFalse:
-    case op::kTrue:
-      if (int error = push(m, v)) return error;
-      v->setLogical(opcode == op::kTrue);
-      return kEvalOk;
-    case op::kText: {
-      if (int error = push(m, v)) return error;
-      const char* start = reinterpret_cast<const char*>(m.code + m.pos);
-      const void* nul = std::memchr(start, 0, m.size - m.pos);
-      std::size_t n = nul ? static_cast<const char*>(nul) - start : m.size - m.pos;
-      v->type = 'C';
-      v->decimals = 0;
-      v->setView(start, n);
-      m.pos += nul ? n + 1 : n;
-      return kEvalOk;
-    }
-    case op::kNumber:
-    case op::kDate: {
-      std::size_t need = opcode == op::kNumber ? 9 : 8;
-      if (m.size - m.pos < need) return kEvalIllegalOpcode;
-      if (int error = push(m, v)) return error;
-      v->setNumberForm(opcode == op::kNumber ? 'N' : 'D', readMbf(m.code + m.pos + need - 8),
-                       opcode == op::kNumber ? m.code[m.pos] : 0);
-      m.pos += need;
-      return kEvalOk;
-    }
-    default: {  // op::kField
-      if (m.size - m.pos < 3) return kEvalIllegalOpcode;
-      char type = static_cast<char>(m.code[m.pos]);
-      int k = m.code[m.pos + 2];
-      m.pos += 3;
-      return pushField(m, type, k);
-    }
   }
 }
 
@@ -160,7 +96,8 @@ void concatenate(EvalValue& a, const EvalValue& b, bool trimLeft) {
 
 bool logicalInteger(const EvalValue& v, int& out) { return toInteger(v.value(), out); }
 
-int binary(EvalValue& a, const EvalValue& b, uint8_t opcode, char resultType) {
+[[gnu::always_inline]] inline int binary(EvalValue& a, const EvalValue& b, uint8_t opcode,
+                                         char resultType) {
   int decimals = std::max(a.decimals, b.decimals);
   switch (opcode) {
     case op::kAdd:
@@ -211,17 +148,33 @@ int binary(EvalValue& a, const EvalValue& b, uint8_t opcode, char resultType) {
 char resultOf(int index, char a, char b) {
   int sa = kLetterSlots[static_cast<unsigned char>(a)];
   int sb = kLetterSlots[static_cast<unsigned char>(b)];
-  if (sa == 5 && sb == 5 && a != b) return 0;
+  if ((sa & sb) == 5 && a != b) return 0;  // both 5, the slot of any other letter
   return kOperatorResults[index][sa][sb];
 }
 
-int runOperator(Machine& m, uint8_t opcode) {
+// By opcode: a binary operator that takes two numbers (and gives a number or, comparing, a
+// logical value).
+constexpr std::array<bool, 256> kTakesTwoNumbers = [] {
+  std::array<bool, 256> takes{};
+  for (int i = 0; i < kOperatorCount; ++i)
+    takes[kOperators[i].code] = kOperators[i].operands == 2 && kOperatorResults[i][1][1] != 0;
+  return takes;
+}();
+
+// Runs the operator on the top entries of the stack, next being the entry above the top.
+int runOperator(EvalValue* stack, EvalValue*& next, uint8_t opcode) {
+  // Two numbers, the common case: the operators that take them need no rule looked up.
+  if (kTakesTwoNumbers[opcode] && next >= stack + 2 && next[-1].type == 'N' &&
+      next[-2].type == 'N') {
+    --next;
+    return binary(next[-1], next[0], opcode, 'N');
+  }
   int index = kOperatorIndex[opcode];
   if (index < 0) return kEvalIllegalOpcode;
-  const OperatorInfo* info = &kOperators[index];
-  if (m.top + 1 < info->operands) return kEvalStackEmpty;
-  EvalValue& b = m.stack[m.top];
-  if (info->operands == 1) {
+  const OperatorInfo& info = kOperators[index];
+  if (next < stack + info.operands) return kEvalStackEmpty;
+  EvalValue& b = next[-1];
+  if (info.operands == 1) {
     char result = resultOf(index, 'C', b.type);
     if (result == 0) return kEvalTypeMismatch;
     if (opcode == op::kNegate) {
@@ -233,10 +186,10 @@ int runOperator(Machine& m, uint8_t opcode) {
     b.setLogical(x == 0);
     return kEvalOk;
   }
-  EvalValue& a = m.stack[m.top - 1];
+  EvalValue& a = next[-2];
   char result = resultOf(index, a.type, b.type);
   if (result == 0) return kEvalTypeMismatch;
-  --m.top;
+  --next;
   return binary(a, b, opcode, result);
 }
 
@@ -249,52 +202,99 @@ int decimalsOf(ResultDecimals kind, int current) {
   }
 }
 
-int runFunction(Machine& m) {
-  if (m.pos >= m.size) return kEvalIllegalOpcode;
-  int f = m.code[m.pos++];
+// Calls function f on the top entries of the stack, next being the entry above the top (a
+// function without arguments pushes its result, as far as last allows).
+int runFunction(ExprContext& context, int f, EvalValue* stack, EvalValue*& next,
+                EvalValue* last) {
   if (f < 1 || f > kFunctionCount) return kEvalIllegalOpcode;
-  const SignatureClass* cls = signatureClass(m.context.tables.functions.classes[f]);
+  const SignatureClass* cls = signatureClass(context.tables.functions.classes[f]);
   if (cls == nullptr) return kEvalIllegalOpcode;
   int arity = cls->arity();
-  if (m.top + 1 < arity) return kEvalStackEmpty;
+  if (next < stack + arity) return kEvalStackEmpty;
   EvalValue* args;
   if (arity == 0) {
-    if (int error = push(m, args)) return error;
+    if (next > last) return kEvalStackOverflow;
+    args = next++;
   } else {
-    args = &m.stack[m.top - arity + 1];
+    args = next - arity;
   }
   char letters[4] = {};
   for (int i = 0; i < arity && i < 4; ++i) letters[i] = args[i].type;
   const FunctionInfo& info = kFunctions[f];
   char resultType = signatureResult(kSignatureClasses[info.signatureClass], letters, arity);
   if (resultType == 0) {
-    if (arity == 0) --m.top;
+    if (arity == 0) --next;
     return kEvalTypeMismatch;
   }
-  FunctionCall call{args, args[0], m.context};
+  FunctionCall call{args, args[0], context};
   if (int error = kFunctionRoutines[f](call)) return error;
   EvalValue& result = args[0];
   result.type = resultType;
   result.decimals = resultType == 'N' ? static_cast<int16_t>(decimalsOf(info.decimals, result.decimals)) : 0;
-  if (arity > 0) m.top -= arity - 1;
+  if (arity > 0) next -= arity - 1;
   return kEvalOk;
 }
 
-int run(Machine& m) {
-  while (m.pos < m.size) {
-    uint8_t opcode = m.code[m.pos++];
-    int error;
-    if (opcode >= op::kFalse && opcode <= op::kField) {
-      error = pushOperand(m, opcode);
-    } else if (opcode == op::kCall) {
-      error = runFunction(m);
-    } else {
-      error = runOperator(m, opcode);
+// Runs the code on the stack, whose entries 0 to limit may be used; leaves the result in
+// entry 0. The place in the code and the stack's top are kept in locals so that they stay in
+// registers.
+int run(ExprContext& context, std::string_view text, EvalValue* stack, int limit) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = at + text.size();
+  EvalValue* next = stack;  // the entry above the top
+  EvalValue* const last = stack + limit;
+  while (at < end) {
+    uint8_t opcode = *at++;
+    auto left = [&] { return static_cast<std::size_t>(end - at); };
+    switch (opcode) {
+      case op::kFalse:
+      case op::kTrue:
+        if (next > last) return kEvalStackOverflow;
+        (next++)->setLogical(opcode == op::kTrue);
+        break;
+      case op::kText: {
+        if (next > last) return kEvalStackOverflow;
+        EvalValue& v = *next++;
+        const char* start = reinterpret_cast<const char*>(at);
+        const void* nul = std::memchr(start, 0, left());
+        std::size_t n = nul ? static_cast<const char*>(nul) - start : left();
+        v.type = 'C';
+        v.decimals = 0;
+        v.setView(start, n);
+        at += nul ? n + 1 : n;
+        break;
+      }
+      case op::kNumber:
+      case op::kDate: {
+        std::size_t need = opcode == op::kNumber ? 9 : 8;
+        if (left() < need) return kEvalIllegalOpcode;
+        if (next > last) return kEvalStackOverflow;
+        (next++)->setNumberForm(opcode == op::kNumber ? 'N' : 'D', readMbf(at + need - 8),
+                                opcode == op::kNumber ? at[0] : 0);
+        at += need;
+        break;
+      }
+      case op::kField: {
+        if (left() < 3) return kEvalIllegalOpcode;
+        char type = static_cast<char>(at[0]);
+        int k = at[2];
+        at += 3;
+        if (k < 1 || k > lastFieldNumber(context.tables)) return kEvalBadFieldFetch;
+        if (next > last) return kEvalStackOverflow;
+        readField(*next++, context, type, k);
+        break;
+      }
+      case op::kCall: {
+        if (at == end) return kEvalIllegalOpcode;
+        if (int error = runFunction(context, *at++, stack, next, last)) return error;
+        break;
+      }
+      default:
+        if (int error = runOperator(stack, next, opcode)) return error;
     }
-    if (error) return error;
   }
-  if (m.top < 0) return kEvalStackEmpty;
-  if (m.top > 0) return kEvalExtraOperands;
+  if (next == stack) return kEvalStackEmpty;
+  if (next > stack + 1) return kEvalExtraOperands;
   return kEvalOk;
 }
 
@@ -320,7 +320,7 @@ void deliver(const EvalValue& v, EvalResult& result) {
     result.number = v.truth() ? 1 : 0;
   } else if (v.isNumeric()) {
     unsigned char bytes[8];
-    writeMbf(v.number, bytes);
+    writeMbf(v.numberForm(), bytes);
     setText(result.text, reinterpret_cast<const char*>(bytes), 8);
     result.number = v.value();
   } else {
@@ -338,13 +338,14 @@ void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& r
     result.error = kEvalNoEquation;
     return;
   }
-  Machine m(context, code, std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1));
-  if (int error = run(m)) {
+  EvalValue stack[kEvalStackSize];  // left uninitialised: entries are written before they are read
+  int limit = std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1);
+  if (int error = run(context, code, stack, limit)) {
     result.text.clear();
     result.error = error;
     return;
   }
-  deliver(m.stack[0], result);
+  deliver(stack[0], result);
 }
 
 EvalResult evaluateEquation(std::string_view code, ExprContext& context) {

@@ -28,48 +28,56 @@ inline bool fitsMbf(double value) { return std::fabs(value) < kMbfLimit; }  // N
 [[noreturn]] void raiseNumberTooBig();
 Mbf mbfFromTiny(uint64_t bits);
 
-// Raises Failure 6 for magnitudes of 2^127 and above, infinities and NaNs; magnitudes below
-// the smallest the format holds go to the nearest of zero and that smallest value.
-//
-// IEEE: 1.f times 2^e with 52 bits of f. MBF: 0.1f times 2^(x - 128), so x = e + 129 and the
-// stored mantissa is f followed by three zero bits.
-inline Mbf mbfFromDouble(double value) {
-  if (!fitsMbf(value)) raiseNumberTooBig();
-  uint64_t bits = std::bit_cast<uint64_t>(value);
-  int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023 + 129;
-  if (exponent < 1) return mbfFromTiny(bits);  // zero, and magnitudes below 2^-128
-  uint64_t sign = bits >> 63;
-  uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
-  return (uint64_t(exponent) << 56) | (sign << 55) | (fraction << 3);
-}
-
 // The 55 stored bits rounded to IEEE's 52, ties to even.
+// (The fraction's rounding may carry into the exponent: adding it to the biased exponent and
+// fraction as one word does that carry.)
 inline double mbfToDouble(Mbf value) {
-  int exponent = static_cast<int>(value >> 56);
+  uint64_t exponent = value >> 56;
   if (exponent == 0) return 0;
   uint64_t sign = (value >> 55) & 1;
   uint64_t mantissa = value & ((uint64_t{1} << 55) - 1);
   uint64_t fraction = mantissa >> 3;
   uint64_t rest = mantissa & 7;
-  if (rest > 4 || (rest == 4 && (fraction & 1))) ++fraction;
-  uint64_t biased = static_cast<uint64_t>(exponent - 129 + 1023) + (fraction >> 52);
-  fraction &= (uint64_t{1} << 52) - 1;
-  return std::bit_cast<double>((sign << 63) | (biased << 52) | fraction);
+  uint64_t up = (rest + (fraction & 1)) > 4;  // above the half, or the half with an odd fraction
+  return std::bit_cast<double>((sign << 63) + (((exponent - 129 + 1023) << 52) | fraction) + up);
 }
 
-// mbfFromDouble, giving also the double the form stands for: x itself, except for zero (-0
-// becomes 0) and magnitudes below the smallest.
-inline Mbf mbfFromDouble(double x, double& exact) {
-  if (!fitsMbf(x)) raiseNumberTooBig();
+// Magnitudes from 2^-128 up to (not including) 2^127, as IEEE bit patterns without the sign:
+// the doubles the format holds exactly, with no range or tiny-value rule to apply.
+inline constexpr uint64_t kMbfHeldLow = uint64_t{1023 - 128} << 52;
+inline constexpr uint64_t kMbfHeldHigh = uint64_t{1023 + 127} << 52;
+
+inline bool mbfHoldsExactly(double x) {
+  uint64_t magnitude = std::bit_cast<uint64_t>(x) & ~(uint64_t{1} << 63);
+  return magnitude - kMbfHeldLow < kMbfHeldHigh - kMbfHeldLow;
+}
+
+// The form of a double that mbfHoldsExactly. IEEE: 1.f times 2^e with 52 bits of f. MBF: 0.1f
+// times 2^(x - 128), so x = e + 129 and the stored mantissa is f followed by three zero bits.
+inline Mbf mbfOfHeld(double x) {
   uint64_t bits = std::bit_cast<uint64_t>(x);
-  int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023 + 129;
-  if (exponent < 1) {
-    Mbf form = mbfFromTiny(bits);
-    exact = mbfToDouble(form);
-    return form;
+  uint64_t exponent = ((bits >> 52) & 0x7FF) - 1023 + 129;
+  return (exponent << 56) | ((bits >> 63) << 55) | ((bits & ((uint64_t{1} << 52) - 1)) << 3);
+}
+
+// Raises Failure 6 for magnitudes of 2^127 and above, infinities and NaNs; magnitudes below
+// the smallest the format holds go to the nearest of zero and that smallest value. Gives also
+// the double the form stands for: x itself, except for zero (-0 becomes 0) and magnitudes
+// below the smallest.
+inline Mbf mbfFromDouble(double x, double& exact) {
+  if (mbfHoldsExactly(x)) {
+    exact = x;
+    return mbfOfHeld(x);
   }
-  exact = x;
-  return (uint64_t(exponent) << 56) | ((bits >> 63) << 55) | ((bits & ((uint64_t{1} << 52) - 1)) << 3);
+  if (!fitsMbf(x)) raiseNumberTooBig();
+  Mbf form = mbfFromTiny(std::bit_cast<uint64_t>(x));
+  exact = mbfToDouble(form);
+  return form;
+}
+
+inline Mbf mbfFromDouble(double value) {
+  double exact;
+  return mbfFromDouble(value, exact);
 }
 
 inline Mbf readMbf(const unsigned char* bytes) {

@@ -15,11 +15,6 @@ int clampDecimals(int p) { return p < 0 ? 0 : (p > kMaxTextDecimals ? kMaxTextDe
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 }  // namespace
 
 std::size_t writeRounded(double x, int p, char* out, bool* isZero) {
@@ -102,28 +97,13 @@ double readLongDecimal(const char* start, const char* end, bool exponentD, long 
 }  // namespace
 
 double readDecimal(const char* text, std::size_t length, bool allowExponentD) {
-  const char* p = text;
-  const char* end = text + length;
-  while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  const char* start = p;
-  // Whole digits, then after one point the fraction digits; the first 19 in an integer.
-  // (Beyond 19 digits the integer is of no use and the general reading takes over.)
-  uint64_t mantissa = 0;
-  int fractionDigits = 0;
-  bool point = false;
-  for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
-    mantissa = mantissa * 10 + d;
-  if (p < end && *p == '.') {
-    point = true;
-    const char* first = ++p;
-    for (unsigned d; p < end && (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
-      mantissa = mantissa * 10 + d;
-    fractionDigits = static_cast<int>(p - first);
-  }
-  int digits = static_cast<int>(p - start) - (point ? 1 : 0);
-  if (digits == 0) return 0;
+  return readDecimalInline(text, length, allowExponentD);
+}
+
+namespace detail {
+
+double finishDecimal(const char* start, const char* p, const char* end, uint64_t mantissa,
+                     int digits, int fractionDigits, bool negative, bool allowExponentD) {
   long long exponent = 0;
   bool exponentD = false;
   if (p < end && (*p == 'E' || *p == 'e' || (allowExponentD && (*p == 'D' || *p == 'd')))) {
@@ -138,8 +118,6 @@ double readDecimal(const char* text, std::size_t length, bool allowExponentD) {
       p = q;
     }
   }
-  // A mantissa below 2^53 and a power of ten of at most 22 are both exact doubles: one
-  // multiplication or division rounds correctly.
   long long power = exponent - fractionDigits;
   double value;
   if (digits <= 19 && mantissa < kExactMantissa && power >= -22 && power <= 22) {
@@ -150,5 +128,7 @@ double readDecimal(const char* text, std::size_t length, bool allowExponentD) {
   }
   return negative ? -value : value;
 }
+
+}  // namespace detail
 
 }  // namespace q7

@@ -185,6 +185,33 @@ TEST(EvaluateEquation, DeliversTheResultForms) {
   EXPECT_EQ(r.text, "");
 }
 
+// A constant of the code is delivered in the form it was written with, even where its lowest
+// bits are more than a double holds; arithmetic delivers the form of the double it computed,
+// and results below the smallest magnitude go to the nearest of zero and the smallest.
+TEST(EvaluateEquation, DeliversNumberFormsAsWrittenOrComputed) {
+  ExprContext context = fixtureContext(kRecord);
+  // 1 and 5/8 of a double's last place, which arithmetic rounds to 1 + 2^-52
+  const std::string fine = bytes({0x05, 0, 0, 0, 0, 0, 0, 0x81});
+  const std::string zero = bytes({0xFF, 1, 2, 3, 4, 5, 0xFF, 0x00});
+  const std::string tiny = numberItem(std::ldexp(1.0, -100));
+  struct { std::string code; const char* form; } cases[] = {
+      {bytes({0xF3, 0}) + fine, "05 00 00 00 00 00 00 81"},
+      {bytes({0xF3, 0}) + zero, "FF 01 02 03 04 05 FF 00"},
+      {bytes({0xF1, 0xF3, 0}) + fine + numberItem(2) + bytes({0xD0, 47}), "05 00 00 00 00 00 00 81"},
+      {bytes({0xF3, 0}) + fine + numberItem(0) + bytes({0x90}), "08 00 00 00 00 00 00 81"},
+      {bytes({0xF3, 0}) + zero + bytes({0xB0}), "00 00 00 00 00 00 00 00"},
+      {tiny + tiny + bytes({0xA0}), "00 00 00 00 00 00 00 00"},  // 2^-200
+      {tiny + numberItem(std::ldexp(1.5, -29)) + bytes({0xA0}), "00 00 00 00 00 00 00 01"},
+      {numberItem(-1) + tiny + numberItem(std::ldexp(1.5, -29)) + bytes({0xA0, 0xA0}),
+       "00 00 00 00 00 00 80 01"},
+  };
+  for (const auto& c : cases) {
+    EvalResult r = evaluateEquation(c.code, context);
+    EXPECT_EQ(r.error, 0) << hexBytes(c.code);
+    EXPECT_EQ(hexBytes(r.text), c.form) << hexBytes(c.code);
+  }
+}
+
 TEST(EvaluateEquation, SharesTheInvertFlags) {
   ExprContext context = fixtureContext(kRecord);
   EXPECT_EQ(evaluated(context, "INVERT('AB')"), "C \"\\xBE\\xBD\"");
