@@ -92,7 +92,6 @@ constexpr uint8_t kTopRight = 191;
 constexpr uint8_t kBottomLeft = 192;
 constexpr uint8_t kBottomRight = 217;
 
-bool is(Key key, Key role) { return !role.empty() && key == role; }
 
 void putCell(Module& m, int row, int column, uint8_t ch, uint8_t attr) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) return;
@@ -175,18 +174,18 @@ int runListWindow(Module& m, ListWindow window, const std::vector<std::string>& 
       m.console->screen = saved;
       abortToMainMenu(m);
     }
-    if (key == keys::kEnter || is(key, t.function[10])) {
+    if (key == keys::kEnter || matchesRole(key, t.function[10])) {
       chosen = current;
       break;
     }
     if (key == keys::kEsc) break;
-    if (is(key, t.up) || is(key, t.previousField)) current = std::max(current - 1, 0);
-    if (is(key, t.down) || is(key, t.nextField) || key == keys::kSpace)
+    if (matchesRole(key, t.up) || matchesRole(key, t.previousField)) current = std::max(current - 1, 0);
+    if (matchesRole(key, t.down) || matchesRole(key, t.nextField) || key == keys::kSpace)
       current = std::min(current + 1, count - 1);
-    if (is(key, t.pgUp)) current = std::max(current - visible, 0);
-    if (is(key, t.pgDn)) current = std::min(current + visible, count - 1);
-    if (is(key, t.home)) current = 0;
-    if (is(key, t.end)) current = count - 1;
+    if (matchesRole(key, t.pgUp)) current = std::max(current - visible, 0);
+    if (matchesRole(key, t.pgDn)) current = std::min(current + visible, count - 1);
+    if (matchesRole(key, t.home)) current = 0;
+    if (matchesRole(key, t.end)) current = count - 1;
   }
   m.console->screen = saved;
   return chosen;

@@ -10,7 +10,6 @@ namespace q7 {
 namespace {
 
 bool has(const ChoiceList& l, int option) { return (l.options & option) != 0; }
-bool is(Key key, Key role) { return !role.empty() && key == role; }
 
 int barWidthOf(const ChoiceList& l) {
   if (has(l, choice::kBarWidth)) return std::max(l.barWidth, 0);
@@ -96,8 +95,8 @@ char capital(Key key) { return static_cast<char>(upperKey(key).ch()); }
 
 bool isFunctionKey(const KeyTable& t, Key key) {
   for (int n = 1; n <= 10; ++n)
-    if (is(key, t.function[n])) return true;
-  return is(key, t.pgUp) || is(key, t.pgDn);
+    if (matchesRole(key, t.function[n])) return true;
+  return matchesRole(key, t.pgUp) || matchesRole(key, t.pgDn);
 }
 
 // Keys that keep their meaning in hot-letter and lettered lists: extended keys, Esc, Enter,
@@ -105,34 +104,34 @@ bool isFunctionKey(const KeyTable& t, Key key) {
 // characters such as Tab).
 bool passesLetterRule(const KeyTable& t, Key key) {
   return key.isExtended() || key == keys::kEsc || key == keys::kEnter || key == keys::kSpace ||
-         is(key, t.nextField) || is(key, t.previousField) || is(key, t.firstItem) ||
-         is(key, t.lastItem) || is(key, t.up) || is(key, t.down) || isFunctionKey(t, key);
+         matchesRole(key, t.nextField) || matchesRole(key, t.previousField) || matchesRole(key, t.firstItem) ||
+         matchesRole(key, t.lastItem) || matchesRole(key, t.up) || matchesRole(key, t.down) || isFunctionKey(t, key);
 }
 
 // Moves the bar for a movement key; false when the key is not one.
 bool move(const KeyTable& t, ChoiceList& l, Key key) {
   const int last = l.itemCount - 1;
   int& c = l.current;
-  if (is(key, t.up)) {
+  if (matchesRole(key, t.up)) {
     c = c == 0 ? last : c - 1;
-  } else if (is(key, t.down) || key == keys::kSpace) {
+  } else if (matchesRole(key, t.down) || key == keys::kSpace) {
     c = c == last ? 0 : c + 1;
-  } else if (is(key, t.nextField)) {
+  } else if (matchesRole(key, t.nextField)) {
     c = c == last ? 0 : std::min(c + 5, last);
-  } else if (is(key, t.previousField)) {
+  } else if (matchesRole(key, t.previousField)) {
     c = c == 0 ? last : std::max(c - 5, 0);
-  } else if (is(key, t.firstItem)) {
+  } else if (matchesRole(key, t.firstItem)) {
     c = 0;
-  } else if (is(key, t.lastItem)) {
+  } else if (matchesRole(key, t.lastItem)) {
     c = last;
   } else if (has(l, choice::kColumns) &&
-             (is(key, t.right) || is(key, t.left) || is(key, t.home) || is(key, t.end))) {
+             (matchesRole(key, t.right) || matchesRole(key, t.left) || matchesRole(key, t.home) || matchesRole(key, t.end))) {
     const int rows = rowsPerColumnOf(l);
     const int row = c % rows;
-    if (is(key, t.right) && c + rows <= last) c += rows;
-    if (is(key, t.left) && c - rows >= 0) c -= rows;
-    if (is(key, t.home)) c = row;
-    if (is(key, t.end)) c = row + (last - row) / rows * rows;
+    if (matchesRole(key, t.right) && c + rows <= last) c += rows;
+    if (matchesRole(key, t.left) && c - rows >= 0) c -= rows;
+    if (matchesRole(key, t.home)) c = row;
+    if (matchesRole(key, t.end)) c = row + (last - row) / rows * rows;
   } else {
     return false;
   }
@@ -154,7 +153,7 @@ ChoiceResult runChoice(Module& m, ChoiceList& l) {
     const int previous = l.current;
 
     if (letterRule) {
-      if (is(key, t.function[10])) {
+      if (matchesRole(key, t.function[10])) {
         key = keys::kEnter;
       } else if (!passesLetterRule(t, key)) {
         const char letter = capital(key);
@@ -175,7 +174,7 @@ ChoiceResult runChoice(Module& m, ChoiceList& l) {
     }
 
     if (has(l, choice::kFunctionKeys) && isFunctionKey(t, key)) return endWithoutBar(m, l, result);
-    if (!letterRule && is(key, t.function[10])) key = keys::kEnter;
+    if (!letterRule && matchesRole(key, t.function[10])) key = keys::kEnter;
 
     if (has(l, choice::kLetterEnds) && !key.isExtended()) {
       const char letter = capital(key);

@@ -144,16 +144,15 @@ enum class Action {
   ignore
 };
 
-bool is(Key key, Key role) { return !role.empty() && key == role; }
 
 // Keys of the key table that end an edit wherever they are bound, so that the caller sees
 // them: the abort key above all.
 bool isRoleKey(const KeyTable& t, Key key) {
   for (int n = 1; n <= 10; ++n)
-    if (is(key, t.function[n])) return true;
-  return is(key, t.abort) || is(key, t.nextField) || is(key, t.previousField) ||
-         is(key, t.firstItem) || is(key, t.lastItem) || is(key, t.up) || is(key, t.down) ||
-         is(key, t.pgUp) || is(key, t.pgDn);
+    if (matchesRole(key, t.function[n])) return true;
+  return matchesRole(key, t.abort) || matchesRole(key, t.nextField) || matchesRole(key, t.previousField) ||
+         matchesRole(key, t.firstItem) || matchesRole(key, t.lastItem) || matchesRole(key, t.up) || matchesRole(key, t.down) ||
+         matchesRole(key, t.pgUp) || matchesRole(key, t.pgDn);
 }
 
 Action classify(const KeyTable& t, Key key) {
@@ -166,10 +165,10 @@ Action classify(const KeyTable& t, Key key) {
     if (c >= 32) return Action::type;
     return isRoleKey(t, key) ? Action::exit : Action::ignore;
   }
-  if (key == kLeft || is(key, t.left)) return Action::left;
-  if (key == kRight || is(key, t.right)) return Action::right;
-  if (key == kHome || is(key, t.home)) return Action::home;
-  if (key == kEnd || is(key, t.end)) return Action::end;
+  if (key == kLeft || matchesRole(key, t.left)) return Action::left;
+  if (key == kRight || matchesRole(key, t.right)) return Action::right;
+  if (key == kHome || matchesRole(key, t.home)) return Action::home;
+  if (key == kEnd || matchesRole(key, t.end)) return Action::end;
   if (key == kIns) return Action::toggleInsert;
   if (key == kDel) return Action::del;
   if (key == kCtrlLeft) return Action::wordLeft;
@@ -336,7 +335,7 @@ EditEnd runEditor(Module& m, const EditRequest& r, bool armReplace) {
 
 bool isLeftOrRight(const Module& m, Key key) {
   const KeyTable& t = m.block.keyTable;
-  return key == keys::kLeft || key == keys::kRight || is(key, t.left) || is(key, t.right);
+  return key == keys::kLeft || key == keys::kRight || matchesRole(key, t.left) || matchesRole(key, t.right);
 }
 
 }  // namespace
@@ -394,7 +393,7 @@ FieldEdit editUntilDone(Module& m, std::string_view text, int maxLength) {
     int row = m.kit.row;
     int column = m.kit.column;
     FieldEdit edit = editField(m, text, maxLength);
-    if (edit.key == keys::kEnter || edit.key == keys::kEsc || is(edit.key, t.function[10]))
+    if (edit.key == keys::kEnter || edit.key == keys::kEsc || matchesRole(edit.key, t.function[10]))
       return edit;
     beep(m);
     setPosition(m, row, column);

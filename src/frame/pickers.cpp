@@ -16,7 +16,6 @@ namespace q7 {
 
 namespace {
 
-bool is(Key key, Key role) { return !role.empty() && key == role; }
 
 char capital(char c) {
   return static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(c))).ch());
@@ -177,15 +176,15 @@ LetterFileChoice pickLetterFile(Module& m, const LetterFilePicker& p) {
       none.status = LetterFileChoice::kEscape;
       return none;
     }
-    if (p.offerDefault && is(r.lastKey, t.function[9])) {
+    if (p.offerDefault && matchesRole(r.lastKey, t.function[9])) {
       none.status = LetterFileChoice::kDefault;
       return none;
     }
-    if (is(r.lastKey, t.pgUp)) {
+    if (matchesRole(r.lastKey, t.pgUp)) {
       page = std::max(page - 1, 0);
       continue;
     }
-    if (is(r.lastKey, t.pgDn)) {
+    if (matchesRole(r.lastKey, t.pgDn)) {
       page = std::min(page + 1, lastPage);
       continue;
     }
@@ -312,9 +311,9 @@ enum class FieldOutcome { stay, previous, next, escape, accept, restart };
 FieldOutcome outcomeOf(const Module& m, Key key) {
   const KeyTable& t = m.block.keyTable;
   if (key == keys::kEsc) return FieldOutcome::escape;
-  if (is(key, t.function[10])) return FieldOutcome::accept;
-  if (is(key, t.up)) return FieldOutcome::previous;
-  if (is(key, t.down) || key == keys::kEnter) return FieldOutcome::next;
+  if (matchesRole(key, t.function[10])) return FieldOutcome::accept;
+  if (matchesRole(key, t.up)) return FieldOutcome::previous;
+  if (matchesRole(key, t.down) || key == keys::kEnter) return FieldOutcome::next;
   return FieldOutcome::stay;
 }
 

@@ -30,6 +30,10 @@ struct Key {
   friend constexpr bool operator==(Key a, Key b) { return a.code == b.code; }
 };
 
+// True when key is the key bound to a role of the key table; a role without a key matches
+// nothing.
+constexpr bool matchesRole(Key key, Key role) { return !role.empty() && key == role; }
+
 namespace keys {
 // Literal characters.
 inline constexpr Key kAbort = Key::character(3);  // Ctrl+C: the terminal runs raw
