@@ -92,7 +92,6 @@ constexpr uint8_t kTopRight = 191;
 constexpr uint8_t kBottomLeft = 192;
 constexpr uint8_t kBottomRight = 217;
 
-
 void putCell(Module& m, int row, int column, uint8_t ch, uint8_t attr) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) return;
   m.console->screen.at(row, column) = Cell{ch, attr};

@@ -144,7 +144,6 @@ enum class Action {
   ignore
 };
 
-
 // Keys of the key table that end an edit wherever they are bound, so that the caller sees
 // them: the abort key above all.
 bool isRoleKey(const KeyTable& t, Key key) {

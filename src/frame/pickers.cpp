@@ -16,7 +16,6 @@ namespace q7 {
 
 namespace {
 
-
 char capital(char c) {
   return static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(c))).ch());
 }
