@@ -50,22 +50,11 @@ bool equationScreen(CalcState& state) {
   std::string text;
   int position = 0;
   for (;;) {
-    EditRequest request;
-    request.display = {m.block.snowCheck, m.block.videoSegment, m.block.videoStatusPort};
-    request.row = kEquationRow;
-    request.column = column;
-    request.foreground = m.block.palette.normal.foreground;
-    request.background = m.block.palette.normal.background;
-    request.length = kMaxEquation;
-    request.window = kMaxEquation;
-    request.position = position;
-    request.initialText = text;
-    const EditResult edit = editText(m, request);
-    const Key key{static_cast<uint16_t>(edit.exitKey)};
+    setPosition(m, kEquationRow, column);
+    const FieldEdit edit = editField(m, text, kMaxEquation, position);
+    const Key key = edit.key;
     text = edit.text;
     position = edit.position;
-    if (isAbortKey(m, key)) abortToMainMenu(m);
-    if (key == t.left || key == t.right) continue;
     if (key == t.function[1] || key == t.function[2]) {
       const std::string saved = saveRow(m, 24);
       const PickedItem picked = key == t.function[1]

@@ -99,22 +99,11 @@ struct FieldMenu {
     std::string text(1, letter);
     int position = 1;
     for (;;) {
-      EditRequest request;
-      request.display = {mm.block.snowCheck, mm.block.videoSegment, mm.block.videoStatusPort};
-      request.row = 24;
-      request.column = column + 1;
-      request.foreground = mm.block.palette.normal.foreground;
-      request.background = mm.block.palette.normal.background;
-      request.length = kNameLength;
-      request.window = kNameLength;
-      request.position = position;
-      request.initialText = text;
-      const EditResult edit = editText(mm, request);
-      const Key key{static_cast<uint16_t>(edit.exitKey)};
-      if (isAbortKey(mm, key)) abortToMainMenu(mm);
+      setPosition(mm, 24, column + 1);
+      const FieldEdit edit = editField(mm, text, kNameLength, position);
+      const Key key = edit.key;
       text = edit.text;
       position = edit.position;
-      if (key == mm.block.keyTable.left || key == mm.block.keyTable.right) continue;
       if (key == keys::kEsc) return 0;
       if (key != keys::kEnter) continue;
       const std::string name = upperCase(trimRight(text));

@@ -352,7 +352,7 @@ EditResult editText(Module& m, const EditRequest& request) {
   return runEditor(m, request, request.position == 0).result;
 }
 
-FieldEdit editField(Module& m, std::string_view text, int maxLength) {
+FieldEdit editField(Module& m, std::string_view text, int maxLength, int position) {
   ColourPair before = m.kit.colour;
   const ColourPair& normal = m.block.palette.normal;
   EditRequest request;
@@ -364,7 +364,8 @@ FieldEdit editField(Module& m, std::string_view text, int maxLength) {
   request.length = maxLength;
   request.window = maxLength;
   request.initialText = std::string(text);
-  bool armReplace = true;
+  request.position = position;
+  bool armReplace = position == 0;
   for (;;) {
     const EditEnd end = runEditor(m, request, armReplace);
     const EditResult& result = end.result;
@@ -382,7 +383,7 @@ FieldEdit editField(Module& m, std::string_view text, int maxLength) {
       continue;
     }
     setColour(m, before);
-    return {result.text, key};
+    return {result.text, key, result.position};
   }
 }
 

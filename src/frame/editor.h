@@ -58,13 +58,14 @@ EditResult editText(Module& m, const EditRequest& request);
 struct FieldEdit {
   std::string text;
   Key key;
+  int position = 0;  // the cursor's position in the text when the edit ended
 };
 
 // Edits text (at most maxLength characters) at the kit's current row and column in the
-// normal pair: no template, cursor at 0, not scrolling. Left and Right at the edges of the
-// field continue the edit; the abort key leaves for the main menu. The colour pair in use
-// before the call is restored.
-FieldEdit editField(Module& m, std::string_view text, int maxLength);
+// normal pair: no template, not scrolling, the cursor at position (0: the first key typed
+// replaces the text). Left and Right at the edges of the field continue the edit; the abort
+// key leaves for the main menu. The colour pair in use before the call is restored.
+FieldEdit editField(Module& m, std::string_view text, int maxLength, int position = 0);
 // editField until the exit key is Enter, Esc or F10; any other exit key beeps and starts the
 // edit again from text.
 FieldEdit editUntilDone(Module& m, std::string_view text, int maxLength);
