@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expr/decoded_code.h"
 #include "expr/tables.h"
 
 namespace q7 {
@@ -81,6 +82,7 @@ struct ExprContext {
   bool suppressInvert = false;  // set by a caller: INVERT returns its argument unchanged
   bool invertUsed = false;      // cleared by every evaluation, set when INVERT runs
   std::mt19937_64 random{std::random_device{}()};  // RAND(), seeded once per context
+  DecodedCache decoded;  // the codes evaluated with this context, decoded
 };
 
 // The tables of the block (tablesFromHandover) and its current record number; the field
@@ -95,7 +97,8 @@ struct EvalResult {
   int error = 0;     // EvalError
 };
 
-// Runs the code. A result beyond the number format's range, or arithmetic that fails,
+// Runs the code. No function routine evaluates an equation, so an evaluation never runs
+// inside another one on the same context. A result beyond the number format's range, or arithmetic that fails,
 // raises Failure 6 (frame/failure.h) for the module's error trap. Reusing one EvalResult
 // across calls keeps evaluation free of heap allocation for short texts and numbers.
 void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& result);

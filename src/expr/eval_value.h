@@ -17,6 +17,18 @@ namespace q7 {
 // Texts the language builds are cut to this length.
 inline constexpr std::size_t kMaxText = 254;
 
+// The double the number form holds for x: x itself in the form's range, 0 for -0, the nearest
+// of 0 and the smallest magnitude below that; beyond the range raises Failure 6 ("Number too
+// big"), as mbfFromDouble does.
+inline double heldNumber(double x) {
+  if (mbfHoldsExactly(x)) [[likely]]
+    return x;
+  if (x == 0) return 0;
+  double exact;
+  mbfFromDouble(x, exact);
+  return exact;
+}
+
 struct EvalValue {
   const char* text;
   std::size_t length;
@@ -37,19 +49,11 @@ struct EvalValue {
   bool truth() const { return real != 0; }
   Mbf numberForm() const { return formKept ? form : (real == 0 ? 0 : mbfOfHeld(real)); }
 
-  // Raises Failure 6 beyond the number form's range and applies its tiny-value rule, as
-  // mbfFromDouble does.
+  // Raises Failure 6 beyond the number form's range and applies its tiny-value rule
+  // (heldNumber).
   void setNumber(char letter, double x, int decimalCount) {
-    if (mbfHoldsExactly(x)) [[likely]] {
-      real = x;
-      formKept = false;
-    } else if (x == 0) {
-      real = 0;  // -0 too
-      formKept = false;
-    } else {
-      form = mbfFromDouble(x, real);
-      formKept = true;
-    }
+    real = heldNumber(x);
+    formKept = false;
     type = letter;
     decimals = static_cast<int16_t>(decimalCount);
   }

@@ -9,7 +9,9 @@
 
 #include "expr/dates.h"
 #include "expr/equation.h"
+#include "expr/field_read.h"
 #include "expr/function_table.h"
+#include "expr/number_run.h"
 #include "expr/functions.h"
 #include "expr/number_text.h"
 #include "expr/opcodes.h"
@@ -22,46 +24,31 @@ constexpr int kEvalStackSize = 20;
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// A field's value: its text from the record image or the field texts, padded with blanks or
-// cut to its width, then read by the type letter the code was compiled with.
+// A field's value, read by the type letter the code was compiled with.
 void readField(EvalValue& v, const ExprContext& context, char type, int k) {
-  const ExprTables& tables = context.tables;
-  const RecordValues& record = context.record;
-  const ExprField& field = tables.fields[static_cast<std::size_t>(k)];
-  std::size_t width = std::min(static_cast<std::size_t>(field.width), kMaxText + 1);
-  const char* raw = "";
-  std::size_t rawLength = 0;
-  if (record.hasImage && k <= tables.databaseFieldCount) {
-    std::size_t offset = static_cast<std::size_t>(field.offset);
-    if (offset < record.image.size()) {
-      raw = record.image.data() + offset;
-      rawLength = std::min(width, record.image.size() - offset);
-    }
-  } else if (k < static_cast<int>(record.texts.size())) {
-    raw = record.texts[static_cast<std::size_t>(k)].data();
-    rawLength = std::min(width, record.texts[static_cast<std::size_t>(k)].size());
-  }
+  FieldText t = fieldText(context, k);
   switch (type) {
     case 'N':
-      v.setNumber('N', readDecimalInline(raw, rawLength, false), field.decimals);
+      v.setNumber('N', readFieldDecimal(t.raw, t.rawLength),
+                  context.tables.fields[static_cast<std::size_t>(k)].decimals);
       return;
     case 'D':
-      v.setNumber('D', dayNumberFromText({raw, rawLength}), 0);
+      v.setNumber('D', dayNumberFromText({t.raw, t.rawLength}), 0);
       return;
     case 'L': {
-      char first = rawLength > 0 ? raw[0] : ' ';
+      char first = t.rawLength > 0 ? t.raw[0] : ' ';
       v.setLogical(first == 'T' || first == 't' || first == 'Y' || first == 'y');
       return;
     }
     default:
       v.type = type;
       v.decimals = 0;
-      if (rawLength == width) {
-        v.setView(raw, rawLength);
+      if (t.rawLength == t.width) {
+        v.setView(t.raw, t.rawLength);
       } else {
-        std::memcpy(v.buffer, raw, rawLength);
-        std::memset(v.buffer + rawLength, ' ', width - rawLength);
-        v.setBuilt(width);
+        std::memcpy(v.buffer, t.raw, t.rawLength);
+        std::memset(v.buffer + t.rawLength, ' ', t.width - t.rawLength);
+        v.setBuilt(t.width);
       }
   }
 }
@@ -143,39 +130,15 @@ bool logicalInteger(const EvalValue& v, int& out) { return toInteger(v.value(), 
   }
 }
 
-// The operator's result letter for its operands' letters; 0 when it rejects them. Two letters
-// that are no type letters compare equal as texts.
-char resultOf(int index, char a, char b) {
-  int sa = kLetterSlots[static_cast<unsigned char>(a)];
-  int sb = kLetterSlots[static_cast<unsigned char>(b)];
-  if ((sa & sb) == 5 && a != b) return 0;  // both 5, the slot of any other letter
-  return kOperatorResults[index][sa][sb];
-}
-
-// By opcode: a binary operator that takes two numbers (and gives a number or, comparing, a
-// logical value).
-constexpr std::array<bool, 256> kTakesTwoNumbers = [] {
-  std::array<bool, 256> takes{};
-  for (int i = 0; i < kOperatorCount; ++i)
-    takes[kOperators[i].code] = kOperators[i].operands == 2 && kOperatorResults[i][1][1] != 0;
-  return takes;
-}();
-
 // Runs the operator on the top entries of the stack, next being the entry above the top.
 int runOperator(EvalValue* stack, EvalValue*& next, uint8_t opcode) {
-  // Two numbers, the common case: the operators that take them need no rule looked up.
-  if (kTakesTwoNumbers[opcode] && next >= stack + 2 && next[-1].type == 'N' &&
-      next[-2].type == 'N') {
-    --next;
-    return binary(next[-1], next[0], opcode, 'N');
-  }
   int index = kOperatorIndex[opcode];
   if (index < 0) return kEvalIllegalOpcode;
   const OperatorInfo& info = kOperators[index];
   if (next < stack + info.operands) return kEvalStackEmpty;
   EvalValue& b = next[-1];
   if (info.operands == 1) {
-    char result = resultOf(index, 'C', b.type);
+    char result = operatorResultLetter(index, 'C', b.type);
     if (result == 0) return kEvalTypeMismatch;
     if (opcode == op::kNegate) {
       b.setNumber('N', -b.value(), b.decimals);
@@ -187,7 +150,7 @@ int runOperator(EvalValue* stack, EvalValue*& next, uint8_t opcode) {
     return kEvalOk;
   }
   EvalValue& a = next[-2];
-  char result = resultOf(index, a.type, b.type);
+  char result = operatorResultLetter(index, a.type, b.type);
   if (result == 0) return kEvalTypeMismatch;
   --next;
   return binary(a, b, opcode, result);
@@ -235,74 +198,120 @@ int runFunction(ExprContext& context, int f, EvalValue* stack, EvalValue*& next,
   return kEvalOk;
 }
 
-// Runs the code on the stack, whose entries 0 to limit may be used; leaves the result in
-// entry 0. The place in the code and the stack's top are kept in locals so that they stay in
-// registers.
-int run(ExprContext& context, std::string_view text, EvalValue* stack, int limit) {
-  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = at + text.size();
+// Runs the decoded code on the stack, whose entries 0 to limit may be used; leaves the result
+// in entry 0. Each step jumps straight to the next one's handler (a table of label addresses
+// by step kind), and the step and the stack's top stay in registers.
+int run(ExprContext& context, const DecodedCode& decoded, EvalValue* stack, int limit) {
+  static const void* const kHandlers[kStepKinds] = {
+      &&pushLogical, &&pushText, &&pushNumber, &&fieldNumber, &&fieldDate,
+      &&fieldLogical, &&fieldText, &&call, &&addNumbers, &&subtractNumbers,
+      &&multiplyNumbers, &&binaryStep, &&negate, &&logicalNot, &&anyOperator,
+      &&fail, &&end};
+  static_assert(static_cast<int>(StepKind::end) == 16);
   EvalValue* next = stack;  // the entry above the top
   EvalValue* const last = stack + limit;
-  while (at < end) {
-    uint8_t opcode = *at++;
-    auto left = [&] { return static_cast<std::size_t>(end - at); };
-    switch (opcode) {
-      case op::kFalse:
-      case op::kTrue:
-        if (next > last) return kEvalStackOverflow;
-        (next++)->setLogical(opcode == op::kTrue);
-        break;
-      case op::kText: {
-        if (next > last) return kEvalStackOverflow;
-        EvalValue& v = *next++;
-        const char* start = reinterpret_cast<const char*>(at);
-        const void* nul = std::memchr(start, 0, left());
-        std::size_t n = nul ? static_cast<const char*>(nul) - start : left();
-        v.type = 'C';
-        v.decimals = 0;
-        v.setView(start, n);
-        at += nul ? n + 1 : n;
-        break;
-      }
-      case op::kNumber:
-      case op::kDate: {
-        std::size_t need = opcode == op::kNumber ? 9 : 8;
-        if (left() < need) return kEvalIllegalOpcode;
-        if (next > last) return kEvalStackOverflow;
-        (next++)->setNumberForm(opcode == op::kNumber ? 'N' : 'D', readMbf(at + need - 8),
-                                opcode == op::kNumber ? at[0] : 0);
-        at += need;
-        break;
-      }
-      case op::kField: {
-        if (left() < 3) return kEvalIllegalOpcode;
-        char type = static_cast<char>(at[0]);
-        int k = at[2];
-        at += 3;
-        if (k < 1 || k > lastFieldNumber(context.tables)) return kEvalBadFieldFetch;
-        if (next > last) return kEvalStackOverflow;
-        readField(*next++, context, type, k);
-        break;
-      }
-      case op::kCall: {
-        if (at == end) return kEvalIllegalOpcode;
-        if (int error = runFunction(context, *at++, stack, next, last)) return error;
-        break;
-      }
-      default:
-        if (int error = runOperator(stack, next, opcode)) return error;
-    }
-  }
+  const int lastField = lastFieldNumber(context.tables);
+  const FieldSource source = fieldSource(context);
+  const DecodedStep* step = decoded.steps.data();
+#define Q7_NEXT_STEP goto* kHandlers[static_cast<int>((++step)->kind)]
+  goto* kHandlers[static_cast<int>(step->kind)];
+
+pushLogical:
+  if (next > last) return kEvalStackOverflow;
+  (next++)->setLogical(step->real != 0);
+  Q7_NEXT_STEP;
+pushText: {
+  if (next > last) return kEvalStackOverflow;
+  EvalValue& v = *next++;
+  v.type = 'C';
+  v.decimals = 0;
+  v.setView(decoded.code.data() + step->field, step->length);
+  Q7_NEXT_STEP;
+}
+pushNumber: {
+  if (next > last) return kEvalStackOverflow;
+  EvalValue& v = *next++;
+  v.form = step->form;
+  v.formKept = true;
+  v.real = step->real;
+  v.type = step->letter;
+  v.decimals = step->decimals;
+  Q7_NEXT_STEP;
+}
+fieldNumber: {
+  int k = static_cast<int>(step->field);
+  if (k > lastField) return kEvalBadFieldFetch;
+  if (next > last) return kEvalStackOverflow;
+  (next++)->setNumber('N', numberOfField(context, source, k), source.fields[k].decimals);
+  Q7_NEXT_STEP;
+}
+fieldDate:
+fieldLogical:
+fieldText: {
+  int k = static_cast<int>(step->field);
+  if (k > lastField) return kEvalBadFieldFetch;
+  if (next > last) return kEvalStackOverflow;
+  readField(*next++, context, step->letter, k);
+  Q7_NEXT_STEP;
+}
+call:
+  if (int error = runFunction(context, step->code, stack, next, last)) return error;
+  Q7_NEXT_STEP;
+addNumbers: {
+  EvalValue& a = next[-2];
+  const EvalValue& b = next[-1];
+  a.setNumber('N', a.real + b.real, std::max(a.decimals, b.decimals));
+  --next;
+  Q7_NEXT_STEP;
+}
+subtractNumbers: {
+  EvalValue& a = next[-2];
+  const EvalValue& b = next[-1];
+  a.setNumber('N', a.real - b.real, std::max(a.decimals, b.decimals));
+  --next;
+  Q7_NEXT_STEP;
+}
+multiplyNumbers: {
+  EvalValue& a = next[-2];
+  const EvalValue& b = next[-1];
+  a.setNumber('N', a.real * b.real, std::max(a.decimals, b.decimals));
+  --next;
+  Q7_NEXT_STEP;
+}
+binaryStep:
+  --next;
+  if (int error = binary(next[-1], next[0], step->code, step->letter)) return error;
+  Q7_NEXT_STEP;
+negate: {
+  EvalValue& b = next[-1];
+  b.setNumber('N', -b.real, b.decimals);
+  Q7_NEXT_STEP;
+}
+logicalNot: {
+  EvalValue& b = next[-1];
+  int x;
+  if (!logicalInteger(b, x)) return kEvalIllegalArgument;
+  b.setLogical(x == 0);
+  Q7_NEXT_STEP;
+}
+anyOperator:
+  if (int error = runOperator(stack, next, step->code)) return error;
+  Q7_NEXT_STEP;
+#undef Q7_NEXT_STEP
+fail:
+  return step->error;
+end:
   if (next == stack) return kEvalStackEmpty;
   if (next > stack + 1) return kEvalExtraOperands;
   return kEvalOk;
 }
 
-void clear(EvalResult& result) {
+void fail(EvalResult& result, int error) {
+  result.text.clear();
   result.number = 0;
   result.type = 0;
   result.decimals = 0;
-  result.error = 0;
+  result.error = error;
 }
 
 // Copies into the result's text, reusing its room (a result of the same length as the last
@@ -312,40 +321,63 @@ inline void setText(std::string& to, const char* from, std::size_t n) {
   if (n) std::memcpy(to.data(), from, n);
 }
 
+// A number with its 8-byte form.
+void deliverNumber(char type, double value, Mbf form, int decimals, EvalResult& result) {
+  result.error = 0;
+  result.type = type;
+  result.decimals = type == 'N' ? decimals : 0;
+  unsigned char bytes[8];
+  writeMbf(form, bytes);
+  setText(result.text, reinterpret_cast<const char*>(bytes), 8);
+  result.number = value;
+}
+
 void deliver(const EvalValue& v, EvalResult& result) {
+  if (v.type != 'L' && v.isNumeric()) {
+    deliverNumber(v.type, v.value(), v.numberForm(), v.decimals, result);
+    return;
+  }
+  result.error = 0;
   result.type = v.type;
-  result.decimals = v.type == 'N' ? v.decimals : 0;
+  result.decimals = 0;
   if (v.type == 'L') {
     setText(result.text, v.truth() ? "Y" : "N", 1);
     result.number = v.truth() ? 1 : 0;
-  } else if (v.isNumeric()) {
-    unsigned char bytes[8];
-    writeMbf(v.numberForm(), bytes);
-    setText(result.text, reinterpret_cast<const char*>(bytes), 8);
-    result.number = v.value();
   } else {
     setText(result.text, v.text, v.length);
+    result.number = 0;
   }
+}
+
+// Runs decoded code and puts its value or its error into result.
+void evaluateDecoded(ExprContext& context, const DecodedCode& decoded, EvalResult& result) {
+  if (decoded.numbersOnly) {
+    NumberRun run = runNumbers(context, decoded, context.tables.evalStackLimit);
+    if (run.error)
+      fail(result, run.error);
+    else
+      deliverNumber('N', run.value, run.value == 0 ? 0 : mbfOfHeld(run.value), run.decimals,
+                    result);
+    return;
+  }
+  EvalValue stack[kEvalStackSize];  // left uninitialised: entries are written before they are read
+  int limit = std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1);
+  if (int error = run(context, decoded, stack, limit)) {
+    fail(result, error);
+    return;
+  }
+  deliver(stack[0], result);
 }
 
 }  // namespace
 
 void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& result) {
-  clear(result);
   context.invertUsed = false;
   if (code.empty()) {
-    result.text.clear();
-    result.error = kEvalNoEquation;
+    fail(result, kEvalNoEquation);
     return;
   }
-  EvalValue stack[kEvalStackSize];  // left uninitialised: entries are written before they are read
-  int limit = std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1);
-  if (int error = run(context, code, stack, limit)) {
-    result.text.clear();
-    result.error = error;
-    return;
-  }
-  deliver(stack[0], result);
+  evaluateDecoded(context, decodedFor(context.decoded, code), result);
 }
 
 EvalResult evaluateEquation(std::string_view code, ExprContext& context) {

@@ -4,8 +4,10 @@
 // for a negative whole number.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace q7 {
@@ -51,6 +53,37 @@ inline const char* readDigits(const char* p, const char* end, uint64_t& mantissa
   return p;
 }
 
+// Words of four and eight characters, character i in byte i.
+inline uint32_t load4(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+inline uint64_t load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// The number of bytes at the start of eight that are blanks to the reading (code 32 or less).
+inline int leadingBlanks(uint64_t eight) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F, kHigh = 0x8080808080808080;
+  uint64_t above32 = (((eight & kLow7) + 0x5F5F5F5F5F5F5F5F) | eight) & kHigh;
+  return above32 == 0 ? 8 : std::countr_zero(above32) >> 3;
+}
+
+// True when all four bytes are digits.
+inline bool fourDigits(uint32_t w) {
+  return (w & 0xF0F0F0F0) == 0x30303030 && ((w + 0x06060606) & 0xF0F0F0F0) == 0x30303030;
+}
+
+// The number four digit characters write, the first the most significant.
+inline uint32_t fourDigitsValue(uint32_t w) {
+  w &= 0x0F0F0F0F;
+  w = w * 10 + (w >> 8);  // bytes 0 and 2: the two pairs
+  return ((w & 0x00FF00FF) * (1 + (100 << 16))) >> 16 & 0xFFFF;
+}
+
 }  // namespace detail
 
 // readDecimal, inline for the evaluator's field reading: the number of a field text is read
@@ -90,6 +123,45 @@ inline const char* readDigits(const char* p, const char* end, uint64_t& mantissa
                                  allowExponentD);
   double value = static_cast<double>(mantissa);
   if (fractionDigits > 0) value /= detail::kPowersOfTen[fractionDigits];
+  return negative ? -value : value;
+}
+
+// readDecimal for a number field's text (no exponent D), inline for the evaluator: the usual
+// shape (blanks, an optional "-", up to 15 digits with at most one ".", running to the end of
+// the text) is read here, blanks eight and digits four at a time where the text allows, and
+// every other text goes to readDecimal.
+[[gnu::always_inline]] inline double readFieldDecimal(const char* text, std::size_t length) {
+  using namespace detail;
+  const char* end = text + length;
+  if (length == 0 || static_cast<unsigned char>(end[-1]) <= 32)
+    return readDecimal(text, length, false);
+  const char* p = text;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (int blanks = 8; blanks == 8 && end - p >= 8; p += blanks) blanks = leadingBlanks(load8(p));
+  }
+  while (static_cast<unsigned char>(*p) <= 32) ++p;  // stops at the last character at the latest
+  bool negative = *p == '-';
+  p += negative ? 1 : 0;
+  const char* start = p;
+  uint64_t mantissa = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 4 && fourDigits(load4(p)); p += 4)
+      mantissa = mantissa * 10000 + fourDigitsValue(load4(p));
+  }
+  p = readDigits(p, end, mantissa);
+  bool point = p < end;
+  int fractionDigits = 0;
+  if (point) {
+    if (*p != '.') return readDecimal(text, length, false);
+    const char* first = ++p;
+    p = readDigits(p, end, mantissa);
+    if (p < end) return readDecimal(text, length, false);
+    fractionDigits = static_cast<int>(end - first);
+  }
+  std::ptrdiff_t digits = (end - start) - (point ? 1 : 0);
+  if (digits == 0 || digits > 15) return readDecimal(text, length, false);
+  double value = static_cast<double>(mantissa);
+  if (fractionDigits > 0) value /= kPowersOfTen[fractionDigits];
   return negative ? -value : value;
 }
 

@@ -125,4 +125,14 @@ inline constexpr auto kOperatorResults = [] {
   return table;
 }();
 
+// The operator's result letter for its operands' letters (by operator index; for a unary
+// operator the left letter is C); 0 when it rejects them. Two letters that are no type letters
+// compare equal as texts.
+inline char operatorResultLetter(int index, char left, char right) {
+  int sa = kLetterSlots[static_cast<unsigned char>(left)];
+  int sb = kLetterSlots[static_cast<unsigned char>(right)];
+  if ((sa & sb) == 5 && left != right) return 0;  // both 5, the slot of any other letter
+  return kOperatorResults[index][sa][sb];
+}
+
 }  // namespace q7

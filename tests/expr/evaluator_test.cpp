@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "expr/mbf.h"
 #include "expr_fixture.h"
@@ -228,6 +229,34 @@ TEST(EvaluateEquation, SharesTheInvertFlags) {
                       {"BORN-INVERT(BORN)", "N 4893232 dec=0"},
                       {"INVERT(OK)", "L N"},
                       {"INVERT(NAME)=INVERT('SM')", "L Y"}});
+}
+
+// A context keeps the codes it decoded and finds them again by their bytes: a code buffer
+// rewritten in place, more codes than the context keeps, and a field table that grows after
+// a code was first run all give what a fresh context gives.
+TEST(EvaluateEquation, DecodesAgainWhateverChangedSinceTheLastRun) {
+  ExprContext context = fixtureContext(kRecord);
+  std::string code = compileEquation("A+B", context.tables).code;
+  EXPECT_EQ(evaluateEquation(code, context).number, 15.5);
+  std::string other = compileEquation("A-B", context.tables).code;
+  ASSERT_EQ(other.size(), code.size());
+  std::memcpy(code.data(), other.data(), code.size());
+  EXPECT_EQ(evaluateEquation(code, context).number, 9.5);
+
+  std::vector<std::string> codes;
+  for (int i = 0; i < 40; ++i)
+    codes.push_back(compileEquation("A*" + std::to_string(i), context.tables).code);
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(evaluateEquation(codes[i], context).number, 12.5 * i);
+
+  std::string tenth = bytes({0xF5, 'N', 0, 10});
+  EXPECT_EQ(evalError(context, tenth), 7);
+  addField(context.tables, "EXTRA", 'N', 4, 1);
+  context.record.texts.resize(11);
+  context.record.texts[10] = " 2.5";
+  EXPECT_EQ(evaluateEquation(tenth, context).number, 2.5);
+  context.tables.evalStackLimit = 0;
+  EXPECT_EQ(evalError(context, compileEquation("A+B", context.tables).code), 4);
 }
 
 }  // namespace q7::test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "expr/number_text.h"
@@ -59,6 +61,35 @@ TEST(DecimalReading, ReadsFieldTextsAndVal) {
   for (const auto& c : cases) {
     std::string t = c.text;
     EXPECT_EQ(readDecimal(t.data(), t.size(), c.d), c.value) << c.text;
+  }
+}
+
+// The field reading takes shortcuts for the usual shape of a number field; every text must
+// still read as readDecimal reads it, to the last bit. The text is the whole buffer, so a
+// read past its end shows under the sanitizers.
+TEST(ReadFieldDecimal, ReadsEveryTextAsReadDecimalDoes) {
+  auto expectSame = [](const std::string& text) {
+    std::vector<char> exact(text.begin(), text.end());
+    double fast = readFieldDecimal(exact.data(), exact.size());
+    double general = readDecimal(exact.data(), exact.size(), false);
+    EXPECT_EQ(std::memcmp(&fast, &general, sizeof fast), 0) << "[" << text << "]";
+  };
+  const char* shapes[] = {
+      "", " ", "        ", "   1234.56", "     789", "-1.5", "  -0.00", "-0", "0", ".5", "5.",
+      "-.25", "+3", " 1e5", "1E-3", "12 34", "1234 ", "-", ".", "-.", "9.9.9", "1,5",
+      "12345678", "123456789012345", "1234567890123456", "12345678901234567890",
+      "       1234567.1", "00000001", "\x01\x02" "12", "12\x80", "\t\t42", "1234.5678",
+      "99999999.99999", "  123456789012.5", "-12345678", "4294967296", "18446744073709551616"};
+  for (const char* s : shapes) expectSame(s);
+  std::mt19937 random(11);
+  const char alphabet[] = "   0123456789.-+eE\x01";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 20, ' ');
+    std::size_t blanks = random() % (text.size() + 1);
+    for (std::size_t j = blanks; j < text.size(); ++j)
+      text[j] = random() % 4 ? static_cast<char>('0' + random() % 10)
+                             : alphabet[random() % (sizeof alphabet - 1)];
+    expectSame(text);
   }
 }
 

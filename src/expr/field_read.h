@@ -1,0 +1,52 @@
+// How the evaluator finds a field's text in the current record: fields 1 to the database's
+// field count in the record image by the table's offsets, when an image is set; otherwise, and
+// for extra entries after the database's fields, in the field texts. A text is cut to the
+// field's width (and to 255 characters); a shorter one is padded with blanks when the value is
+// a text.
+#pragma once
+
+#include <cstddef>
+
+#include "expr/equation.h"
+#include "expr/eval_value.h"
+#include "expr/number_text.h"
+
+namespace q7 {
+
+struct FieldText {
+  const char* raw;     // the characters found, rawLength of them
+  std::size_t rawLength;
+  std::size_t width;   // the field's width, at most kMaxText + 1
+};
+
+FieldText fieldText(const ExprContext& context, int k);
+
+// What number fields are read from, taken once per evaluation.
+struct FieldSource {
+  const ExprField* fields;
+  int imageFields;  // fields 1 to imageFields lie in the image
+  const char* image;
+  std::size_t imageSize;
+};
+
+inline FieldSource fieldSource(const ExprContext& context) {
+  const RecordValues& record = context.record;
+  return {context.tables.fields.data(), record.hasImage ? context.tables.databaseFieldCount : 0,
+          record.image.data(), record.image.size()};
+}
+
+// The number of field k (a field number of the table) read as an N field.
+[[gnu::always_inline]] inline double numberOfField(const ExprContext& context,
+                                                   const FieldSource& source, int k) {
+  const ExprField& field = source.fields[k];
+  auto offset = static_cast<std::size_t>(field.offset);
+  auto width = static_cast<std::size_t>(field.width);
+  // A field that lies whole in the image is read where it lies.
+  if (k <= source.imageFields && offset <= source.imageSize &&
+      width <= source.imageSize - offset && width <= kMaxText + 1) [[likely]]
+    return readFieldDecimal(source.image + offset, width);
+  FieldText text = fieldText(context, k);
+  return readFieldDecimal(text.raw, text.rawLength);
+}
+
+}  // namespace q7
