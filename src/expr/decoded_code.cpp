@@ -1,6 +1,7 @@
 // Decoding byte code into steps, and the cache of decoded codes.
 #include "expr/decoded_code.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "expr/equation.h"
@@ -65,30 +66,44 @@ namespace {
 
 void decodeSteps(std::string_view code, DecodedCode& decoded);
 
-// True for steps that run on plain numbers: the last value comes from a field or an operator
-// (a constant alone keeps the very bytes it was written with).
-bool onlyNumbers(const std::vector<DecodedStep>& steps) {
-  if (steps.size() < 2 || steps[steps.size() - 2].kind == StepKind::pushNumber) return false;
+// For steps that run on plain numbers (leaving one value, which comes from a field or an
+// operator: a constant alone keeps the very bytes it was written with), notes the highest
+// field number and the deepest stack they need.
+void noteNumbersOnly(DecodedCode& decoded) {
+  const std::vector<DecodedStep>& steps = decoded.steps;
+  decoded.numbersOnly = false;
+  if (steps.size() < 2 || steps[steps.size() - 2].kind == StepKind::pushNumber) return;
+  int depth = 0;
   for (const DecodedStep& step : steps) {
     switch (step.kind) {
       case StepKind::pushNumber:
-        if (step.letter != 'N') return false;
-        break;
-      case StepKind::binary:
-        if (step.code != op::kDivide) return false;
+        if (step.letter != 'N') return;
+        ++depth;
         break;
       case StepKind::fieldNumber:
+        ++depth;
+        decoded.highestField = std::max(decoded.highestField, static_cast<int>(step.field));
+        break;
+      case StepKind::binary:
+        if (step.code != op::kDivide) return;
+        --depth;
+        break;
       case StepKind::addNumbers:
       case StepKind::subtractNumbers:
       case StepKind::multiplyNumbers:
+        --depth;
+        break;
       case StepKind::negate:
+        break;
       case StepKind::end:
+        if (depth != 1) return;  // values left over
         break;
       default:
-        return false;
+        return;
     }
+    decoded.depth = std::max(decoded.depth, depth);
   }
-  return true;
+  decoded.numbersOnly = true;
 }
 
 }  // namespace
@@ -97,7 +112,9 @@ void decodeCode(std::string_view code, DecodedCode& decoded) {
   decodeSteps(code, decoded);
   if (decoded.steps.empty() || decoded.steps.back().kind != StepKind::fail)
     decoded.steps.push_back({.kind = StepKind::end});
-  decoded.numbersOnly = onlyNumbers(decoded.steps);
+  decoded.highestField = 0;
+  decoded.depth = 0;
+  noteNumbersOnly(decoded);
 }
 
 namespace {

@@ -57,8 +57,11 @@ struct DecodedCode {
   std::string code;  // the byte code decoded; text constants point into it
   std::vector<DecodedStep> steps;  // ended by a step of kind end (or fail)
   // The code computes a number from N fields and N constants with + - * / and unary minus,
-  // ending with a field or an operator: it can run on plain numbers (number_run.h).
+  // ending with a field or an operator: it can run on plain numbers (number_run.h), reading
+  // fields up to highestField on a stack of depth entries.
   bool numbersOnly = false;
+  int highestField = 0;
+  int depth = 0;
 };
 
 // The codes a context decoded, found again by their bytes. A slot is refilled when all are
@@ -74,8 +77,8 @@ struct DecodedCache {
 // Decodes code into decoded (its previous contents reused).
 void decodeCode(std::string_view code, DecodedCode& decoded);
 
-// True when kept holds the bytes of code. Compares eight bytes at a time: a run over records
-// asks for the same code again and again.
+// True when kept holds the bytes of code. Compares eight bytes at a time, the last eight
+// overlapping the ones before: a run over records asks for the same code again and again.
 inline bool sameCode(const std::string& kept, std::string_view code) {
   std::size_t n = code.size();
   if (kept.size() != n) return false;
@@ -86,20 +89,30 @@ inline bool sameCode(const std::string& kept, std::string_view code) {
     std::memcpy(&w, p, 8);
     return w;
   };
-  if (n < 8) return std::memcmp(a, b, n) == 0;
-  for (std::size_t i = 0; i + 8 < n; i += 8)
-    if (word(a + i) != word(b + i)) return false;
-  return word(a + n - 8) == word(b + n - 8);
+  if (n < 8) {
+    if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+      return true;
+    }
+    auto half = [](const char* p) {
+      uint32_t w;
+      std::memcpy(&w, p, 4);
+      return w;
+    };
+    return ((half(a) ^ half(b)) | (half(a + n - 4) ^ half(b + n - 4))) == 0;
+  }
+  uint64_t differ = word(a + n - 8) ^ word(b + n - 8);
+  if (n <= 24) {
+    std::size_t middle = n > 16 ? 8 : n - 8;  // the second word: bytes 8 to 15, or the first again
+    return (differ | (word(a) ^ word(b)) | (word(a + middle) ^ word(b + middle))) == 0;
+  }
+  for (std::size_t i = 0; i + 8 < n; i += 8) differ |= word(a + i) ^ word(b + i);
+  return differ == 0;
 }
 
-// The decoded form of code, decoded now when the cache does not hold it yet.
+// The decoded form of code, decoded now when the cache does not hold it yet. The evaluator
+// first tries the slot it found last (lastFound) itself.
 const DecodedCode& findOrDecode(DecodedCache& cache, std::string_view code);
-
-inline const DecodedCode& decodedFor(DecodedCache& cache, std::string_view code) {
-  const DecodedCode& last = cache.slots[static_cast<std::size_t>(cache.lastFound)];
-  if (sameCode(last.code, code) && cache.used > 0) [[likely]]
-    return last;
-  return findOrDecode(cache, code);
-}
 
 }  // namespace q7

@@ -9,6 +9,7 @@
 
 #include "expr/dates.h"
 #include "expr/equation.h"
+#include "expr/eval_result.h"
 #include "expr/field_read.h"
 #include "expr/function_table.h"
 #include "expr/number_run.h"
@@ -306,78 +307,66 @@ end:
   return kEvalOk;
 }
 
-void fail(EvalResult& result, int error) {
-  result.text.clear();
-  result.number = 0;
-  result.type = 0;
-  result.decimals = 0;
-  result.error = error;
-}
-
-// Copies into the result's text, reusing its room (a result of the same length as the last
-// one, as a run over records gives, is a plain copy).
-inline void setText(std::string& to, const char* from, std::size_t n) {
-  if (to.size() != n) to.resize(n);
-  if (n) std::memcpy(to.data(), from, n);
-}
-
-// A number with its 8-byte form.
-void deliverNumber(char type, double value, Mbf form, int decimals, EvalResult& result) {
-  result.error = 0;
-  result.type = type;
-  result.decimals = type == 'N' ? decimals : 0;
-  unsigned char bytes[8];
-  writeMbf(form, bytes);
-  setText(result.text, reinterpret_cast<const char*>(bytes), 8);
-  result.number = value;
-}
-
 void deliver(const EvalValue& v, EvalResult& result) {
   if (v.type != 'L' && v.isNumeric()) {
-    deliverNumber(v.type, v.value(), v.numberForm(), v.decimals, result);
+    setResultNumber(result, v.type, v.value(), v.numberForm(), v.decimals);
     return;
   }
   result.error = 0;
   result.type = v.type;
   result.decimals = 0;
   if (v.type == 'L') {
-    setText(result.text, v.truth() ? "Y" : "N", 1);
+    setResultText(result.text, v.truth() ? "Y" : "N", 1);
     result.number = v.truth() ? 1 : 0;
   } else {
-    setText(result.text, v.text, v.length);
+    setResultText(result.text, v.text, v.length);
     result.number = 0;
   }
 }
 
+}  // namespace
+
 // Runs decoded code and puts its value or its error into result.
 void evaluateDecoded(ExprContext& context, const DecodedCode& decoded, EvalResult& result) {
-  if (decoded.numbersOnly) {
-    NumberRun run = runNumbers(context, decoded, context.tables.evalStackLimit);
-    if (run.error)
-      fail(result, run.error);
-    else
-      deliverNumber('N', run.value, run.value == 0 ? 0 : mbfOfHeld(run.value), run.decimals,
-                    result);
-    return;
-  }
   EvalValue stack[kEvalStackSize];  // left uninitialised: entries are written before they are read
   int limit = std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1);
   if (int error = run(context, decoded, stack, limit)) {
-    fail(result, error);
+    setResultError(result, error);
     return;
   }
   deliver(stack[0], result);
+}
+
+namespace {
+
+// Decoded code run by the machine that suits it.
+inline void runDecoded(ExprContext& context, const DecodedCode& decoded, EvalResult& result) {
+  if (decoded.numbersOnly)
+    runNumbers(context, decoded, result);
+  else
+    evaluateDecoded(context, decoded, result);
+}
+
+// The ways other than running the code the context ran last, kept out of that path.
+[[gnu::noinline]] void evaluateOther(std::string_view code, ExprContext& context,
+                                     EvalResult& result) {
+  if (code.empty()) {
+    setResultError(result, kEvalNoEquation);
+    return;
+  }
+  runDecoded(context, findOrDecode(context.decoded, code), result);
 }
 
 }  // namespace
 
 void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& result) {
   context.invertUsed = false;
-  if (code.empty()) {
-    fail(result, kEvalNoEquation);
-    return;
-  }
-  evaluateDecoded(context, decodedFor(context.decoded, code), result);
+  const DecodedCache& cache = context.decoded;
+  const DecodedCode& last = cache.slots[static_cast<std::size_t>(cache.lastFound)];
+  if (!code.empty() && sameCode(last.code, code)) [[likely]]
+    runDecoded(context, last, result);
+  else
+    evaluateOther(code, context, result);
 }
 
 EvalResult evaluateEquation(std::string_view code, ExprContext& context) {

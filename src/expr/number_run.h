@@ -8,13 +8,12 @@
 
 namespace q7 {
 
-struct NumberRun {
-  int error;  // EvalError
-  double value;
-  int decimals;
-};
+// Runs the code and fills result. Code that reads a field beyond the field table, or needs
+// more stack than the limit allows, goes to evaluateDecoded, which reports the error where
+// the code meets it.
+void runNumbers(ExprContext& context, const DecodedCode& decoded, EvalResult& result);
 
-// Runs the code on a stack whose entries 0 to limit may be used.
-NumberRun runNumbers(ExprContext& context, const DecodedCode& decoded, int limit);
+// The evaluator's stack machine on typed values (evaluator.cpp).
+void evaluateDecoded(ExprContext& context, const DecodedCode& decoded, EvalResult& result);
 
 }  // namespace q7

@@ -146,6 +146,9 @@ TEST(EvaluateEquation, RefusesCodeThatIsNotWellFormed) {
       {bytes({0xF5, 'C', 0, 10}), 7},    // beyond the field table
       {bytes({0xF1, 0xB0}), 3},
       {bytes({0xF2, 'a'}), 0},           // a text constant runs to the end of the code
+      {bytes({0xF5, 'N', 0, 1, 0xF5, 'N', 0, 2}), 9},
+      {bytes({0xF5, 'N', 0, 1, 0xF5, 'N', 0, 12, 0x90}), 7},
+      {bytes({0xF5, 'N', 0, 1}) + numberItem(0) + bytes({0xA1}), 6},
   };
   for (const auto& c : cases) EXPECT_EQ(evalError(context, c.code), c.error) << hexBytes(c.code);
 }
