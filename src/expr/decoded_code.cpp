@@ -104,6 +104,20 @@ void noteNumbersOnly(DecodedCode& decoded) {
     decoded.depth = std::max(decoded.depth, depth);
   }
   decoded.numbersOnly = true;
+  // A constant followed by the operator that takes it as its right operand becomes one step.
+  std::vector<DecodedStep>& fused = decoded.numberSteps;
+  for (const DecodedStep& step : steps) {
+    StepKind withConstant = step.kind == StepKind::addNumbers        ? StepKind::addConstant
+                            : step.kind == StepKind::subtractNumbers ? StepKind::subtractConstant
+                            : step.kind == StepKind::multiplyNumbers ? StepKind::multiplyConstant
+                            : step.kind == StepKind::binary          ? StepKind::divideConstant
+                                                                     : StepKind::end;
+    if (withConstant != StepKind::end && !fused.empty() &&
+        fused.back().kind == StepKind::pushNumber)
+      fused.back().kind = withConstant;
+    else
+      fused.push_back(step);
+  }
 }
 
 }  // namespace
@@ -114,6 +128,7 @@ void decodeCode(std::string_view code, DecodedCode& decoded) {
     decoded.steps.push_back({.kind = StepKind::end});
   decoded.highestField = 0;
   decoded.depth = 0;
+  decoded.numberSteps.clear();
   noteNumbersOnly(decoded);
 }
 

@@ -35,18 +35,31 @@ inline FieldSource fieldSource(const ExprContext& context) {
           record.image.data(), record.image.size()};
 }
 
-// The number of field k (a field number of the table) read as an N field.
+// The number of field k (a field number of the table) read as an N field, as the number form
+// holds it (heldNumber).
 [[gnu::always_inline]] inline double numberOfField(const ExprContext& context,
                                                    const FieldSource& source, int k) {
   const ExprField& field = source.fields[k];
   auto offset = static_cast<std::size_t>(field.offset);
   auto width = static_cast<std::size_t>(field.width);
+  const char* raw;
+  std::size_t rawLength;
   // A field that lies whole in the image is read where it lies.
   if (k <= source.imageFields && offset <= source.imageSize &&
-      width <= source.imageSize - offset && width <= kMaxText + 1) [[likely]]
-    return readFieldDecimal(source.image + offset, width);
-  FieldText text = fieldText(context, k);
-  return readFieldDecimal(text.raw, text.rawLength);
+      width <= source.imageSize - offset && width <= kMaxText + 1) [[likely]] {
+    raw = source.image + offset;
+    rawLength = width;
+  } else {
+    FieldText text = fieldText(context, k);
+    raw = text.raw;
+    rawLength = text.rawLength;
+  }
+  // A number of the usual shape has at most 15 digits, well inside the form's range: only a
+  // "-0" needs its sign dropped, which adding 0 does.
+  double value;
+  if (readUsualDecimal(raw, rawLength, value)) [[likely]]
+    return value + 0.0;
+  return heldNumber(readDecimal(raw, rawLength, false));
 }
 
 }  // namespace q7

@@ -18,67 +18,93 @@ constexpr int kStackSize = 20;
 
 void runNumbers(ExprContext& context, const DecodedCode& decoded, EvalResult& result) {
   static const void* const kHandlers[kStepKinds] = {
-      &&other,  &&other, &&pushNumber, &&fieldNumber, &&other,    &&other,
-      &&other,  &&other, &&add,        &&subtract,    &&multiply, &&divide,
-      &&negate, &&other, &&other,      &&other,       &&end};
-  static_assert(static_cast<int>(StepKind::end) == 16);
+      &&other,  &&other,   &&pushNumber, &&fieldNumber, &&other,    &&other,
+      &&other,  &&other,   &&add,        &&subtract,    &&multiply, &&divide,
+      &&negate, &&other,   &&other,      &&other,       &&end,      &&addConstant,
+      &&subtractConstant,  &&multiplyConstant,          &&divideConstant};
+  static_assert(kStepKinds == 21);
   int limit = std::clamp(context.tables.evalStackLimit, 0, kStackSize - 1);
   if (decoded.highestField > lastFieldNumber(context.tables) || decoded.depth > limit + 1)
     return evaluateDecoded(context, decoded, result);
-  double values[kStackSize];
-  int16_t decimals[kStackSize];
-  double* value = values - 1;  // the top entry
-  int16_t* decimal = decimals - 1;
-  const FieldSource source = fieldSource(context);
-  const DecodedStep* step = decoded.steps.data();
+  // The top entry is kept apart (in registers); the ones under it are in the arrays, the
+  // first slot taking the unset top of the empty stack.
+  double top = 0;
+  int16_t topDecimals = 0;
+  double under[kStackSize + 1];
+  int16_t underDecimals[kStackSize + 1];
+  int depth = 0;  // entries on the stack
+  const DecodedStep* step = decoded.numberSteps.data();
 #define Q7_NEXT_STEP goto* kHandlers[static_cast<int>((++step)->kind)]
+#define Q7_PUSH_TOP                    \
+  under[depth] = top;                  \
+  underDecimals[depth] = topDecimals;  \
+  ++depth
+#define Q7_POP_UNDER(operation)                                  \
+  --depth;                                                       \
+  top = heldNumber(under[depth] operation top);                  \
+  topDecimals = std::max(underDecimals[depth], topDecimals)
+#define Q7_WITH_CONSTANT(operation)                 \
+  top = heldNumber(top operation step->real);       \
+  topDecimals = std::max(topDecimals, step->decimals)
   goto* kHandlers[static_cast<int>(step->kind)];
 
 pushNumber:
-  *++value = step->real;
-  *++decimal = step->decimals;
+  Q7_PUSH_TOP;
+  top = step->real;
+  topDecimals = step->decimals;
   Q7_NEXT_STEP;
 fieldNumber: {
   int k = static_cast<int>(step->field);
-  *++value = heldNumber(numberOfField(context, source, k));
-  *++decimal = static_cast<int16_t>(source.fields[k].decimals);
+  Q7_PUSH_TOP;
+  // The field source is read again for each field rather than kept across steps: kept, it
+  // would take room on the machine stack, and stores there can hold up the loads that follow.
+  const FieldSource source = fieldSource(context);
+  top = numberOfField(context, source, k);
+  topDecimals = static_cast<int16_t>(source.fields[k].decimals);
   Q7_NEXT_STEP;
 }
 add:
-  value[-1] = heldNumber(value[-1] + value[0]);
-  --value;
-  decimal[-1] = std::max(decimal[-1], decimal[0]);
-  --decimal;
+  Q7_POP_UNDER(+);
   Q7_NEXT_STEP;
 subtract:
-  value[-1] = heldNumber(value[-1] - value[0]);
-  --value;
-  decimal[-1] = std::max(decimal[-1], decimal[0]);
-  --decimal;
+  Q7_POP_UNDER(-);
   Q7_NEXT_STEP;
 multiply:
-  value[-1] = heldNumber(value[-1] * value[0]);
-  --value;
-  decimal[-1] = std::max(decimal[-1], decimal[0]);
-  --decimal;
+  Q7_POP_UNDER(*);
   Q7_NEXT_STEP;
 divide:
-  if (value[0] == 0) {
+  if (top == 0) {
     setResultError(result, kEvalIllegalArgument);
     return;
   }
-  value[-1] = heldNumber(value[-1] / value[0]);
-  --value;
-  decimal[-1] = std::max(decimal[-1], decimal[0]);
-  --decimal;
+  Q7_POP_UNDER(/);
   Q7_NEXT_STEP;
 negate:
-  *value = heldNumber(-*value);
+  top = heldNumber(-top);
+  Q7_NEXT_STEP;
+addConstant:
+  Q7_WITH_CONSTANT(+);
+  Q7_NEXT_STEP;
+subtractConstant:
+  Q7_WITH_CONSTANT(-);
+  Q7_NEXT_STEP;
+multiplyConstant:
+  Q7_WITH_CONSTANT(*);
+  Q7_NEXT_STEP;
+divideConstant:
+  if (step->real == 0) {
+    setResultError(result, kEvalIllegalArgument);
+    return;
+  }
+  Q7_WITH_CONSTANT(/);
   Q7_NEXT_STEP;
 #undef Q7_NEXT_STEP
+#undef Q7_PUSH_TOP
+#undef Q7_POP_UNDER
+#undef Q7_WITH_CONSTANT
 end:
   // The decoder left exactly one value: every step is an operand or takes what it needs.
-  setResultNumber(result, 'N', values[0], values[0] == 0 ? 0 : mbfOfHeld(values[0]), decimals[0]);
+  setResultNumber(result, 'N', top, top == 0 ? 0 : mbfOfHeld(top), topDecimals);
   return;
 other:  // never reached: numbersOnly code has no other steps
   setResultError(result, kEvalIllegalOpcode);

@@ -126,15 +126,15 @@ inline uint32_t fourDigitsValue(uint32_t w) {
   return negative ? -value : value;
 }
 
-// readDecimal for a number field's text (no exponent D), inline for the evaluator: the usual
-// shape (blanks, an optional "-", up to 15 digits with at most one ".", running to the end of
-// the text) is read here, blanks eight and digits four at a time where the text allows, and
-// every other text goes to readDecimal.
-[[gnu::always_inline]] inline double readFieldDecimal(const char* text, std::size_t length) {
+// The number of a field text in the usual shape (blanks, an optional "-", up to 15 digits with
+// at most one ".", running to the end of the text), read blanks eight at a time and digits
+// four at a time where the text allows; false, with value unset, for any other text. It is
+// the value readDecimal gives.
+[[gnu::always_inline]] inline bool readUsualDecimal(const char* text, std::size_t length,
+                                                    double& value) {
   using namespace detail;
   const char* end = text + length;
-  if (length == 0 || static_cast<unsigned char>(end[-1]) <= 32)
-    return readDecimal(text, length, false);
+  if (length == 0 || static_cast<unsigned char>(end[-1]) <= 32) return false;
   const char* p = text;
   if constexpr (std::endian::native == std::endian::little) {
     for (int blanks = 8; blanks == 8 && end - p >= 8; p += blanks) blanks = leadingBlanks(load8(p));
@@ -152,17 +152,24 @@ inline uint32_t fourDigitsValue(uint32_t w) {
   bool point = p < end;
   int fractionDigits = 0;
   if (point) {
-    if (*p != '.') return readDecimal(text, length, false);
+    if (*p != '.') return false;
     const char* first = ++p;
     p = readDigits(p, end, mantissa);
-    if (p < end) return readDecimal(text, length, false);
+    if (p < end) return false;
     fractionDigits = static_cast<int>(end - first);
   }
   std::ptrdiff_t digits = (end - start) - (point ? 1 : 0);
-  if (digits == 0 || digits > 15) return readDecimal(text, length, false);
-  double value = static_cast<double>(mantissa);
-  if (fractionDigits > 0) value /= kPowersOfTen[fractionDigits];
-  return negative ? -value : value;
+  if (digits == 0 || digits > 15) return false;
+  double x = static_cast<double>(mantissa);
+  if (fractionDigits > 0) x /= kPowersOfTen[fractionDigits];
+  value = negative ? -x : x;
+  return true;
+}
+
+// readDecimal for a number field's text (no exponent D), inline for the evaluator.
+[[gnu::always_inline]] inline double readFieldDecimal(const char* text, std::size_t length) {
+  double value;
+  return readUsualDecimal(text, length, value) ? value : readDecimal(text, length, false);
 }
 
 }  // namespace q7
