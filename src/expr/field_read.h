@@ -5,6 +5,7 @@
 // a text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "expr/equation.h"
@@ -19,9 +20,27 @@ struct FieldText {
   std::size_t width;   // the field's width, at most kMaxText + 1
 };
 
-FieldText fieldText(const ExprContext& context, int k);
+inline FieldText fieldText(const ExprContext& context, int k) {
+  const ExprTables& tables = context.tables;
+  const RecordValues& record = context.record;
+  const ExprField& field = tables.fields[static_cast<std::size_t>(k)];
+  std::size_t width = std::min(static_cast<std::size_t>(field.width), kMaxText + 1);
+  FieldText text{"", 0, width};
+  if (record.hasImage && k <= tables.databaseFieldCount) {
+    auto offset = static_cast<std::size_t>(field.offset);
+    if (offset < record.image.size()) {
+      text.raw = record.image.data() + offset;
+      text.rawLength = std::min(width, record.image.size() - offset);
+    }
+  } else if (k < static_cast<int>(record.texts.size())) {
+    const std::string& value = record.texts[static_cast<std::size_t>(k)];
+    text.raw = value.data();
+    text.rawLength = std::min(width, value.size());
+  }
+  return text;
+}
 
-// What number fields are read from, taken once per evaluation.
+// What number fields are read from: the field table and the record image.
 struct FieldSource {
   const ExprField* fields;
   int imageFields;  // fields 1 to imageFields lie in the image
