@@ -199,18 +199,40 @@ int runFunction(ExprContext& context, int f, EvalValue* stack, EvalValue*& next,
   return kEvalOk;
 }
 
-// Runs the decoded code on the stack, whose entries 0 to limit may be used; leaves the result
-// in entry 0. Each step jumps straight to the next one's handler (a table of label addresses
+
+void deliver(const EvalValue& v, EvalResult& result) {
+  if (v.type != 'L' && v.isNumeric()) {
+    setResultNumber(result, v.type, v.value(), v.numberForm(), v.decimals);
+    return;
+  }
+  result.error = 0;
+  result.type = v.type;
+  result.decimals = 0;
+  if (v.type == 'L') {
+    setResultText(result.text, v.truth() ? "Y" : "N", 1);
+    result.number = v.truth() ? 1 : 0;
+  } else {
+    setResultText(result.text, v.text, v.length);
+    result.number = 0;
+  }
+}
+
+}  // namespace
+
+// Runs the decoded code and puts its value or its error into result. Each step jumps straight to the next one's handler (a table of label addresses
 // by step kind), and the step and the stack's top stay in registers.
-int run(ExprContext& context, const DecodedCode& decoded, EvalValue* stack, int limit) {
+void evaluateDecoded(ExprContext& context, const DecodedCode& decoded, EvalResult& result) {
   static const void* const kHandlers[kStepKinds] = {
       &&pushLogical, &&pushText, &&pushNumber, &&fieldNumber, &&fieldDate,
       &&fieldLogical, &&fieldText, &&call, &&addNumbers, &&subtractNumbers,
       &&multiplyNumbers, &&binaryStep, &&negate, &&logicalNot, &&anyOperator,
-      &&fail, &&end};
-  static_assert(static_cast<int>(StepKind::end) == 16);
+      &&fail, &&end, &&numberSteps, &&numberSteps, &&numberSteps, &&numberSteps};
+  static_assert(kStepKinds == 21);
+  EvalValue stack[kEvalStackSize];  // left uninitialised: entries are written before they are read
+  const int limit = std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1);
   EvalValue* next = stack;  // the entry above the top
   EvalValue* const last = stack + limit;
+  int error = kEvalOk;
   const int lastField = lastFieldNumber(context.tables);
   const FieldSource source = fieldSource(context);
   const DecodedStep* step = decoded.steps.data();
@@ -218,11 +240,17 @@ int run(ExprContext& context, const DecodedCode& decoded, EvalValue* stack, int 
   goto* kHandlers[static_cast<int>(step->kind)];
 
 pushLogical:
-  if (next > last) return kEvalStackOverflow;
+  if (next > last) {
+    error = kEvalStackOverflow;
+    goto failed;
+  }
   (next++)->setLogical(step->real != 0);
   Q7_NEXT_STEP;
 pushText: {
-  if (next > last) return kEvalStackOverflow;
+  if (next > last) {
+    error = kEvalStackOverflow;
+    goto failed;
+  }
   EvalValue& v = *next++;
   v.type = 'C';
   v.decimals = 0;
@@ -230,7 +258,10 @@ pushText: {
   Q7_NEXT_STEP;
 }
 pushNumber: {
-  if (next > last) return kEvalStackOverflow;
+  if (next > last) {
+    error = kEvalStackOverflow;
+    goto failed;
+  }
   EvalValue& v = *next++;
   v.form = step->form;
   v.formKept = true;
@@ -241,8 +272,14 @@ pushNumber: {
 }
 fieldNumber: {
   int k = static_cast<int>(step->field);
-  if (k > lastField) return kEvalBadFieldFetch;
-  if (next > last) return kEvalStackOverflow;
+  if (k > lastField) {
+    error = kEvalBadFieldFetch;
+    goto failed;
+  }
+  if (next > last) {
+    error = kEvalStackOverflow;
+    goto failed;
+  }
   (next++)->setNumber('N', numberOfField(context, source, k), source.fields[k].decimals);
   Q7_NEXT_STEP;
 }
@@ -250,13 +287,19 @@ fieldDate:
 fieldLogical:
 fieldText: {
   int k = static_cast<int>(step->field);
-  if (k > lastField) return kEvalBadFieldFetch;
-  if (next > last) return kEvalStackOverflow;
+  if (k > lastField) {
+    error = kEvalBadFieldFetch;
+    goto failed;
+  }
+  if (next > last) {
+    error = kEvalStackOverflow;
+    goto failed;
+  }
   readField(*next++, context, step->letter, k);
   Q7_NEXT_STEP;
 }
 call:
-  if (int error = runFunction(context, step->code, stack, next, last)) return error;
+  if ((error = runFunction(context, step->code, stack, next, last))) goto failed;
   Q7_NEXT_STEP;
 addNumbers: {
   EvalValue& a = next[-2];
@@ -281,7 +324,7 @@ multiplyNumbers: {
 }
 binaryStep:
   --next;
-  if (int error = binary(next[-1], next[0], step->code, step->letter)) return error;
+  if ((error = binary(next[-1], next[0], step->code, step->letter))) goto failed;
   Q7_NEXT_STEP;
 negate: {
   EvalValue& b = next[-1];
@@ -291,50 +334,34 @@ negate: {
 logicalNot: {
   EvalValue& b = next[-1];
   int x;
-  if (!logicalInteger(b, x)) return kEvalIllegalArgument;
+  if (!logicalInteger(b, x)) {
+    error = kEvalIllegalArgument;
+    goto failed;
+  }
   b.setLogical(x == 0);
   Q7_NEXT_STEP;
 }
 anyOperator:
-  if (int error = runOperator(stack, next, step->code)) return error;
+  if ((error = runOperator(stack, next, step->code))) goto failed;
   Q7_NEXT_STEP;
 #undef Q7_NEXT_STEP
 fail:
-  return step->error;
+  error = step->error;
+  goto failed;
+numberSteps:  // never reached: these kinds are only in numberSteps
+  error = kEvalIllegalOpcode;
+  goto failed;
 end:
-  if (next == stack) return kEvalStackEmpty;
-  if (next > stack + 1) return kEvalExtraOperands;
-  return kEvalOk;
-}
-
-void deliver(const EvalValue& v, EvalResult& result) {
-  if (v.type != 'L' && v.isNumeric()) {
-    setResultNumber(result, v.type, v.value(), v.numberForm(), v.decimals);
-    return;
-  }
-  result.error = 0;
-  result.type = v.type;
-  result.decimals = 0;
-  if (v.type == 'L') {
-    setResultText(result.text, v.truth() ? "Y" : "N", 1);
-    result.number = v.truth() ? 1 : 0;
+  if (next == stack) {
+    error = kEvalStackEmpty;
+  } else if (next > stack + 1) {
+    error = kEvalExtraOperands;
   } else {
-    setResultText(result.text, v.text, v.length);
-    result.number = 0;
-  }
-}
-
-}  // namespace
-
-// Runs decoded code and puts its value or its error into result.
-void evaluateDecoded(ExprContext& context, const DecodedCode& decoded, EvalResult& result) {
-  EvalValue stack[kEvalStackSize];  // left uninitialised: entries are written before they are read
-  int limit = std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1);
-  if (int error = run(context, decoded, stack, limit)) {
-    setResultError(result, error);
+    deliver(stack[0], result);
     return;
   }
-  deliver(stack[0], result);
+failed:
+  setResultError(result, error);
 }
 
 namespace {
