@@ -12,7 +12,7 @@
 #include "expr/eval_result.h"
 #include "expr/field_read.h"
 #include "expr/function_table.h"
-#include "expr/number_run.h"
+#include "expr/typed_run.h"
 #include "expr/functions.h"
 #include "expr/number_text.h"
 #include "expr/opcodes.h"
@@ -362,44 +362,6 @@ end:
   }
 failed:
   setResultError(result, error);
-}
-
-namespace {
-
-// Decoded code run by the machine that suits it.
-inline void runDecoded(ExprContext& context, const DecodedCode& decoded, EvalResult& result) {
-  if (decoded.numbersOnly)
-    runNumbers(context, decoded, result);
-  else
-    evaluateDecoded(context, decoded, result);
-}
-
-// The ways other than running the code the context ran last, kept out of that path.
-[[gnu::noinline]] void evaluateOther(std::string_view code, ExprContext& context,
-                                     EvalResult& result) {
-  if (code.empty()) {
-    setResultError(result, kEvalNoEquation);
-    return;
-  }
-  runDecoded(context, findOrDecode(context.decoded, code), result);
-}
-
-}  // namespace
-
-void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& result) {
-  context.invertUsed = false;
-  const DecodedCache& cache = context.decoded;
-  const DecodedCode& last = cache.slots[static_cast<std::size_t>(cache.lastFound)];
-  if (!code.empty() && sameCode(last.code, code)) [[likely]]
-    runDecoded(context, last, result);
-  else
-    evaluateOther(code, context, result);
-}
-
-EvalResult evaluateEquation(std::string_view code, ExprContext& context) {
-  EvalResult result;
-  evaluateEquation(code, context, result);
-  return result;
 }
 
 }  // namespace q7

@@ -1,12 +1,16 @@
-// The stack machine on plain numbers. Each step jumps straight to the next one's handler, as
-// in the evaluator; the field numbers and the stack depth were checked before the first step.
-#include "expr/number_run.h"
-
+// evaluateEquation: finds the code's decoded form, then runs code that computes a number from
+// number fields and constants (numbersOnly) right here, on plain numbers: the same steps as
+// the stack machine on typed values (evaluator.cpp, which runs all other code), with a double
+// and a decimal count for each entry. Each step jumps straight to the next one's handler. The
+// whole run is one function with one frame: a run over records does little else, and stores to
+// the machine stack can hold up the loads that follow them.
 #include <algorithm>
+#include <string_view>
 
 #include "expr/eval_result.h"
 #include "expr/eval_value.h"
 #include "expr/field_read.h"
+#include "expr/typed_run.h"
 
 namespace q7 {
 
@@ -14,15 +18,25 @@ namespace {
 
 constexpr int kStackSize = 20;
 
+void evaluateOther(std::string_view code, ExprContext& context, EvalResult& result);
+
 }  // namespace
 
-void runNumbers(ExprContext& context, const DecodedCode& decoded, EvalResult& result) {
+void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& result) {
   static const void* const kHandlers[kStepKinds] = {
       &&other,  &&other,   &&pushNumber, &&fieldNumber, &&other,    &&other,
       &&other,  &&other,   &&add,        &&subtract,    &&multiply, &&divide,
       &&negate, &&other,   &&other,      &&other,       &&end,      &&addConstant,
       &&subtractConstant,  &&multiplyConstant,          &&divideConstant};
   static_assert(kStepKinds == 21);
+  context.invertUsed = false;
+  const DecodedCache& cache = context.decoded;
+  const DecodedCode& decoded = cache.slots[static_cast<std::size_t>(cache.lastFound)];
+  if (code.empty() || !sameCode(decoded.code, code)) [[unlikely]]
+    return evaluateOther(code, context, result);
+  if (!decoded.numbersOnly) return evaluateDecoded(context, decoded, result);
+  // Code that reads a field beyond the table or needs more stack than the limit allows goes
+  // to the typed machine, which reports the error where the code meets it.
   int limit = std::clamp(context.tables.evalStackLimit, 0, kStackSize - 1);
   if (decoded.highestField > lastFieldNumber(context.tables) || decoded.depth > limit + 1)
     return evaluateDecoded(context, decoded, result);
@@ -108,6 +122,26 @@ end:
   return;
 other:  // never reached: numbersOnly code has no other steps
   setResultError(result, kEvalIllegalOpcode);
+}
+
+namespace {
+
+// Code other than the one the context ran last: found or decoded, it becomes the last one.
+void evaluateOther(std::string_view code, ExprContext& context, EvalResult& result) {
+  if (code.empty()) {
+    setResultError(result, kEvalNoEquation);
+    return;
+  }
+  findOrDecode(context.decoded, code);
+  evaluateEquation(code, context, result);
+}
+
+}  // namespace
+
+EvalResult evaluateEquation(std::string_view code, ExprContext& context) {
+  EvalResult result;
+  evaluateEquation(code, context, result);
+  return result;
 }
 
 }  // namespace q7
