@@ -62,9 +62,9 @@ struct DecodedCode {
   std::string code;  // the byte code decoded; text constants point into it
   std::vector<DecodedStep> steps;  // ended by a step of kind end (or fail)
   // The code computes a number from N fields and N constants with + - * / and unary minus,
-  // ending with a field or an operator: it can run on plain numbers (number_run.h), reading
-  // fields up to highestField on a stack of depth entries. numberSteps are its steps for
-  // that, a constant and the operator that takes it made one step.
+  // ending with a field or an operator: it can run on plain numbers (evaluate_equation.cpp),
+  // reading fields up to highestField on a stack of depth entries. numberSteps are its steps
+  // for that, a constant and the operator that takes it made one step.
   bool numbersOnly = false;
   int highestField = 0;
   int depth = 0;

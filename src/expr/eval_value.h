@@ -17,6 +17,9 @@ namespace q7 {
 // Texts the language builds are cut to this length.
 inline constexpr std::size_t kMaxText = 254;
 
+// Entries of the evaluation stack; the block's limit is kept within them.
+inline constexpr int kEvalStackSize = 20;
+
 // The double the number form holds for x: x itself in the form's range, 0 for -0, the nearest
 // of 0 and the smallest magnitude below that; beyond the range raises Failure 6 ("Number too
 // big"), as mbfFromDouble does.

@@ -16,8 +16,6 @@ namespace q7 {
 
 namespace {
 
-constexpr int kStackSize = 20;
-
 void evaluateOther(std::string_view code, ExprContext& context, EvalResult& result);
 
 }  // namespace
@@ -37,15 +35,15 @@ void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& r
   if (!decoded.numbersOnly) return evaluateDecoded(context, decoded, result);
   // Code that reads a field beyond the table or needs more stack than the limit allows goes
   // to the typed machine, which reports the error where the code meets it.
-  int limit = std::clamp(context.tables.evalStackLimit, 0, kStackSize - 1);
+  int limit = std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1);
   if (decoded.highestField > lastFieldNumber(context.tables) || decoded.depth > limit + 1)
     return evaluateDecoded(context, decoded, result);
   // The top entry is kept apart (in registers); the ones under it are in the arrays, the
   // first slot taking the unset top of the empty stack.
   double top = 0;
   int16_t topDecimals = 0;
-  double under[kStackSize + 1];
-  int16_t underDecimals[kStackSize + 1];
+  double under[kEvalStackSize + 1];
+  int16_t underDecimals[kEvalStackSize + 1];
   int depth = 0;  // entries on the stack
   const DecodedStep* step = decoded.numberSteps.data();
 #define Q7_NEXT_STEP goto* kHandlers[static_cast<int>((++step)->kind)]

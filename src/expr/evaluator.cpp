@@ -21,8 +21,6 @@ namespace q7 {
 
 namespace {
 
-constexpr int kEvalStackSize = 20;
-
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // A field's value, read by the type letter the code was compiled with.
