@@ -1,9 +1,9 @@
-// evaluateEquation: a stack machine over typed values. Operands are pushed as the code names
-// them; operators and function calls pop their operands and push their result. Nothing is
-// parsed and nothing is allocated on the way: constants come ready in the code, fields are
-// cut from the record by number, texts are views or live in the stack entries' buffers.
+// evaluateDecoded: the stack machine over typed values, for decoded code of any kind. Operands
+// are pushed as the code names them; operators and function calls pop their operands and push
+// their result. Nothing is parsed and nothing is allocated on the way: constants come ready
+// in the decoded steps, fields are cut from the record by number, texts are views or live in
+// the stack entries' buffers.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -12,10 +12,10 @@
 #include "expr/eval_result.h"
 #include "expr/field_read.h"
 #include "expr/function_table.h"
-#include "expr/typed_run.h"
 #include "expr/functions.h"
 #include "expr/number_text.h"
 #include "expr/opcodes.h"
+#include "expr/typed_run.h"
 
 namespace q7 {
 
