@@ -60,12 +60,6 @@ DecodedStep operatorStep(uint8_t opcode, int index, LetterStack& stack) {
   return step;
 }
 
-}  // namespace
-
-namespace {
-
-void decodeSteps(std::string_view code, DecodedCode& decoded);
-
 // For steps that run on plain numbers (leaving one value, which comes from a field or an
 // operator: a constant alone keeps the very bytes it was written with), notes the highest
 // field number and the deepest stack they need.
@@ -120,19 +114,6 @@ void noteNumbersOnly(DecodedCode& decoded) {
   }
 }
 
-}  // namespace
-
-void decodeCode(std::string_view code, DecodedCode& decoded) {
-  decodeSteps(code, decoded);
-  if (decoded.steps.empty() || decoded.steps.back().kind != StepKind::fail)
-    decoded.steps.push_back({.kind = StepKind::end});
-  decoded.highestField = 0;
-  decoded.depth = 0;
-  decoded.numberSteps.clear();
-  noteNumbersOnly(decoded);
-}
-
-namespace {
 
 void decodeSteps(std::string_view code, DecodedCode& decoded) {
   decoded.code.assign(code);
@@ -207,6 +188,16 @@ void decodeSteps(std::string_view code, DecodedCode& decoded) {
 }
 
 }  // namespace
+
+void decodeCode(std::string_view code, DecodedCode& decoded) {
+  decodeSteps(code, decoded);
+  if (decoded.steps.empty() || decoded.steps.back().kind != StepKind::fail)
+    decoded.steps.push_back({.kind = StepKind::end});
+  decoded.highestField = 0;
+  decoded.depth = 0;
+  decoded.numberSteps.clear();
+  noteNumbersOnly(decoded);
+}
 
 const DecodedCode& findOrDecode(DecodedCache& cache, std::string_view code) {
   for (int i = 0; i < cache.used; ++i) {

@@ -60,13 +60,6 @@ struct EvalValue {
     type = letter;
     decimals = static_cast<int16_t>(decimalCount);
   }
-  void setNumberForm(char letter, Mbf numberForm, int decimalCount) {
-    form = numberForm;
-    formKept = true;
-    real = mbfToDouble(numberForm);
-    type = letter;
-    decimals = static_cast<int16_t>(decimalCount);
-  }
   void setLogical(bool truth) {
     real = truth ? 1.0 : 0.0;
     formKept = false;

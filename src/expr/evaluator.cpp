@@ -217,8 +217,9 @@ void deliver(const EvalValue& v, EvalResult& result) {
 
 }  // namespace
 
-// Runs the decoded code and puts its value or its error into result. Each step jumps straight to the next one's handler (a table of label addresses
-// by step kind), and the step and the stack's top stay in registers.
+// Runs the decoded code and puts its value or its error into result. Each step jumps straight
+// to the next one's handler (a table of label addresses by step kind), and the step and the
+// stack's top stay in registers.
 void evaluateDecoded(ExprContext& context, const DecodedCode& decoded, EvalResult& result) {
   static const void* const kHandlers[kStepKinds] = {
       &&pushLogical, &&pushText, &&pushNumber, &&fieldNumber, &&fieldDate,
@@ -235,20 +236,19 @@ void evaluateDecoded(ExprContext& context, const DecodedCode& decoded, EvalResul
   const FieldSource source = fieldSource(context);
   const DecodedStep* step = decoded.steps.data();
 #define Q7_NEXT_STEP goto* kHandlers[static_cast<int>((++step)->kind)]
+#define Q7_FAIL(code) \
+  do {                \
+    error = (code);   \
+    goto failed;      \
+  } while (false)
   goto* kHandlers[static_cast<int>(step->kind)];
 
 pushLogical:
-  if (next > last) {
-    error = kEvalStackOverflow;
-    goto failed;
-  }
+  if (next > last) Q7_FAIL(kEvalStackOverflow);
   (next++)->setLogical(step->real != 0);
   Q7_NEXT_STEP;
 pushText: {
-  if (next > last) {
-    error = kEvalStackOverflow;
-    goto failed;
-  }
+  if (next > last) Q7_FAIL(kEvalStackOverflow);
   EvalValue& v = *next++;
   v.type = 'C';
   v.decimals = 0;
@@ -256,10 +256,7 @@ pushText: {
   Q7_NEXT_STEP;
 }
 pushNumber: {
-  if (next > last) {
-    error = kEvalStackOverflow;
-    goto failed;
-  }
+  if (next > last) Q7_FAIL(kEvalStackOverflow);
   EvalValue& v = *next++;
   v.form = step->form;
   v.formKept = true;
@@ -270,14 +267,8 @@ pushNumber: {
 }
 fieldNumber: {
   int k = static_cast<int>(step->field);
-  if (k > lastField) {
-    error = kEvalBadFieldFetch;
-    goto failed;
-  }
-  if (next > last) {
-    error = kEvalStackOverflow;
-    goto failed;
-  }
+  if (k > lastField) Q7_FAIL(kEvalBadFieldFetch);
+  if (next > last) Q7_FAIL(kEvalStackOverflow);
   (next++)->setNumber('N', numberOfField(context, source, k), source.fields[k].decimals);
   Q7_NEXT_STEP;
 }
@@ -285,14 +276,8 @@ fieldDate:
 fieldLogical:
 fieldText: {
   int k = static_cast<int>(step->field);
-  if (k > lastField) {
-    error = kEvalBadFieldFetch;
-    goto failed;
-  }
-  if (next > last) {
-    error = kEvalStackOverflow;
-    goto failed;
-  }
+  if (k > lastField) Q7_FAIL(kEvalBadFieldFetch);
+  if (next > last) Q7_FAIL(kEvalStackOverflow);
   readField(*next++, context, step->letter, k);
   Q7_NEXT_STEP;
 }
@@ -332,10 +317,7 @@ negate: {
 logicalNot: {
   EvalValue& b = next[-1];
   int x;
-  if (!logicalInteger(b, x)) {
-    error = kEvalIllegalArgument;
-    goto failed;
-  }
+  if (!logicalInteger(b, x)) Q7_FAIL(kEvalIllegalArgument);
   b.setLogical(x == 0);
   Q7_NEXT_STEP;
 }
@@ -343,6 +325,7 @@ anyOperator:
   if ((error = runOperator(stack, next, step->code))) goto failed;
   Q7_NEXT_STEP;
 #undef Q7_NEXT_STEP
+#undef Q7_FAIL
 fail:
   error = step->error;
   goto failed;

@@ -94,14 +94,10 @@ double readLongDecimal(const char* start, const char* end, bool exponentD, long 
   return magnitude + exponent > 0 ? HUGE_VAL : 0;
 }
 
-}  // namespace
+constexpr uint64_t kExactMantissa = uint64_t{1} << 53;
 
-double readDecimal(const char* text, std::size_t length, bool allowExponentD) {
-  return readDecimalInline(text, length, allowExponentD);
-}
-
-namespace detail {
-
+// The digits read, from start (after the sign) up to p; the rest of readDecimal: the exponent
+// and the numbers that do not make an exact double in one step.
 double finishDecimal(const char* start, const char* p, const char* end, uint64_t mantissa,
                      int digits, int fractionDigits, bool negative, bool allowExponentD) {
   long long exponent = 0;
@@ -122,13 +118,50 @@ double finishDecimal(const char* start, const char* p, const char* end, uint64_t
   double value;
   if (digits <= 19 && mantissa < kExactMantissa && power >= -22 && power <= 22) {
     double m = static_cast<double>(mantissa);
-    value = power < 0 ? m / kPowersOfTen[-power] : m * kPowersOfTen[power];
+    value = power < 0 ? m / detail::kPowersOfTen[-power] : m * detail::kPowersOfTen[power];
   } else {
     value = readLongDecimal(start, p, exponentD, exponent);
   }
   return negative ? -value : value;
 }
 
-}  // namespace detail
+}  // namespace
+
+double readDecimal(const char* text, std::size_t length, bool allowExponentD) {
+  const char* p = text;
+  const char* end = text + length;
+  if (length > 0 && static_cast<unsigned char>(end[-1]) > 32) {
+    while (static_cast<unsigned char>(*p) <= 32) ++p;  // stops at the last character at the latest
+  } else {
+    while (p < end && static_cast<unsigned char>(*p) <= 32) ++p;
+  }
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* start = p;
+  // Whole digits, then after one point the fraction digits; the first 19 in an integer.
+  // (Beyond 19 digits the integer is of no use and the general reading takes over.)
+  uint64_t mantissa = 0;
+  int fractionDigits = 0;
+  bool point = false;
+  p = detail::readDigits(p, end, mantissa);
+  if (p < end && *p == '.') {
+    point = true;
+    const char* first = ++p;
+    p = detail::readDigits(p, end, mantissa);
+    fractionDigits = static_cast<int>(p - first);
+  }
+  int digits = static_cast<int>(p - start) - (point ? 1 : 0);
+  if (digits == 0) return 0;
+  bool exponentFollows =
+      p < end && ((*p | 0x20) == 'e' || (allowExponentD && (*p | 0x20) == 'd'));
+  // Up to 15 digits make a mantissa below 2^53 and a power of ten of at most 10^15, both
+  // exact doubles: one division rounds correctly.
+  if (exponentFollows || digits > 15)
+    return finishDecimal(start, p, end, mantissa, digits, fractionDigits, negative,
+                         allowExponentD);
+  double value = static_cast<double>(mantissa);
+  if (fractionDigits > 0) value /= detail::kPowersOfTen[fractionDigits];
+  return negative ? -value : value;
+}
 
 }  // namespace q7
