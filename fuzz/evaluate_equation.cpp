@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_expr_tables.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "platform/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

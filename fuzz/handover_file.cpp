@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frame/handover_file.h"
+#include "base/handover_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "expr/equation.h"
 #include "expr/messages.h"
 #include "frame/error_trap.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 
 namespace q7db {
 

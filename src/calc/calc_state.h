@@ -5,7 +5,7 @@
 #include <string>
 
 #include "expr/equation.h"
-#include "expr/help_pickers.h"
+#include "frame/help_pickers.h"
 #include "frame/module.h"
 #include "select/range_selection.h"
 

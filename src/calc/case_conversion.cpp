@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "calc/field_menu.h"
-#include "calc/field_text.h"
+#include "calc/case_text.h"
 #include "engine/record_manager.h"
 #include "frame/choice_list.h"
 #include "frame/kit.h"

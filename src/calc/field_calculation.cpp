@@ -1,9 +1,9 @@
 #include "calc/field_calculation.h"
 
 #include "calc/field_menu.h"
-#include "calc/field_text.h"
+#include "format/field_text.h"
 #include "engine/record_manager.h"
-#include "expr/error_display.h"
+#include "frame/error_display.h"
 #include "frame/editor.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"

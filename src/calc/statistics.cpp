@@ -4,7 +4,7 @@
 #include "frame/editor.h"
 #include "frame/kit.h"
 #include "frame/startup.h"
-#include "output/value_format.h"
+#include "format/value_format.h"
 #include "select/range_screen.h"
 #include "select/walker.h"
 

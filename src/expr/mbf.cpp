@@ -1,6 +1,6 @@
 #include "expr/mbf.h"
 
-#include "frame/failure.h"
+#include "base/failure.h"
 
 namespace q7 {
 

@@ -4,7 +4,7 @@
 
 #include "expr/equation.h"
 #include "expr/function_table.h"
-#include "frame/handover.h"
+#include "base/handover.h"
 
 namespace q7 {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "frame/module.h"
 
 namespace q7 {

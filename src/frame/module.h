@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "frame/handover.h"
+#include "base/handover.h"
 #include "platform/console.h"
 #include "platform/drives.h"
 

@@ -6,7 +6,7 @@
 
 #include "expr/equation.h"
 #include "expr/tables.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "platform/drives.h"
 
 namespace q7 {

@@ -6,7 +6,7 @@
 
 #include "frame/choice_list.h"
 #include "frame/editor.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "frame/kit.h"
 #include "frame/startup.h"
 #include "platform/dos_error.h"

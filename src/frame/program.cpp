@@ -10,8 +10,8 @@
 #include <new>
 
 #include "frame/error_trap.h"
-#include "frame/failure.h"
-#include "frame/handover_file.h"
+#include "base/failure.h"
+#include "base/handover_file.h"
 #include "frame/module_database.h"
 #include "frame/startup.h"
 #include "platform/dos_error.h"

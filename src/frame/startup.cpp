@@ -7,7 +7,7 @@
 
 #include "frame/config_records.h"
 #include "frame/error_trap.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "frame/kit.h"
 #include "platform/clock.h"
 #include "platform/dos_error.h"

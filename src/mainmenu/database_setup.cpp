@@ -7,7 +7,7 @@
 #include "frame/config_records.h"
 #include "frame/module_database.h"
 #include "frame/startup.h"
-#include "mainmenu/printer_driver_file.h"
+#include "output/printer_driver_file.h"
 #include "platform/files.h"
 
 namespace q7::mainmenu {

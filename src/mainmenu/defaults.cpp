@@ -2,7 +2,7 @@
 
 #include "engine/record_manager.h"
 #include "expr/tables.h"
-#include "output/value_format.h"
+#include "format/value_format.h"
 
 namespace q7::mainmenu {
 

@@ -3,7 +3,7 @@
 // and the behaviour settings.
 #pragma once
 
-#include "frame/handover.h"
+#include "base/handover.h"
 
 namespace q7::mainmenu {
 

@@ -10,8 +10,8 @@
 
 #include "frame/config_records.h"
 #include "frame/error_trap.h"
-#include "frame/failure.h"
-#include "frame/handover_file.h"
+#include "base/failure.h"
+#include "base/handover_file.h"
 #include "frame/program.h"
 #include "frame/startup.h"
 #include "mainmenu/command_line.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "frame/choice_list.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "frame/kit.h"
 
 namespace q7::mainmenu {

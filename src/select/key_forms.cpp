@@ -6,7 +6,7 @@
 #include "expr/dates.h"
 #include "expr/number_text.h"
 #include "frame/kit.h"
-#include "output/value_format.h"
+#include "format/value_format.h"
 
 namespace q7 {
 

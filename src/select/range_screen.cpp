@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/record_manager.h"
-#include "expr/error_display.h"
+#include "frame/error_display.h"
 #include "expr/number_text.h"
 #include "frame/editor.h"
 #include "frame/kit.h"

@@ -4,9 +4,10 @@
 #include "calc/calc_state.h"
 #include "calc/field_calculation.h"
 #include "calc/field_menu.h"
-#include "calc/field_text.h"
+#include "calc/case_text.h"
+#include "format/field_text.h"
 #include "calc/statistics.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "select/fixture.h"
 #include "select/walker.h"
 

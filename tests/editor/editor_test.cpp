@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "frame/kit.h"
 
 namespace q7 {

@@ -1,9 +1,9 @@
-#include "expr/help_pickers.h"
+#include "frame/help_pickers.h"
 
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "frame/kit.h"
 
 namespace q7 {

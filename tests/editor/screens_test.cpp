@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/help_pickers.h"
+#include "frame/help_pickers.h"
 #include "fixture.h"
 #include "frame/pickers.h"
 #include "platform/screen.h"

@@ -8,7 +8,7 @@
 #include "expr/equation.h"
 #include "expr/messages.h"
 #include "expr/value_text.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 
 namespace q7::test {
 

@@ -5,7 +5,7 @@
 
 #include "expr/equation.h"
 #include "expr/mbf.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 
 namespace q7 {
 

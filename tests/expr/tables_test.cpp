@@ -2,7 +2,7 @@
 
 #include "expr/messages.h"
 #include "expr_fixture.h"
-#include "frame/handover.h"
+#include "base/handover.h"
 
 namespace q7::test {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "frame/handover_file.h"
+#include "base/handover_file.h"
 
 namespace q7 {
 namespace {

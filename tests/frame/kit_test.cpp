@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fake_console.h"
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "frame/kit.h"
 
 namespace q7 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/record_manager.h"
-#include "frame/handover_file.h"
+#include "base/handover_file.h"
 #include "mainmenu/defaults.h"
 #include "flow_support.h"
 

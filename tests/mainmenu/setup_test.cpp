@@ -12,7 +12,7 @@
 #include "mainmenu/command_line.h"
 #include "mainmenu/database_setup.h"
 #include "mainmenu/defaults.h"
-#include "mainmenu/printer_driver_file.h"
+#include "output/printer_driver_file.h"
 
 namespace q7::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "expr/tables.h"
 #include "frame/module_database.h"
-#include "output/value_format.h"
+#include "format/value_format.h"
 #include "mainmenu/defaults.h"
 
 namespace q7::test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/failure.h"
+#include "base/failure.h"
 #include "select/fixture.h"
 #include "select/search_list.h"
 

@@ -1,18 +1,11 @@
-// What the calculation and case conversion runs store in a field: an evaluated value turned
-// into the field's text by the field's type, and the six case conversions.
+// The six case conversions of the case conversion run.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "expr/equation.h"
 
 namespace q7 {
-
-// N: right-aligned in the width with the field's decimals (a row of "*" when too wide);
-// C: the text up to its first NUL, padded with blanks or cut to the width; D: "YYYYMMDD" of
-// the day number (eight blanks for a blank date); L: "T" or "F".
-std::string fieldTextOf(const EvalResult& value, char fieldType, int width, int decimals);
 
 // The conversions of the case conversion menu, 1 to 6.
 enum CaseConversion : int {

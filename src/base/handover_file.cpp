@@ -1,4 +1,4 @@
-#include "frame/handover_file.h"
+#include "base/handover_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

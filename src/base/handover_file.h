@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/handover.h"
+#include "base/handover.h"
 
 namespace q7 {
 

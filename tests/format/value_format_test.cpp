@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frame/handover.h"
-#include "output/value_format.h"
+#include "base/handover.h"
+#include "format/value_format.h"
 
 namespace q7 {
 

@@ -1,4 +1,4 @@
-#include "expr/help_pickers.h"
+#include "frame/help_pickers.h"
 
 #include <algorithm>
 

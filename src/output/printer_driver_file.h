@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "frame/handover.h"
+#include "base/handover.h"
 #include "platform/drives.h"
 
 namespace q7::mainmenu {

@@ -1,18 +1,11 @@
-#include "calc/field_text.h"
+#include "calc/case_text.h"
 
-#include "expr/dates.h"
+#include "format/field_text.h"
 #include "frame/kit.h"
-#include "output/value_format.h"
 
 namespace q7 {
 
 namespace {
-
-std::string fitted(std::string_view text, int width) {
-  std::string s(text.substr(0, static_cast<std::size_t>(width)));
-  s.resize(static_cast<std::size_t>(width), ' ');
-  return s;
-}
 
 std::string firstCapital(std::string text) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
@@ -20,18 +13,6 @@ std::string firstCapital(std::string text) {
 }
 
 }  // namespace
-
-std::string fieldTextOf(const EvalResult& value, char fieldType, int width, int decimals) {
-  switch (fieldType) {
-    case 'N': return numberPicture(value.number, decimals, width).text;
-    case 'D': return fitted(dateText(value.number), width);
-    case 'L': return fitted(value.number != 0 ? "T" : "F", width);
-    default: {
-      const std::string_view text = value.text;
-      return fitted(text.substr(0, text.find('\0')), width);
-    }
-  }
-}
 
 std::string convertCase(std::string_view fieldText, int conversion) {
   const std::string text = trimLeft(trimRight(fieldText));
@@ -46,7 +27,7 @@ std::string convertCase(std::string_view fieldText, int conversion) {
     case kLowerWords: converted = capitalizeWords(lowerCase(text)); break;
     default: converted = text; break;
   }
-  return fitted(converted, static_cast<int>(fieldText.size()));
+  return fittedText(converted, static_cast<int>(fieldText.size()));
 }
 
 }  // namespace q7

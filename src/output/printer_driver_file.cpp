@@ -1,4 +1,4 @@
-#include "mainmenu/printer_driver_file.h"
+#include "output/printer_driver_file.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "output/value_format.h"
+#include "format/value_format.h"
 
 #include <cmath>
 #include <vector>
 
 #include "expr/number_text.h"
-#include "frame/handover.h"
+#include "base/handover.h"
 
 namespace q7 {
 

@@ -1,4 +1,4 @@
-#include "expr/error_display.h"
+#include "frame/error_display.h"
 
 #include <algorithm>
 
