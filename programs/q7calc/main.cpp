@@ -3,4 +3,4 @@
 #include "calc/calc_module.h"
 #include "frame/program.h"
 
-int main(int argc, char** argv) { return q7::runModule(argc, argv, "Q7CALC", q7::runCalcModule); }
+int main(int argc, char** argv) { return q7::runModule(argc, argv, q7::calcModule()); }

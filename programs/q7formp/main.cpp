@@ -3,7 +3,7 @@
 #include "frame/program.h"
 
 int main(int argc, char** argv) {
-  return q7::runModule(argc, argv, "Q7FORMP", [](q7::Module& m) {
+  return q7::runModule(argc, argv, {"Q7FORMP", {}, [](q7::Module& m) {
     q7::runPlaceholderModule(m, "I n p u t   F o r m");
-  });
+  }});
 }

@@ -3,7 +3,7 @@
 #include "frame/program.h"
 
 int main(int argc, char** argv) {
-  return q7::runModule(argc, argv, "Q7LETTRP", [](q7::Module& m) {
+  return q7::runModule(argc, argv, {"Q7LETTRP", {}, [](q7::Module& m) {
     q7::runPlaceholderModule(m, "F o r m   L e t t e r s");
-  });
+  }});
 }

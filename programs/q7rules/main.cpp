@@ -3,7 +3,7 @@
 #include "frame/program.h"
 
 int main(int argc, char** argv) {
-  return q7::runModule(argc, argv, "Q7RULES", [](q7::Module& m) {
+  return q7::runModule(argc, argv, {"Q7RULES", {}, [](q7::Module& m) {
     q7::runPlaceholderModule(m, "D a t a b a s e   R u l e s");
-  });
+  }});
 }

@@ -6,6 +6,7 @@
 #include "calc/statistics.h"
 #include "frame/choice_list.h"
 #include "frame/kit.h"
+#include "frame/program.h"
 #include "frame/startup.h"
 
 namespace q7 {
@@ -40,7 +41,7 @@ int moduleMenu(Module& m) {
 
 void runCalcModule(Module& m) {
   CalcState state(m);
-  if (m.entryMode == kStatisticsEntry) runStatistics(state);
+  if (state.entryMode == kStatisticsEntry) runStatistics(state);
   for (;;) {
     switch (moduleMenu(m)) {
       case 1: fieldCalculations(state); break;
@@ -49,5 +50,7 @@ void runCalcModule(Module& m) {
     }
   }
 }
+
+ModuleProgram calcModule() { return {"Q7CALC", hideCursor, runCalcModule}; }
 
 }  // namespace q7

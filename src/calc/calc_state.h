@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "base/record_fields.h"
 #include "expr/equation.h"
 #include "frame/help_pickers.h"
 #include "frame/module.h"
@@ -22,6 +23,8 @@ struct CalcState {
   // The accepted equation, kept apart from the code the range screen evaluates.
   std::string compiledCalculation;
   std::array<bool, kMaxFields + 1> marks{};  // case conversion: fields 1..fieldCount
+  FieldOffsets fieldOffsets;  // where each field stands in the record image
+  int entryMode = 0;  // the startOption the main menu gave: 1 opens the statistics
 
   explicit CalcState(Module& module);
 };

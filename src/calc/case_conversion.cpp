@@ -75,7 +75,7 @@ void runCaseConversion(CalcState& state, int conversion) {
   while (!walker.endReached && nextRecord(m, state.range, walker, state.context.record) == 0) {
     for (int k = 1; k <= m.block.fieldCount; ++k) {
       if (!state.marks[static_cast<std::size_t>(k)]) continue;
-      const std::size_t offset = static_cast<std::size_t>(m.fieldOffsets[k]);
+      const std::size_t offset = static_cast<std::size_t>(state.fieldOffsets[k]);
       const std::size_t width = static_cast<std::size_t>(m.block.fieldWidths[k]);
       walker.image.replace(offset, width, convertCase(std::string_view(walker.image).substr(offset, width), conversion));
     }

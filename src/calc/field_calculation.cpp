@@ -94,7 +94,7 @@ void runCalculation(CalcState& state) {
   const char type = static_cast<char>(m.block.fieldTypes[field]);
   const int width = m.block.fieldWidths[field];
   const int decimals = m.block.fieldDecimals[field];
-  const std::size_t offset = static_cast<std::size_t>(m.fieldOffsets[field]);
+  const std::size_t offset = static_cast<std::size_t>(state.fieldOffsets[field]);
   uint16_t calculated = 0;
   EvalResult result;
   RecordWalker& walker = state.walker;

@@ -1,5 +1,7 @@
 #include "calc/statistics.h"
 
+#include "base/record_fields.h"
+
 #include "expr/number_text.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
@@ -119,24 +121,25 @@ std::string shownText(const Module& m, const StatisticsSlot& s, const std::strin
 }  // namespace
 
 void useSlots(const Module& m, Statistics& stats) {
+  const FieldOffsets offsets = fieldOffsetsOf(m.block);
   stats.usedSlots = 0;
   for (int slot = 1; slot <= kStatisticsSlots; ++slot) {
     StatisticsSlot& s = stats.slots[static_cast<std::size_t>(slot)];
     if (s.field < 1 || s.field > m.block.fieldCount) break;
     const char type = static_cast<char>(m.block.fieldTypes[static_cast<std::size_t>(s.field)]);
     s.kind = (type == 'C' || type == 'N' || type == 'D') ? type : 0;
+    s.offset = static_cast<std::size_t>(offsets[s.field]);
+    s.width = static_cast<std::size_t>(m.block.fieldWidths[static_cast<std::size_t>(s.field)]);
     stats.usedSlots = slot;
   }
 }
 
-void gatherRecord(const Module& m, std::string_view image, Statistics& stats) {
+void gatherRecord(std::string_view image, Statistics& stats) {
   const bool first = stats.recordCount == 0;
   for (int slot = 1; slot <= stats.usedSlots; ++slot) {
     StatisticsSlot& s = stats.slots[static_cast<std::size_t>(slot)];
     if (s.kind == 0) continue;
-    const std::string_view text =
-        image.substr(static_cast<std::size_t>(m.fieldOffsets[s.field]),
-                     static_cast<std::size_t>(m.block.fieldWidths[static_cast<std::size_t>(s.field)]));
+    const std::string_view text = image.substr(s.offset, s.width);
     if (s.kind == 'N') {
       const double value = readDecimal(text.data(), text.size(), false);
       if (first) {
@@ -201,7 +204,7 @@ void runStatistics(CalcState& state) {
   writeText(m, "Records Processed: ");
   RecordWalker& walker = state.walker;
   while (!walker.endReached && nextRecord(m, state.range, walker, state.context.record) == 0) {
-    gatherRecord(m, walker.image, stats);
+    gatherRecord(walker.image, stats);
     showRunCount(m, kCountColumn, stats.recordCount);
   }
   showStatisticsResult(m, stats);

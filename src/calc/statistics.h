@@ -14,6 +14,7 @@ inline constexpr int kStatisticsSlots = 4;
 struct StatisticsSlot {
   int field = 0;  // 0 for an empty slot
   char kind = 0;  // 'C' text, 'N' number, 'D' date, 0 no statistics
+  std::size_t offset = 0, width = 0;  // where the field stands in the record image
   std::string lowestText, highestText;
   double lowest = 0, highest = 0, sum = 0;
 };
@@ -31,7 +32,7 @@ struct Statistics {
 // with its kind from the field type.
 void useSlots(const Module& m, Statistics& stats);
 // Takes one record's field values into the used slots.
-void gatherRecord(const Module& m, std::string_view image, Statistics& stats);
+void gatherRecord(std::string_view image, Statistics& stats);
 // The result screen (without the wait).
 void showStatisticsResult(Module& m, const Statistics& stats);
 

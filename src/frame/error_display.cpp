@@ -9,10 +9,6 @@ namespace q7 {
 
 namespace {
 
-ParseFallback fallbackOf(const Module& m) {
-  return m.programName == "Q7LETTRP" ? ParseFallback::parsing : ParseFallback::parser;
-}
-
 void showOnRow24(Module& m, const std::string& message) {
   const ScreenBuffer saved = m.console->screen;
   const KitState kit = m.kit;
@@ -37,7 +33,7 @@ constexpr std::size_t kLongestBoxLine = 15 * kScreenColumns - 1;
 
 void showParseError(Module& m, int code) {
   if (code == 0 || code == 1) return;
-  showOnRow24(m, parseErrorMessage(code, fallbackOf(m)));
+  showOnRow24(m, parseErrorMessage(code, m.parseFallback));
 }
 
 void showEvalError(Module& m, int code) {
@@ -46,7 +42,7 @@ void showEvalError(Module& m, int code) {
 }
 
 std::string parseErrorBoxMessage(const Module& m, int code) {
-  return parseErrorMessage(code, fallbackOf(m));
+  return parseErrorMessage(code, m.parseFallback);
 }
 
 std::string evalErrorBoxMessage(int code) { return evalErrorLong(code); }

@@ -2,11 +2,11 @@
 // the drives, the screen kit's cursor state and the record manager.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 
 #include "base/handover.h"
+#include "expr/messages.h"
 #include "platform/console.h"
 #include "platform/drives.h"
 
@@ -28,6 +28,8 @@ struct KitState {
 
 struct Module {
   std::string programName;  // "Q7CALC", ...
+  // The text of a parse error code that has no message of its own.
+  ParseFallback parseFallback = ParseFallback::parser;
   HandoverBlock block;
   Console* console = nullptr;
   DriveMap drives;
@@ -35,13 +37,6 @@ struct Module {
   engine::RecordManager* recordManager = nullptr;
   bool menuAttemptMade = false;  // chainToMainMenu's first attempt through menuDrive
   std::function<void()> abortCleanup;  // what abortToMainMenu closes first
-
-  // Set by startModule for the modules that use them.
-  std::string todayText;   // Q7LETTRP, Q7FORMP: today as "YYYYMMDD"
-  std::string hourText;    // Q7LETTRP, Q7FORMP: the hour of the start, two digits
-  std::string minuteText;  // Q7LETTRP, Q7FORMP: the minute of the start, two digits
-  std::array<int, kMaxFields + 1> fieldOffsets{};  // Q7CALC: field k's place in the record
-  int entryMode = 0;                               // Q7CALC: the startOption it was given
 };
 
 }  // namespace q7

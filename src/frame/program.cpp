@@ -33,12 +33,12 @@ int badStart(const std::string& program, const std::string& message) {
 // The module's own work, up to the moment it leaves for the main menu. Every way out of the
 // module ends here; the failure trap's own failures (a key script running out aside) leave
 // too, since after the trap there is no way back into the module.
-void runBody(Module& m, const ModuleBody& body) {
+void runBody(Module& m, const ModuleProgram& program) {
   try {
     try {
       openModuleDatabase(m);
-      startModule(m);
-      body(m);
+      if (program.startSteps) program.startSteps(m);
+      program.body(m);
       returnToMainMenu(m);
     } catch (const std::bad_alloc&) {
       throw Failure{dos::kOutOfMemory, 0};
@@ -149,14 +149,14 @@ void endSession(const std::string& handoverPath) {
   if (dir.filename().string().rfind("q7-session-", 0) == 0) fs::remove(dir, ec);
 }
 
-int runModule(int argc, char** argv, const std::string& programName, const ModuleBody& body) {
-  const std::string self = argc > 0 ? fs::path(argv[0]).filename().string() : programName;
+int runModule(int argc, char** argv, const ModuleProgram& program) {
+  const std::string self = argc > 0 ? fs::path(argv[0]).filename().string() : program.name;
   if (argc != 3 || std::string(argv[1]) != "--handover") {
     return badStart(self, "usage: " + self + " --handover FILE (started by q7; try q7 --module)");
   }
   const std::string handoverPath = argv[2];
   Module m;
-  m.programName = programName;
+  m.programName = program.name;
   std::string error;
   if (!loadHandover(handoverPath, m.block, error)) return badStart(self, error);
   mapSessionDrives(m.block.session, m.drives);
@@ -169,7 +169,7 @@ int runModule(int argc, char** argv, const std::string& programName, const Modul
   engine::RecordManager recordManager;
   m.recordManager = &recordManager;
   try {
-    runBody(m, body);
+    runBody(m, program);
     ProgramSwitch toMainMenu(m, console, handoverPath, options);
     toMainMenu.beforeStart = [&] { handOverModuleDatabase(m); };
     toMainMenu.afterFailedStart = [&] { reopenAfterFailedStart(m); };

@@ -5,7 +5,7 @@
 // block from FILE, opens the console as the session asks (terminal, or headless with the
 // session's key script from where the last program left it), maps the session's drives,
 // opens the record manager on the database with the inherited lock, re-opens the block's
-// indexes into their slots, runs startModule and the module's body, and on every way out
+// indexes into their slots, runs the module's start steps and its body, and on every way out
 // leaves for the main menu: the body's LeaveModule, a Failure through trapErrors, or the
 // body's end. Leaving saves the block (with the keys used so far) and starts `q7 --handover
 // FILE` in place of this program; a failed start shows the disk prompt and tries again.
@@ -29,9 +29,18 @@ inline constexpr int kExitScriptRanOut = 3;    // headless: the key script ran o
 
 using ModuleBody = std::function<void(Module&)>;
 
+// A module program as the runner needs it: what it is called, its own first steps once its
+// database is open (the module-wide error trap is already in place), and its body, which
+// shows its menu and leaves for the main menu.
+struct ModuleProgram {
+  std::string name;  // "Q7CALC": the name the main menu and the screens know it by
+  ModuleBody startSteps;  // may be empty
+  ModuleBody body;
+};
+
 // The whole life of a module program; returns its exit status when it does not start the
 // main menu in its place.
-int runModule(int argc, char** argv, const std::string& programName, const ModuleBody& body);
+int runModule(int argc, char** argv, const ModuleProgram& program);
 
 // Session pieces.
 ConsoleOptions consoleOptionsOf(const SessionState& session, std::size_t scriptOffset);

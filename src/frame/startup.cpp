@@ -9,7 +9,6 @@
 #include "frame/error_trap.h"
 #include "base/failure.h"
 #include "frame/kit.h"
-#include "platform/clock.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
 
@@ -20,12 +19,6 @@ namespace {
 // The largest free block of memory, in 16-byte paragraphs. Programs here never run short of
 // the 640 KB that the block's memory figures are counted in.
 constexpr int kLargestFreeParagraphs = 40960;
-
-std::string twoDigits(int n) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", n % 100);
-  return text;
-}
 
 // A directory for a change of directory: a path longer than one character loses its
 // trailing backslash, and a path without a leading backslash gets one.
@@ -63,28 +56,6 @@ void showDiskPrompt(Module& m) {
 }
 
 }  // namespace
-
-void startModule(Module& m) {
-  const std::string& name = m.programName;
-  if (name == "Q7LETTRP" || name == "Q7FORMP") {
-    const DateTime now = nowLocal();
-    char today[16];
-    std::snprintf(today, sizeof today, "%04d%02d%02d", now.year % 10000, now.month % 100,
-                  now.day % 100);
-    m.todayText = today;
-    m.hourText = twoDigits(now.hour);
-    m.minuteText = twoDigits(now.minute);
-  } else if (name == "Q7CALC") {
-    m.fieldOffsets.fill(0);
-    for (int k = 1; k < m.block.fieldCount && k < kMaxFields; ++k) {
-      m.fieldOffsets[k + 1] = m.fieldOffsets[k] + m.block.fieldWidths[k];
-    }
-    m.entryMode = m.block.startOption;
-    hideCursor(m);
-  } else if (name == "Q7INDEX") {
-    hideCursor(m);
-  }
-}
 
 void useDataDirectory(Module& m) {
   if (m.block.dataPath.empty()) return;

@@ -9,12 +9,6 @@
 
 namespace q7 {
 
-// The fixed first steps of every module, by m.programName: Q7LETTRP and Q7FORMP take the date
-// and time texts, Q7CALC computes the field offsets, copies startOption and hides the
-// cursor, Q7INDEX hides the cursor. The module-wide error trap is the program runner's
-// (program.h), which is in place before this is called.
-void startModule(Module& m);
-
 void useDataDirectory(Module& m);
 void useProgramDirectory(Module& m);
 [[noreturn]] void returnToMainMenu(Module& m);

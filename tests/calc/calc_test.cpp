@@ -207,7 +207,7 @@ TEST(Statistics, FiguresOfNumberTextDateAndLogicalFields) {
   ExprContext context = f.db.context();
   beginWalk(f.db.m, range, walker);
   while (!walker.endReached && nextRecord(f.db.m, range, walker, context.record) == 0)
-    gatherRecord(f.db.m, walker.image, stats);
+    gatherRecord(walker.image, stats);
   showStatisticsResult(f.db.m, stats);
   const std::string screen = f.db.screenText();
   for (const char* line : {"RECORD COUNT :3", "AMOUNT", "LOWEST : -1.5                     SUM : 11.5",
@@ -223,15 +223,15 @@ TEST(Statistics, FiguresOfNumberTextDateAndLogicalFields) {
   blank.slots[3].field = 2;
   useSlots(f.db.m, blank);
   EXPECT_EQ(blank.usedSlots, 1);
-  gatherRecord(f.db.m, std::string("   4.0") + std::string(15, ' '), blank);
-  gatherRecord(f.db.m, std::string(21, ' '), blank);
+  gatherRecord(std::string("   4.0") + std::string(15, ' '), blank);
+  gatherRecord(std::string(21, ' '), blank);
   EXPECT_EQ(blank.slots[1].lowest, 0);
   EXPECT_EQ(blank.slots[1].sum, 4);
 }
 
 TEST(Statistics, StartOptionOneOpensTheSetupAtOnce) {
   ModuleFixture f({{"AMOUNT", 'N', 6, 1}}, {{{"3"}}, {{"5"}}});
-  f.db.m.entryMode = 1;
+  f.db.m.block.startOption = 1;
   f.runModule("AMOUNT{F10}{F10}{Enter}");
   const std::string dumps = f.db.dumps();
   EXPECT_NE(dumps.find("Enter the fieldname for statistical display"), std::string::npos);

@@ -33,7 +33,8 @@ TEST(ShowErrorOnRow24, MessagesByModuleAndCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + std::to_string(c.code));
     ScriptedModule s("");
-    s.m.programName = c.program;
+    // The letter module says "parsing" where the others say "parser".
+    if (std::string_view(c.program) == "Q7LETTRP") s.m.parseFallback = ParseFallback::parsing;
     writeTextAt(s.m, 24, 1, "help text of the field");
     placeCursor(s.m, 10, 33);
     showCursor(s.m, CursorShape::block);
@@ -62,7 +63,7 @@ TEST(ShowErrorOnRow24, MessagesByModuleAndCode) {
 
 TEST(ErrorBox, TextsAreTheParseMessagesAndTheLongForms) {
   ScriptedModule s("");
-  s.m.programName = "Q7LETTRP";
+  s.m.parseFallback = ParseFallback::parsing;
   EXPECT_EQ(parseErrorBoxMessage(s.m, 14), "Unknown parsing error");
   EXPECT_EQ(parseErrorBoxMessage(s.m, 1), "No equation");
   EXPECT_EQ(evalErrorBoxMessage(1), "No equation");

@@ -82,39 +82,6 @@ TEST_F(StartupTest, FailedDirectoryChangesRaisePathErrors) {
   EXPECT_THROW(useProgramDirectory(m), Failure);
 }
 
-TEST_F(StartupTest, StartModuleSteps) {
-  m.block.fieldCount = 3;
-  m.block.fieldWidths[1] = 10;
-  m.block.fieldWidths[2] = 8;
-  m.block.fieldWidths[3] = 1;
-  m.block.startOption = 1;
-  m.programName = "Q7CALC";
-  t.console->screen.cursorVisible = true;
-  startModule(m);
-  EXPECT_EQ(m.fieldOffsets[1], 0);
-  EXPECT_EQ(m.fieldOffsets[2], 10);
-  EXPECT_EQ(m.fieldOffsets[3], 18);
-  EXPECT_EQ(m.entryMode, 1);
-  EXPECT_FALSE(t.console->screen.cursorVisible);
-
-  TestModule index;
-  index.m.programName = "Q7INDEX";
-  startModule(index.m);
-  EXPECT_FALSE(index.console->screen.cursorVisible);
-
-  setClockForTests(DateTime{2024, 3, 7, 9, 5, 59});
-  for (const char* name : {"Q7LETTRP", "Q7FORMP"}) {
-    TestModule letters;
-    letters.m.programName = name;
-    startModule(letters.m);
-    EXPECT_EQ(letters.m.todayText, "20240307");
-    EXPECT_EQ(letters.m.hourText, "09");
-    EXPECT_EQ(letters.m.minuteText, "05");
-    EXPECT_TRUE(letters.console->screen.cursorVisible);
-  }
-  setClockForTests(std::nullopt);
-}
-
 TEST_F(StartupTest, ReturnToMainMenuShowsTheLoadingScreen) {
   std::filesystem::create_directories(temp.path("p/Q7"));
   m.block.programPath = "\\Q7\\";

@@ -1,5 +1,7 @@
 #include "select/fixture.h"
 
+#include "base/record_fields.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -89,7 +91,6 @@ TestDatabase::TestDatabase(std::string databaseName, std::vector<engine::FieldSp
     length += widthOf(f);
   }
   b.recordLength = length;
-  for (int k = 1; k < b.fieldCount; ++k) m.fieldOffsets[k + 1] = m.fieldOffsets[k] + b.fieldWidths[k];
 
   const ExprTables tables = tablesFromHandover(b);
   for (std::size_t i = 0; i < indexes.size(); ++i) {
@@ -148,8 +149,7 @@ ExprContext TestDatabase::context() const {
 std::string TestDatabase::field(uint32_t recno, int fieldNumber) {
   bool isDeleted = false;
   check(rm->readRecord(0, recno, isDeleted), *rm, "read");
-  return rm->recordBuffer(0).substr(static_cast<std::size_t>(m.fieldOffsets[fieldNumber]),
-                                    static_cast<std::size_t>(m.block.fieldWidths[fieldNumber]));
+  return std::string(fieldOf(rm->recordBuffer(0), m.block, fieldOffsetsOf(m.block), fieldNumber));
 }
 
 bool TestDatabase::deleted(uint32_t recno) {
