@@ -50,12 +50,11 @@ TEST_F(MemoTest, AMemoWithoutItsEndIsDamageAndALongOneIsCut) {
   EXPECT_EQ(rm.readMemo(0, "1"), kStatusNote);
   EXPECT_EQ(rm.memoBuffer().size(), kMemoBufferSize);
   EXPECT_EQ(rm.memoBuffer().back(), '\x1A');
-  // Without its memo file the data stays readable; a memo read says what is missing.
+  // Without its memo file the table is not opened: its memo references would point nowhere.
   std::remove(path("M.DBT").c_str());
   RecordManager again;
-  ASSERT_EQ(again.openDatabase(path("M.DBF"), OpenFor::reading), kStatusOk);
-  EXPECT_EQ(again.readMemo(0, "1"), 4);
-  EXPECT_EQ(again.errorMessage(), "M.DBT: memo file not found");
+  EXPECT_NE(again.openDatabase(path("M.DBF"), OpenFor::reading), kStatusOk);
+  EXPECT_EQ(again.errorMessage(), "M.DBF: its memo file M.DBT is missing (the table has memo fields)");
 }
 
 // Entry k: title, detail count, then start/length pairs pointing at texts in the same entry.
@@ -155,7 +154,7 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
     std::string line;
   } cases[] = {
       {"dump", "q7db: usage: q7db dump FILE.DBF"},
-      {"dump " + path("BAD.DBF"), "q7db: BAD.DBF: not a dBASE III file"},
+      {"dump " + path("BAD.DBF"), "q7db: BAD.DBF: not a dBASE III file (version byte 78h); this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)"},
       {"dump " + path("NONE.DBF"), "q7db: NONE.DBF: file not found"},
       {"keys " + path("BAD.DBF"), "q7db: BAD.DBF: index header missing"},
       {"create " + path("N.DBF") + " 'NAME X 3'", "q7db: bad field \"NAME X 3\" (NAME TYPE [WIDTH [DECIMALS]])"},
@@ -167,6 +166,50 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
     std::string out = q7db(c.args, &status);
     EXPECT_EQ(status, 2) << c.args;
     EXPECT_EQ(out, c.line + "\n");
+  }
+}
+
+// Tables of other xBase formats are refused with what they are and what is read, in q7db and
+// q7 alike: one line on standard error, exit status 2.
+TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
+  makeDatabase(path("GOOD.DBF"), {{"NAME", 'C', 6, 0}, {"AMOUNT", 'N', 8, 2}}, {{"a", "1"}});
+  const std::string good = readBytes(path("GOOD.DBF"));
+  const std::string reads = "; this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)";
+  auto withVersion = [&](unsigned char version) {
+    std::string bytes = good;
+    bytes[0] = static_cast<char>(version);
+    return bytes;
+  };
+  std::string floatField = good;
+  floatField[32 + 32 + 11] = 'F';  // the second field's type byte
+  std::string noFields = good.substr(0, 32) + "\x0D\x1A";
+  noFields[8] = 33;
+  noFields[9] = 0;
+  noFields[4] = noFields[5] = noFields[6] = noFields[7] = 0;
+  makeDatabase(path("MEMO.DBF"), kFields, {{"a", "text"}});
+  std::remove(path("MEMO.DBT").c_str());
+  struct Case {
+    std::string file, bytes, line;
+  } cases[] = {
+      {"VFP.DBF", withVersion(0x30), "a Visual FoxPro table (version byte 30h)" + reads},
+      {"FOXBASE.DBF", withVersion(0xFB), "a FoxBase table with a memo file (version byte FBh)" + reads},
+      {"DB4MEMO.DBF", withVersion(0x8B), "a dBASE IV table with a memo file (version byte 8Bh)" + reads},
+      {"DB7.DBF", withVersion(0x04), "a dBASE IV or later table (version byte 04h)" + reads},
+      {"FOX2.DBF", withVersion(0xF5), "a FoxPro 2 table with a memo file (version byte F5h)" + reads},
+      {"FLOAT.DBF", floatField, "field AMOUNT has type F (floating point, dBASE IV), which dBASE III tables do not have"},
+      {"EMPTY.DBF", noFields, "a table with no fields"},
+      {"MEMO.DBF", "", "its memo file MEMO.DBT is missing (the table has memo fields)"},
+  };
+  for (const Case& c : cases) {
+    if (!c.bytes.empty()) writeBytes(path(c.file), c.bytes);
+    int status = -1;
+    EXPECT_EQ(q7db("dump " + path(c.file), &status), "q7db: " + c.file + ": " + c.line + "\n");
+    EXPECT_EQ(status, 2) << c.file;
+    const std::string out = run("Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) +
+                                    "/q7 --headless --keys /dev/null " + path(c.file) + " 2>&1",
+                                &status);
+    EXPECT_EQ(out, "q7: " + c.file + ": " + c.line + "\n");
+    EXPECT_EQ(status, 2) << c.file;
   }
 }
 

@@ -91,7 +91,11 @@ TEST(MainMenuFlow, ExitStatuses) {
       EXPECT_EQ(r.errors, "");
     } else {
       EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
-      EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "one line: " << r.errors;
+      // One line; a bad option adds the hint to the help.
+      const std::string hint = "Try 'q7 --help' for more information.\n";
+      std::string line = r.errors;
+      if (line.size() > hint.size() && line.ends_with(hint)) line.resize(line.size() - hint.size());
+      EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line: " << r.errors;
     }
   }
   // Settings that cannot be saved (Q7.CFG is a directory): the session still ends, with
