@@ -169,6 +169,49 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
   }
 }
 
+// A table survives export and create with every value: blanks, quotes, commas, line breaks
+// in memos, CP437 bytes, numbers to their last digit. The CSV is UTF-8 unless --raw.
+TEST_F(ToolsTest, ExportedTablesComeBackWhole) {
+  const std::string spec = "NAME C 12, PRICE N 20 4, ORDERED D, ACTIVE L, NOTES M";
+  const std::vector<FieldSpec> fields = {{"NAME", 'C', 12, 0}, {"PRICE", 'N', 20, 4}, {"ORDERED", 'D', 8, 0},
+                                         {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}};
+  makeDatabase(path("T.DBF"), fields,
+               {{"Sm,ith \"Jr\"", "123456789012345.1234", "19970909", "T", "two\r\nlines, \"quoted\""},
+                {"  caf\x82 \xC9", "-0.5000", "        ", " ", ""},
+                {"", "", "20240229", "?", "\xB0\xB1\xB2\r\n\r\n"},
+                {"*gone", "1", "20000101", "F", "deleted"}});
+  int status = -1;
+  EXPECT_EQ(q7db("export " + path("T.DBF") + " " + path("t.csv"), &status), "");
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(readBytes(path("t.csv")),
+            "NAME,PRICE,ORDERED,ACTIVE,NOTES\r\n"
+            "\"Sm,ith \"\"Jr\"\"\",123456789012345.1234,1997-09-09,T,\"two\r\nlines, \"\"quoted\"\"\"\r\n"
+            "  caf\xC3\xA9 \xE2\x95\x94,-0.5000,,,\r\n"
+            ",,2024-02-29,?,\"\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\r\n\r\n\"\r\n");
+  EXPECT_EQ(q7db("create " + path("C.DBF") + " '" + spec + "' --from " + path("t.csv"), &status), "");
+  ASSERT_EQ(status, 0);
+  // The copy holds the same stored texts and memos; the record marked for deletion stays out.
+  std::vector<std::string> original = engineRows(path("T.DBF"));
+  original.pop_back();
+  EXPECT_EQ(engineRows(path("C.DBF")), original);
+  // With --deleted the marked record is written too; --raw keeps the CP437 bytes.
+  const std::string all = q7db("export " + path("T.DBF") + " --deleted --raw", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(all.find("gone,1,2000-01-01,F,deleted\r\n"), std::string::npos);
+  EXPECT_NE(all.find("  caf\x82 \xC9,"), std::string::npos);
+  writeBytes(path("raw.csv"), all);
+  EXPECT_EQ(q7db("create " + path("R.DBF") + " '" + spec + "' --from " + path("raw.csv") + " --raw", &status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(engineRows(path("R.DBF")).size(), 4u);
+  // A character CP437 has no form for is refused, and a failed export leaves no file behind.
+  writeBytes(path("euro.csv"), "NAME,PRICE,ORDERED,ACTIVE,NOTES\n\xE2\x82\xAC,,,,\n");
+  EXPECT_EQ(q7db("create " + path("E.DBF") + " '" + spec + "' --from " + path("euro.csv"), &status),
+            "q7db: " + path("euro.csv") + ": row 2: the character U+20AC has no CP437 form\n");
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(q7db("export " + path("T.DBF") + " /dev/full/x.csv", &status), "q7db: /dev/full/x.csv: cannot write\n");
+  EXPECT_EQ(status, 2);
+}
+
 // Tables of other xBase formats are refused with what they are and what is read, in q7db and
 // q7 alike: one line on standard error, exit status 2.
 TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
