@@ -61,6 +61,25 @@ TEST(MainMenuFlow, HeadlessShowsTheMainMenu) {
   EXPECT_TRUE(fs::is_empty(dir.root / "tmp"));
 }
 
+// The main menu takes the keys of the module menus: Home and End go to the first and last
+// entry, and an entry's hot letter chooses it at once.
+TEST(MainMenuFlow, HomeEndAndHotLetters) {
+  SuiteDir dir("hotkeys");
+  dir.makeSample();
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{End}{Home}c{Esc}s{Esc}E");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_GE(r.screens.size(), 5u);
+  EXPECT_EQ(trimmed(r.screens[1][23]), "Leave the program");  // End: on Exit
+  EXPECT_EQ(trimmed(r.screens[2][23]), "Print form letters from the records of the database");
+  EXPECT_EQ(trimmed(r.screens[3][0]),
+            std::string(13, ' ') + "F i e l d   C a l c u l a t i o n   S e l e c t i o n");
+  bool statistics = false;
+  for (const Screen& screen : r.screens)
+    statistics = statistics || screen[0].find("S t a t i s t i c s") != std::string::npos;
+  EXPECT_TRUE(statistics);
+  EXPECT_TRUE(isMainMenu(r.screens.back()));
+}
+
 TEST(MainMenuFlow, ExitStatuses) {
   SuiteDir dir("status");
   dir.makeSample();
@@ -91,7 +110,11 @@ TEST(MainMenuFlow, ExitStatuses) {
       EXPECT_EQ(r.errors, "");
     } else {
       EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
-      EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "one line: " << r.errors;
+      // One line; a bad option adds the hint to the help.
+      const std::string hint = "Try 'q7 --help' for more information.\n";
+      std::string line = r.errors;
+      if (line.size() > hint.size() && line.ends_with(hint)) line.resize(line.size() - hint.size());
+      EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line: " << r.errors;
     }
   }
   // Settings that cannot be saved (Q7.CFG is a directory): the session still ends, with
