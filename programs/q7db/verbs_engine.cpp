@@ -17,6 +17,7 @@
 #include "expr/equation.h"
 #include "expr/value_text.h"
 #include "csv.h"
+#include "table_lock.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -413,10 +414,16 @@ int runCreate(const Args& args) {
       value = std::move(bytes);
     }
   }
+  TableLock lock;
+  if (!lockTable(args[0], true, lock, error)) return badArgument(error);
   if (eng::createDatabase(args[0], specs, error) != eng::kStatusOk) return badArgument(error);
   if (rows.empty()) return 0;
   eng::RecordManager rm;
-  if (rm.openDatabase(args[0]) != eng::kStatusOk) return badArgument(rm.errorMessage());
+  // The lock taken before the table was made again is kept while it is filled.
+  const bool sameFile = lock.fd >= 0 && sameInode(lock.fd, args[0]);
+  const int opened = sameFile ? rm.adoptDatabase(args[0], lock.fd) : rm.openDatabase(args[0]);
+  if (opened != eng::kStatusOk) return badArgument(rm.errorMessage());
+  if (sameFile) lock.fd = -1;  // the record manager's now
   const auto& fields = rm.fields();
   std::size_t first = isHeaderRow(rows[0], fields) ? 1 : 0;
   std::string value;

@@ -1,5 +1,7 @@
 // Memo texts as the memo buffer gets them, the default error texts, and the q7db storage
 // verbs on files of our own and of other tools.
+#include <unistd.h>
+
 #include "engine/dbt_file.h"
 #include "engine_fixture.h"
 
@@ -210,6 +212,36 @@ TEST_F(ToolsTest, ExportedTablesComeBackWhole) {
   EXPECT_EQ(status, 2);
   EXPECT_EQ(q7db("export " + path("T.DBF") + " /dev/full/x.csv", &status), "q7db: /dev/full/x.csv: cannot write\n");
   EXPECT_EQ(status, 2);
+}
+
+// While a q7 session has a table open, q7db's writing verbs refuse it with a clear line and
+// leave the table and its index as they were.
+TEST_F(ToolsTest, WritingVerbsRefuseATableInUse) {
+  makeDatabase(path("USED.DBF"), {{"NAME", 'C', 6, 0}}, {{"a"}, {"b"}, {"c"}});
+  int status = -1;
+  q7db("index " + path("USED.DBF") + " NAME " + path("NAME.NDX"), &status);
+  ASSERT_EQ(status, 0);
+  const std::string table = readBytes(path("USED.DBF")), index = readBytes(path("NAME.NDX"));
+  const std::string screens = path("screens.txt");
+  const std::string session = "Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) +
+                              "/q7 --headless --screens " + screens + " " + path("USED.DBF");
+  FILE* keys = ::popen(session.c_str(), "w");
+  ASSERT_NE(keys, nullptr);
+  // The session holds the table once it waits for its first key.
+  for (int i = 0; i < 500 && readBytes(screens).empty(); ++i) ::usleep(10000);
+  ASSERT_FALSE(readBytes(screens).empty());
+  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6'", &status), "q7db: USED.DBF: in use by another program\n");
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(q7db("index " + path("USED.DBF") + " NAME " + path("NAME.NDX"), &status),
+            "q7db: USED.DBF: in use by another program\n");
+  EXPECT_EQ(status, 2);
+  std::fputs("{Esc}", keys);
+  EXPECT_EQ(::pclose(keys), 0);
+  EXPECT_EQ(readBytes(path("USED.DBF")), table);
+  EXPECT_EQ(readBytes(path("NAME.NDX")), index);
+  // Once the session has ended the verbs work again.
+  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6'", &status), "");
+  EXPECT_EQ(status, 0);
 }
 
 // Tables of other xBase formats are refused with what they are and what is read, in q7db and
