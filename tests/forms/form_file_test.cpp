@@ -89,7 +89,7 @@ TEST(FormFile, DamagedFormsAreRefusedWithTheirLine) {
       {"3\r\n1,2,5", "149\r\n1,2,5", "the field count 149 is out of range"},
       {"1,2,5,9,20,20,0,0", "1,23,5,9,20,20,0,0", "outside the form"},
       {"1,2,5,9,20,20,0,0", "1,22,70,9,20,20,0,0", "field NAME runs past row 22 of its page"},
-      {"1,2,5,9,20,20,0,0", "2,2,5,9,20,20,0,0", "field NAME is on page 2 of a form of 1"},
+      {"1,2,5,9,20,20,0,0", "2,2,5,9,20,20,0,0", "field NAME is on page 2 of a form of 1 pages"},
       {"1,2,5,9,20,20,0,0", "1,2,5,x,20,20,0,0", "a whole number is expected, not \"x\""},
       {"10,78,2", "10,88,2", "type 88 is none of C, N, D, L"},
       {"PRICE*2", "PRICE*", "the equation does not compile"},
