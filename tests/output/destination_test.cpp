@@ -155,6 +155,8 @@ TEST(Destination, AnOutputThatCannotBeOpenedCancels) {
   ASSERT_EQ(chooseDestination(q.m, q.out, kPrefix), Destination::printer);
   EXPECT_FALSE(openOutput(q.m, q.out));
   EXPECT_EQ(q.out.destination, Destination::cancelled);
+  closeOutput(q.m, q.out);  // nothing was opened: no codes, no prompt
+  EXPECT_EQ(q.beeps(), 0);
 }
 
 }  // namespace
