@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/test_module.h"
 #include "frame/kit.h"
 
 namespace q7 {
 namespace {
 
-using test::ScriptedModule;
+using test::TestModule;
 
 TEST(ShowErrorOnRow24, MessagesByModuleAndCode) {
   enum Kind { parse, eval };
@@ -32,7 +32,7 @@ TEST(ShowErrorOnRow24, MessagesByModuleAndCode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + std::to_string(c.code));
-    ScriptedModule s("");
+    TestModule s("");
     s.m.programName = c.program;
     writeTextAt(s.m, 24, 1, "help text of the field");
     placeCursor(s.m, 10, 33);
@@ -61,7 +61,7 @@ TEST(ShowErrorOnRow24, MessagesByModuleAndCode) {
 }
 
 TEST(ErrorBox, TextsAreTheParseMessagesAndTheLongForms) {
-  ScriptedModule s("");
+  TestModule s("");
   s.m.programName = "Q7LETTRP";
   EXPECT_EQ(parseErrorBoxMessage(s.m, 14), "Unknown parsing error");
   EXPECT_EQ(parseErrorBoxMessage(s.m, 1), "No equation");
@@ -76,7 +76,7 @@ TEST(ErrorBox, ShowsTheLineThenTheMessageBelowIt) {
   } cases[] = {{7, 8}, {80, 9}, {100, 9}, {5000, 22}};  // a long line is cut to fit
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lineLength);
-    ScriptedModule s("{Enter}");
+    TestModule s("{Enter}");
     std::string line(c.lineLength, 'x');
     line[0] = '<';
     showErrorBox(s.m, line, "Missing ENDIF");
