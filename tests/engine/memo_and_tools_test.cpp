@@ -26,7 +26,7 @@ TEST_F(MemoTest, TextsEndAtTheirMarkWithSoftBreaksKept) {
     EXPECT_EQ(rm.readMemo(0, c.reference), kStatusOk) << c.reference;
     EXPECT_EQ(rm.memoBuffer(0), c.text + "\x1A");
   }
-  for (const std::string& bad : {"        x1", "1 2", "   4294967296"}) {
+  for (const char* bad : {"        x1", "1 2", "   4294967296"}) {
     EXPECT_EQ(rm.readMemo(0, bad), 4) << bad;
     int code = 0;
     rm.errorDetail(code);
@@ -93,7 +93,7 @@ TEST(ErrorTexts, LayoutPointsAtEveryDetail) {
 class ToolsTest : public EngineTest {
  protected:
   std::string q7db(const std::string& args, int* status) {
-    return run(std::string(Q7_BIN_DIR) + "/q7db " + args + " 2>&1", status);
+    return run(q7::test::programPath("q7db") + " " + args + " 2>&1", status);
   }
 };
 
