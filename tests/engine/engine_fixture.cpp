@@ -8,7 +8,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "engine/field_keys.h"
+#include "engine/numeric_key.h"
 
 namespace q7::engine::test {
 
