@@ -26,7 +26,8 @@ std::string databaseName(const std::string& path) {
 
 q7::ExprTables databaseTables(const q7::engine::RecordManager& rm, const std::string& dbfPath) {
   q7::ExprTables tables;
-  for (const q7::engine::FieldInfo& f : rm.fields()) q7::addField(tables, f.name, f.type, f.width, f.decimals);
+  for (const q7::engine::FieldInfo& f : rm.fields())
+    q7::addField(tables, f.name, f.type, f.width, f.decimals);
   tables.databaseFieldCount = q7::lastFieldNumber(tables);
   tables.databaseName = databaseName(dbfPath);
   tables.recordCount = static_cast<uint16_t>(std::min<uint32_t>(rm.recordCount(), 65535));
@@ -40,7 +41,8 @@ KeyEquation keyEquation(const q7::engine::RecordManager& rm, const std::string& 
   out.context.tables = databaseTables(rm, dbfPath);
   const q7::CompiledEquation compiled = q7::compileEquation(equation, out.context.tables);
   if (compiled.error != q7::kParseOk) {
-    out.error = "parse error: " + std::to_string(compiled.error) + " " + q7::parseErrorMessage(compiled.error);
+    out.error = "parse error: " + std::to_string(compiled.error) + " " +
+                q7::parseErrorMessage(compiled.error);
     return out;
   }
   out.code = compiled.code;
@@ -51,7 +53,8 @@ KeyEquation keyEquation(const q7::engine::RecordManager& rm, const std::string& 
 bool equationKey(KeyEquation& equation, const q7::engine::KeyRecord& record, int keyLength,
                  std::string& key, std::string& error) {
   try {
-    const int failed = q7::recordKey(equation.code, equation.context, record, keyLength, equation.result, key);
+    const int failed =
+        q7::recordKey(equation.code, equation.context, record, keyLength, equation.result, key);
     if (failed == q7::kEvalOk) return true;
     error = "eval error: " + std::to_string(failed) + " " + q7::evalErrorLong(failed);
   } catch (const q7::Failure& f) {

@@ -17,7 +17,8 @@ namespace eng = q7::engine;
 int runIndex(const Args& args) {
   if (args.size() != 3) return badArgument("usage: q7db index FILE.DBF EQUATION FILE.NDX");
   eng::RecordManager rm;
-  if (rm.openDatabase(args[0], eng::OpenFor::reading) != eng::kStatusOk) return badArgument(rm.errorMessage());
+  if (rm.openDatabase(args[0], eng::OpenFor::reading) != eng::kStatusOk)
+    return badArgument(rm.errorMessage());
   KeyEquation equation = keyEquation(rm, args[0], args[1]);
   if (equation.code.empty()) {
     std::printf("%s\n", equation.error.c_str());
@@ -39,13 +40,16 @@ int runIndex(const Args& args) {
       std::printf("record %u: %s\n", r, error.c_str());
       return 1;
     }
-    if (!numeric) length = std::max(length, std::min<std::size_t>(equation.result.text.size(), eng::kMaxKeyLength));
+    if (!numeric)
+      length =
+          std::max(length, std::min<std::size_t>(equation.result.text.size(), eng::kMaxKeyLength));
   }
   const int keyLength = numeric ? 8 : static_cast<int>(length);
   const std::string& ndx = args[2];
   if (rm.createIndex(ndx, args[1], keyLength, numeric ? 'N' : 'C') != eng::kStatusOk ||
       rm.openIndex(0, ndx) != eng::kStatusOk ||
-      rm.setKeyBuilder(0, q7::recordKeyBuilder(equation.code, equation.context.tables)) != eng::kStatusOk ||
+      rm.setKeyBuilder(0, q7::recordKeyBuilder(equation.code, equation.context.tables)) !=
+          eng::kStatusOk ||
       rm.rebuildIndex(0) != eng::kStatusOk || rm.closeIndex(0) != eng::kStatusOk)
     return badArgument(rm.errorMessage());
   std::printf("type: %c\nlength: %d\nentries: %u\n", equation.type, keyLength, rm.recordCount());

@@ -8,7 +8,8 @@ namespace q7::engine {
 std::string numericKey(double value) {
   auto bits = std::bit_cast<uint64_t>(value);
   std::string key(8, '\0');
-  for (int i = 0; i < 8; ++i) key[static_cast<std::size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 8; ++i)
+    key[static_cast<std::size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
   return key;
 }
 
