@@ -1,5 +1,6 @@
 #include "engine/record_manager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,6 @@
 
 #include "engine/dbf_file.h"
 #include "engine/dbt_file.h"
-#include "engine/field_keys.h"
 #include "engine/index_tree.h"
 #include "engine/ndx_file.h"
 #include "engine/problem.h"
@@ -30,8 +30,7 @@ struct IndexSlot {
   std::string path;
   NdxHeader header;
   IndexTree tree;
-  KeyBuilder installed;   // from whoever opened the index
-  KeyBuilder fromField;   // a plain field-name expression's own key
+  KeyBuilder build;  // from whoever opened the index
   bool dirty = false;
   bool mayLag = false;  // a marker said the last writer ended before writing the index back
   int segment = 0;
@@ -265,24 +264,23 @@ int RecordManager::readRecord(int file, uint32_t recno, bool& deleted) {
   return kStatusOk;
 }
 
-// Builds the key of the record buffer for every open index into pendingKeys_; refuses when
-// one cannot be built, before anything is written.
-int RecordManager::buildKeys(uint32_t recno) {
-  const std::string& image = recordBuffers_[0];
+// Builds the key of the record for every open index into pendingKeys_; refuses when one
+// cannot be built, before anything is written.
+int RecordManager::buildKeys(const KeyRecord& record) {
+  const std::string recno = std::to_string(record.recno);
   for (int i = 0; i < kIndexSlots; ++i) {
     IndexSlot* s = slots_[static_cast<std::size_t>(i)].get();
     if (!s) continue;
-    const KeyBuilder& build = s->installed ? s->installed : s->fromField;
     std::string& key = pendingKeys_[static_cast<std::size_t>(i)];
     const std::string name = baseName(s->path);
-    if (!build)
+    if (!s->build)
       return fail(detail::kKeyNotBuilt, FileKind::index,
-                  name + ": no key for record " + std::to_string(recno) + " (the key equation is not installed)");
-    if (!build(image.data(), key))
-      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + std::to_string(recno) + " cannot be built");
+                  name + ": no key for record " + recno + " (the key equation is not installed)");
+    if (!s->build(record, s->tree.keyLength(), key))
+      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + recno + " cannot be built");
     std::size_t length = static_cast<std::size_t>(s->tree.keyLength());
     if (s->tree.numeric() && key.size() != 8)
-      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": numeric key of record " + std::to_string(recno) + " is not 8 bytes");
+      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": numeric key of record " + recno + " is not 8 bytes");
     key.resize(length, ' ');
   }
   return kStatusOk;
@@ -305,7 +303,7 @@ int RecordManager::writeRecord(int file, uint32_t recno) {
   std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
   buffer.resize(d->table.layout.recordLength - 1, ' ');
   if (file == 0 && recno >= 1 && recno <= d->table.layout.recordCount)
-    if (int st = buildKeys(recno)) return st;
+    if (int st = buildKeys({recno, false, buffer})) return st;
   if (Problem p = writeDbfRecord(d->table, recno, ' ', buffer)) return failWith(p, FileKind::data);
   if (file == 0) enterKeys(recno);
   return kStatusOk;
@@ -314,7 +312,16 @@ int RecordManager::writeRecord(int file, uint32_t recno) {
 int RecordManager::markDeleted(int file, uint32_t recno) {
   DataFile* d = dataFile(file);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  // The indexes are rekeyed from the record as it is stored, now carrying the mark.
+  const bool keyed = file == 0 && std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return s != nullptr; });
+  if (keyed) {
+    const char* record = nullptr;
+    if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
+    const std::string image(record + 1, d->table.layout.recordLength - 1);
+    if (int st = buildKeys({recno, true, image})) return st;
+  }
   if (Problem p = markDbfDeleted(d->table, recno)) return failWith(p, FileKind::data);
+  if (keyed) enterKeys(recno);
   return kStatusOk;
 }
 
@@ -325,7 +332,7 @@ int RecordManager::appendRecord(int file, uint32_t& recno) {
   buffer.resize(d->table.layout.recordLength - 1, ' ');
   uint32_t next = d->table.layout.recordCount + 1;
   if (file == 0)
-    if (int st = buildKeys(next)) return st;
+    if (int st = buildKeys({next, false, buffer})) return st;
   if (Problem p = appendDbfRecord(d->table, buffer, recno)) return failWith(p, FileKind::data);
   if (file == 0) enterKeys(recno);
   return kStatusOk;
@@ -433,7 +440,6 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
   bool inOrder = true;
   std::size_t at = 0;
   s->tree.forEach([&](const std::string&, uint32_t recno) { inOrder = inOrder && entries.recnos[at++] == recno; });
-  s->fromField = fieldKeyBuilder(fields(0), header.expression, header.numeric, header.keyLength);
   s->mayLag = ::access(lagMarkerPath(hostPath).c_str(), F_OK) == 0;
   const bool note = !inOrder || s->mayLag;
   keyBuffers_[static_cast<std::size_t>(slot)].assign(kl, header.numeric ? '\0' : ' ');
@@ -448,9 +454,8 @@ bool RecordManager::indexMayLag(int slot) const {
 int RecordManager::rebuildIndex(int slot) {
   IndexSlot* s = slotAt(slot);
   if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
-  const KeyBuilder& build = s->installed ? s->installed : s->fromField;
   const std::string name = baseName(s->path);
-  if (!build)
+  if (!s->build)
     return fail(detail::kKeyNotBuilt, FileKind::index, name + ": the key equation is not installed");
   DataFile* d = dataFile(0);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no database open");
@@ -464,7 +469,8 @@ int RecordManager::rebuildIndex(int slot) {
   for (uint32_t recno = 1; recno <= count; ++recno) {
     const char* record = nullptr;
     if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
-    if (!build(record + 1, key) || (s->tree.numeric() && key.size() != 8))
+    const KeyRecord keyed{recno, record[0] == '*', {record + 1, d->table.layout.recordLength - 1}};
+    if (!s->build(keyed, s->tree.keyLength(), key) || (s->tree.numeric() && key.size() != 8))
       return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + std::to_string(recno) + " cannot be built");
     key.resize(length, ' ');
     keys += key;
@@ -513,7 +519,7 @@ void RecordManager::setCaseSensitivity(int slot, int flag) {
 int RecordManager::setKeyBuilder(int slot, KeyBuilder builder) {
   IndexSlot* s = slotAt(slot);
   if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
-  s->installed = std::move(builder);
+  s->build = std::move(builder);
   return kStatusOk;
 }
 
