@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host_file.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -40,6 +41,8 @@ int usage() {
 }  // namespace q7db
 
 int main(int argc, char** argv) {
+  std::string error;
+  if (!q7::host::loadFaultsFromEnvironment(error)) return q7db::badArgument(error);
   if (argc < 2) return q7db::usage();
   for (const q7db::Verb& v : q7db::kVerbs) {
     if (std::strcmp(argv[1], v.name) == 0) {

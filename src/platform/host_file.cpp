@@ -334,6 +334,7 @@ void setFaults(std::vector<Fault> faults) {
 
 bool parseFaults(std::string_view text, std::vector<Fault>& faults, std::string& error) {
   faults.clear();
+  if (text.empty()) return true;
   for (std::size_t from = 0; from <= text.size();) {
     std::size_t comma = std::min(text.find(',', from), text.size());
     Fault f;

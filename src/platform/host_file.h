@@ -11,7 +11,7 @@
 // Failure injection, for tests: one switch for the whole process (setFaults), which makes
 // the nth write, sync or creating open fail with a given errno. A program sets it from the
 // variable Q7_FAULTS when it starts (loadFaultsFromEnvironment), counting from there; it
-// does nothing when the variable is unset. The variable holds rules separated by commas:
+// does nothing when the variable is unset or empty. It holds rules separated by commas:
 //
 //   OP:N[+]:ERRNO[:BYTES]
 //
