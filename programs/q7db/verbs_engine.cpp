@@ -41,8 +41,8 @@ int openData(eng::RecordManager& rm, const std::string& path) {
 
 // Reads an index file's header and its entries in file order.
 int readIndex(const std::string& path, eng::NdxHeader& header, eng::NdxEntries& entries) {
-  eng::StorageFile file;
-  if (int err = eng::openStorage(path, eng::Access::read, file))
+  q7::host::File file;
+  if (int err = q7::host::open(path, q7::host::Access::read, file))
     return damaged(eng::baseName(path) + (err == ENOENT ? ": file not found" : ": cannot open"));
   if (eng::Problem p = eng::readNdxFile(file, header, entries)) return damaged(eng::baseName(path) + ": " + p.what);
   return 0;

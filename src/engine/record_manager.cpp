@@ -14,7 +14,7 @@
 #include "engine/index_tree.h"
 #include "engine/ndx_file.h"
 #include "engine/problem.h"
-#include "engine/storage.h"
+#include "platform/host_file.h"
 
 namespace q7::engine {
 
@@ -53,35 +53,17 @@ std::string lagMarkerPath(const std::string& indexPath) { return indexPath + ".q
 void markDirty(IndexSlot& s) {
   if (s.dirty) return;
   s.dirty = true;
-  StorageFile marker;
-  if (openStorage(lagMarkerPath(s.path), Access::replace, marker) == 0) closeStorage(marker);
+  host::File marker;
+  if (host::open(lagMarkerPath(s.path), host::Access::truncate, marker) == 0) host::close(marker);
 }
 
 // Writes a whole file beside the old one and renames it into place, so the old file stays
 // whole until the new one is complete on disk.
 Problem replaceFile(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".q7new";
-  StorageFile out;
-  if (int err = openStorage(temp, Access::replace, out))
-    return problem(detailForErrno(err, true), baseName(path) + ": cannot write");
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(out.fd, old.st_mode & 07777);
-  int err = writeAt(out, 0, bytes.data(), bytes.size());
-  if (!err) err = syncStorage(out);
-  closeStorage(out);
-  if (!err && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err) {
-    ::unlink(temp.c_str());
-    return problem(detailForErrno(err, true),
-                   baseName(path) + (err == ENOSPC || err == EDQUOT ? ": disk full" : ": cannot write"));
-  }
-  std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.find_last_of('/') + 1);
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return {};
+  const int err = host::replaceFile(path, bytes);
+  if (err == 0) return {};
+  return problem(detailForErrno(err, true),
+                 baseName(path) + (err == ENOSPC || err == EDQUOT ? ": disk full" : ": cannot write"));
 }
 
 }  // namespace
@@ -412,13 +394,13 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
   if (slots_[static_cast<std::size_t>(slot)])
     if (int st = closeIndex(slot)) return st;
   const std::string name = baseName(hostPath);
-  StorageFile file;
-  if (int err = openStorage(hostPath, Access::read, file))
+  host::File file;
+  if (int err = host::open(hostPath, host::Access::read, file))
     return fail(detailForErrno(err, false), FileKind::index, name + (err == ENOENT ? ": file not found" : ": cannot open"));
   NdxHeader header;
   NdxEntries entries;
   Problem p = readNdxFile(file, header, entries);
-  closeStorage(file);
+  host::close(file);
   if (p) {
     p.what = name + ": " + p.what;
     return failWith(p, FileKind::index);
@@ -642,12 +624,12 @@ int createDatabase(const std::string& hostPath, const std::vector<FieldSpec>& sp
     return p.detail / 100;
   }
   header += '\x1A';
-  StorageFile f;
-  if (int err = openStorage(hostPath, Access::replace, f)) {
+  host::File f;
+  if (int err = host::open(hostPath, host::Access::truncate, f)) {
     message = baseName(hostPath) + ": cannot create";
     return detailForErrno(err, true) / 100;
   }
-  if (int err = writeAt(f, 0, header.data(), header.size())) {
+  if (int err = host::writeAt(f, 0, header.data(), header.size())) {
     message = baseName(hostPath) + (err == ENOSPC ? ": disk full" : ": cannot write");
     return detailForErrno(err, true) / 100;
   }

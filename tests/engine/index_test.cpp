@@ -9,7 +9,7 @@
 
 #include "engine/ndx_file.h"
 #include "engine/numeric_key.h"
-#include "engine/storage.h"
+#include "platform/host_file.h"
 #include "engine_fixture.h"
 #include "expr/record_key.h"
 
@@ -327,9 +327,10 @@ TEST_F(IndexTest, FullDiskKeepsTheOldIndexWhole) {
   const std::string before = readBytes(path("NAME.NDX"));
   setKey(0, "zebra");
   ASSERT_EQ(rm_.addKey(0, 2), kStatusOk);
-  setStorageFaults(StorageFaults{100, ENOSPC});
+  // The new file's one write stores 100 bytes and finds the disk full.
+  host::setFaults({{.op = host::FaultOp::write, .nth = 1, .error = ENOSPC, .keep = 100}});
   EXPECT_EQ(rm_.closeIndex(0), 1);
-  setStorageFaults(std::nullopt);
+  host::setFaults({});
   EXPECT_EQ(readBytes(path("NAME.NDX")), before);
   EXPECT_TRUE(rm_.indexOpen(0));  // Retry can write it back
   EXPECT_EQ(rm_.closeIndex(0), kStatusOk);
