@@ -106,7 +106,14 @@ void runCalculation(CalcState& state) {
       showEvalError(m, result.error);
       continue;
     }
-    walker.image.replace(offset, static_cast<std::size_t>(width), fieldTextOf(result, type, width, decimals));
+    // A date the field cannot hold is an overflow of the value: shown as the other failed
+    // values are, and the record is left as it was.
+    const std::optional<std::string> text = fieldTextOf(result, type, width, decimals);
+    if (!text) {
+      showEvalError(m, kEvalOverflow);
+      continue;
+    }
+    walker.image.replace(offset, static_cast<std::size_t>(width), *text);
     writeWalkedRecord(m, walker);
   }
   records::finishWrites(m);

@@ -43,6 +43,9 @@ TEST(FieldText, ResultsFitTheFieldsWidthAndDecimals) {
   };
   for (const TextCase& c : cases)
     EXPECT_EQ(fieldTextOf(evaluated(c.equation), c.type, c.width, c.decimals), c.stored) << c.equation;
+  // No text for a date that eight digits cannot hold, rather than another date's.
+  for (const char* equation : {"CTOD('')+30", "CTOD('12/31/9999')+1", "CTOD('')-1"})
+    EXPECT_EQ(fieldTextOf(evaluated(equation), 'D', 8, 0), std::nullopt) << equation;
 }
 
 struct CaseCase {
@@ -101,6 +104,26 @@ TEST(Calculation, MarkedRecordStaysMarkedAndAFailedRecordIsLeftAsItIs) {
   runCalculation(state);
   EXPECT_EQ(f.db.field(2, 3), "   0.50");
   EXPECT_TRUE(f.db.deleted(2));
+}
+
+TEST(Calculation, ADateOutsideTheYearsOneTo9999LeavesTheRecordAndSaysOverflow) {
+  ModuleFixture f({{"NAME", 'C', 6, 0}, {"SINCE", 'D', 8, 0}},
+                  {{{"a", "19860704"}}, {{"b", ""}}, {{"c", "99991201"}}});
+  CalcState state(f.db.m);
+  state.resultField = 2;
+  state.compiledCalculation = compileEquation("SINCE+30", state.context.tables).code;
+  state.range.endRecord = 3;
+  beginWalk(f.db.m, state.range, state.walker);
+  runCalculation(state);
+  EXPECT_EQ(f.db.field(1, 2), "19860803");
+  EXPECT_EQ(f.db.field(2, 2), "        ");
+  EXPECT_EQ(f.db.field(3, 2), "99991231");
+  state.compiledCalculation = compileEquation("SINCE+1", state.context.tables).code;
+  state.range.startRecord = 3;
+  beginWalk(f.db.m, state.range, state.walker);
+  runCalculation(state);
+  EXPECT_EQ(f.db.field(3, 2), "99991231");
+  EXPECT_NE(f.db.screenRow(24).find("Error : Overflow"), std::string::npos) << f.db.screenRow(24);
 }
 
 TEST(Calculation, EquationScreenRefusesOtherTypesAndShowsParseErrors) {

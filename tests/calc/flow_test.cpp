@@ -106,6 +106,34 @@ TEST_F(FlowTest, CalculationOverTheSearchListInReverse) {
   EXPECT_EQ(range.find("Starting"), std::string::npos) << range;
 }
 
+TEST_F(FlowTest, DatesOutsideTheYearsOneToNineThousandAreNotWritten) {
+  // SINCE is the fourth field; washer's is blank, and a blank date plus days is no date
+  // "YYYYMMDD" can hold, nor is a day past 31 December 9999. Those records keep their
+  // dates and every other record is written (the message the run shows is checked where the
+  // run's screen can be read, in calc_test).
+  struct Case {
+    const char* equation;
+    std::vector<std::string> records;
+  };
+  const Case cases[] = {
+      {"SINCE+30",
+       {"0|bolt|1.5|10|19860803", "0|nut|0.25|100|19900131", "0|washer|0.1|50|",
+        "0|gear|12|3|20000130", "0|axle|2|7|20000131", "0|bolt|0.75|20|19860804"}},
+      {"CTOD('12/31/9999')+IIF(NAME='nut',1,0)",
+       {"0|bolt|1.5|10|99991231", "0|nut|0.25|100|19900101", "0|washer|0.1|50|99991231",
+        "0|gear|12|3|99991231", "0|axle|2|7|99991231", "0|bolt|0.75|20|99991231"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ASSERT_EQ(flow.run("calc", std::string("{Enter}{Down}{Down}{Down}{Enter}") + c.equation +
+                                   "{F10}{F10}{Esc}"),
+              0)
+        << c.equation;
+    EXPECT_EQ(flow.records(), c.records) << c.equation;
+    EXPECT_TRUE(flow.indexChecks("PRICE"));
+  }
+}
+
 TEST_F(FlowTest, CaseConversion) {
   Flow& f = flow;
   f.create("NAME C 24, CITY C 12, QTY N 3",
