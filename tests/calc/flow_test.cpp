@@ -2,9 +2,20 @@
 // it, and the data file is read back with Perl XBase and every index checked with q7db.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <thread>
 
 #include "calc/flow.h"
+
+extern char** environ;
 
 namespace q7::test {
 namespace {
@@ -173,6 +184,110 @@ TEST_F(FlowTest, StatisticsOnNumberTextAndDateFields) {
   };
   for (const char* line : lines) EXPECT_NE(result.find(line), std::string::npos) << line << "\n" << result;
   EXPECT_NE(flow.dumpWith("Field 4: NAME").find("S t a t i s t i c s"), std::string::npos);
+}
+
+// q7 started headless on the flow's database, its keys typed into a pipe that stays open, so
+// that the session goes on waiting for more.
+struct BackgroundSession {
+  pid_t pid = -1;
+  int keys = -1;
+  BackgroundSession(const Flow& flow, const std::string& module) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return;
+    keys = pipeFds[1];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, flow.dir.path.c_str());
+    const std::string program = std::string(Q7_BIN_DIR) + "/q7";
+    const std::string home = "HOME=" + flow.dir.path.string();
+    const std::string tmp = "TMPDIR=" + flow.dir.path.string();
+    const std::string dbf = flow.database + ".DBF";
+    const char* argv[] = {program.c_str(), "--headless", "--screens", "screens.txt",
+                          "--module", module.c_str(), dbf.c_str(), nullptr};
+    const char* envp[] = {home.c_str(), tmp.c_str(), "Q7_NOW=20240615120000", nullptr};
+    posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv),
+                const_cast<char**>(envp));
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[0]);
+  }
+  ~BackgroundSession() {
+    if (keys >= 0) ::close(keys);
+    if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  void type(const std::string& text) const {
+    [[maybe_unused]] auto n = ::write(keys, text.data(), text.size());
+  }
+  // The wait status once the program has ended.
+  int ended() {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    return status;
+  }
+};
+
+// Polls until done holds; false after half a minute.
+template <typename Done>
+bool waitUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+TEST(HeadlessStop, SigtermDuringARunWritesTheIndexesBackFirst) {
+  // A run over 65,535 records is long enough to be caught in the middle: from the first
+  // record it changes until its indexes are written back, the marker stands beside each.
+  Flow flow;
+  std::string csv = "NAME,PRICE\n";
+  for (int i = 0; i < 65535; ++i)
+    csv += "n" + std::to_string(i % 1000) + "," + std::to_string(i % 5000) + ".25\n";
+  flow.create("NAME C 10, PRICE N 8 2", csv);
+  flow.index("PRICE", "PRICE");
+  flow.index("NAME", "NAME");
+  flow.listIndexes({"PRICE", "NAME"});
+  BackgroundSession session(flow, "calc");
+  ASSERT_GT(session.pid, 0);
+  session.type("{Enter}{Down}{Enter}PRICE*1.1{F10}{F10}");
+  const std::filesystem::path marker = flow.path("PRICE.NDX.q7w");
+  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(marker); }));
+  ASSERT_EQ(::kill(session.pid, SIGTERM), 0);
+  const int status = session.ended();
+  // Ended by the signal, as a terminal session is, after writing back what it held.
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_FALSE(std::filesystem::exists(flow.path("NAME.NDX.q7w")));
+  EXPECT_TRUE(flow.indexChecks("PRICE"));
+  EXPECT_TRUE(flow.indexChecks("NAME"));
+  // The hand-over directory went with the session, and the last dump was written.
+  for (const auto& entry : std::filesystem::directory_iterator(flow.dir.path))
+    EXPECT_NE(entry.path().filename().string().rfind("q7-session-", 0), 0u) << entry.path();
+  EXPECT_NE(flow.screens().find("PRICE = PRICE*1.1"), std::string::npos);
+}
+
+TEST(HeadlessStop, SigtermWhileWaitingForKeysOnStandardInputEndsTheSession) {
+  Flow flow;
+  flow.create(kFields, kRows);
+  flow.listIndexes({});
+  BackgroundSession session(flow, "calc");
+  ASSERT_GT(session.pid, 0);
+  session.type("{Enter}");
+  ASSERT_TRUE(waitUntil([&] { return flow.screens().find("F i e l d   S e l e c t i o n   M e n u") != std::string::npos; }));
+  ASSERT_EQ(::kill(session.pid, SIGTERM), 0);
+  const int status = session.ended();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  for (const auto& entry : std::filesystem::directory_iterator(flow.dir.path))
+    EXPECT_NE(entry.path().filename().string().rfind("q7-session-", 0), 0u) << entry.path();
+  // The database is free for the next session.
+  EXPECT_EQ(flow.run("calc", "{Esc}"), 0);
 }
 
 }  // namespace
