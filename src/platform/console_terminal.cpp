@@ -135,6 +135,13 @@ class TerminalBackEnd final : public ConsoleBackEnd {
       if (!pending_.empty()) {
         Key key = pending_.front();
         pending_.pop_front();
+        if (key == keys::kResize) {
+          shownValid_ = false;
+          clearok(curscr, TRUE);
+          return key;
+        }
+        // Keys typed while the screen cannot be shown are dropped: the user cannot see them.
+        if (tooSmall()) continue;
         return key;
       }
       timeout(wait ? -1 : 0);
@@ -145,18 +152,12 @@ class TerminalBackEnd final : public ConsoleBackEnd {
         if (!wait || terminationSignal()) return {};
         continue;
       }
-      Key key = kind == KEY_CODE_YES ? fromCode(static_cast<int>(ch)) : fromCharacter(ch);
-      if (key == keys::kResize) {
-        shownValid_ = false;
-        clearok(curscr, TRUE);
-        return key;
-      }
-      // Keys typed while the screen cannot be shown are dropped: the user cannot see them.
-      if (key.empty() || tooSmall()) {
-        if (!wait) return {};
-        continue;
-      }
-      return key;
+      const std::vector<Key> decoded = decodeTerminalInput(
+          TerminalInput{kind == KEY_CODE_YES, static_cast<char32_t>(ch)},
+          [] { return waitingInput(); }, [this](int code) { return fromCode(code); });
+      pending_.insert(pending_.end(), decoded.begin(), decoded.end());
+      // Input that gave no key (an unknown sequence, a mouse report) leaves nothing waiting.
+      if (pending_.empty() && !wait) return {};
     }
   }
 
@@ -296,34 +297,13 @@ class TerminalBackEnd final : public ConsoleBackEnd {
     return keyFromCursesCode(code);
   }
 
-  // A character; ESC starts a sequence that ncurses did not know, or is Esc alone.
-  Key fromCharacter(wint_t ch) {
-    if (ch != 27) return keyFromTypedCharacter(static_cast<char32_t>(ch));
-    std::string sequence;
+  // The input already waiting after an ESC, without waiting for more.
+  static std::optional<TerminalInput> waitingInput() {
     timeout(0);
-    for (;;) {
-      wint_t next = 0;
-      int kind = get_wch(&next);
-      if (kind == ERR) break;
-      if (kind == KEY_CODE_YES) {
-        // ESC before a decoded key: Alt with that key (the meta-sends-escape style).
-        Key key = fromCode(static_cast<int>(next));
-        if (sequence.empty() && key == keys::kF10) return keys::kAltF10;
-        if (!key.empty()) pending_.push_back(key);
-        break;
-      }
-      if (sequence.empty() && next != '[' && next != 'O') {
-        if (next == 'e' || next == 'E') return keys::kAltE;
-        if (Key key = fromCharacter(next); !key.empty()) pending_.push_back(key);
-        return keys::kEsc;
-      }
-      if (next >= 128) break;
-      sequence += static_cast<char>(next);
-      if (escapeSequenceComplete(sequence) || sequence.size() > 16) break;
-    }
-    if (sequence.empty()) return pending_.empty() ? keys::kEsc : (pending_.push_front(keys::kEsc), Key{});
-    // An unknown sequence is dropped rather than typed as characters.
-    return keyFromEscapeSequence(sequence);
+    wint_t ch = 0;
+    const int kind = get_wch(&ch);
+    if (kind == ERR) return std::nullopt;
+    return TerminalInput{kind == KEY_CODE_YES, static_cast<char32_t>(ch)};
   }
 
   SCREEN* screen_ = nullptr;
