@@ -1,4 +1,5 @@
-// A session's traces outside the database: its private hand-over directory.
+// What a session keeps outside the database: its private hand-over directory, and the
+// database's place in Q7.CFG for the next start.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -94,6 +95,47 @@ TEST(Session, TheNextStartRemovesTheDirectoriesOfKilledSessions) {
   const RunResult next = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
   ASSERT_EQ(next.status, 0) << next.errors;
   EXPECT_EQ(sessionDirs(dir), runningDir);
+}
+
+TEST(Session, ADataPathQ7CfgCannotHoldIsRefusedAtTheStart) {
+  // Seven directories of 8 characters are a data path of 64 characters with its backslashes:
+  // the most Q7.CFG holds. One more directory, even of one letter, is more.
+  SuiteDir dir("longpath");
+  const std::string seven = "ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH";
+  dir.makeSample("data/" + seven);
+  dir.makeSample("data/" + seven + "/X");
+  const std::string drive = "C=" + (dir.root / "data").string();
+
+  // An empty database one directory up: what a path cut short would open.
+  const RunResult made = dir.run(
+      "q7db", {"create", (dir.root / "data/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/CUSTOMER.DBF").string(),
+               "NAME C 5"},
+      nullptr);
+  ASSERT_EQ(made.status, 0) << made.errors;
+
+  // 64 characters: kept whole, and the next start without a database opens the same one.
+  RunResult r = dir.run("q7", {"--drive", drive, "data/" + seven + "/CUSTOMER.DBF"}, "{Esc}");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string cfg = dir.read(dir.home / "Q7.CFG");
+  EXPECT_EQ(cfg.substr(2, 64), "\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\");
+  r = dir.run("q7", {"--drive", drive}, "{Esc}");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_EQ(trimmed(r.screens[0][2]), "Database : CUSTOMER   Records : 20");
+
+  // 66 characters: refused with one line, and Q7.CFG keeps the last database.
+  r = dir.run("q7", {"--drive", drive, "data/" + seven + "/X/CUSTOMER.DBF"}, "{Esc}");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.errors,
+            "q7: the database's directory C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\"
+            "ABCDEFGH\\ABCDEFGH\\X\\ is longer than 64 characters: map a drive nearer to it "
+            "(--drive X=DIR)\n");
+  EXPECT_EQ(dir.read(dir.home / "Q7.CFG"), cfg);
+  // Mapped nearer, the same database is used.
+  r = dir.run("q7", {"--drive", "C=" + (dir.root / "data" / "ABCDEFGH").string(),
+                     "data/" + seven + "/X/CUSTOMER.DBF"},
+              "{Esc}");
+  EXPECT_EQ(r.status, 0) << r.errors;
 }
 
 }  // namespace
