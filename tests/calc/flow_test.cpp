@@ -186,6 +186,47 @@ TEST_F(FlowTest, StatisticsOnNumberTextAndDateFields) {
   EXPECT_NE(flow.dumpWith("Field 4: NAME").find("S t a t i s t i c s"), std::string::npos);
 }
 
+TEST(StatisticsFlow, LongTextsStayInTheirRowsAndLeftSlotsLoseTheEntryMarks) {
+  Flow flow;
+  flow.create("LONGTEXT C 254, QTY N 5, NAME C 10",
+              "LONGTEXT,QTY,NAME\n" + std::string(200, 'A') + std::string(54, 'z') + ",1,alpha\n" +
+                  std::string(254, 'B') + ",2,beta\n");
+  flow.listIndexes({});
+  ASSERT_EQ(flow.run("stats", "LONGTEXT{Enter}QTY{Enter}{Up}{Up}{Down}{Down}NAME{F10}{F10}{Enter}"), 0);
+
+  // The result: each text cut at column 80, the next slot in its own rows.
+  auto row = [](std::string text, int column = 0, const std::string& more = "") {
+    if (column > 0) text.resize(static_cast<std::size_t>(column - 1), ' ');
+    text += more;
+    text.resize(80, ' ');
+    return text + "\n";
+  };
+  const std::string expected = row("LONGTEXT") + row("LOWEST : " + std::string(71, 'A')) +
+                               row("HIGHEST: " + std::string(71, 'B')) + row("") + row("QTY") +
+                               row("LOWEST : 1", 35, "SUM : 3") + row("HIGHEST: 2", 35, "AVG.: 2") +
+                               row("") + row("NAME") + row("LOWEST : alpha");
+  EXPECT_NE(flow.dumpWith("RECORD COUNT :").find(expected), std::string::npos)
+      << flow.dumpWith("RECORD COUNT :");
+
+  // Left with Up or Down (or Enter), a slot shows its name alone: in every screen of the
+  // setup only the slot being edited shows the entry's underscores.
+  const std::string screens = flow.screens();
+  const std::string rule(80, '-');
+  int setupScreens = 0;
+  for (std::size_t at = 0; (at = screens.find("Enter the fieldname", at)) != std::string::npos; ++at) {
+    const std::size_t start = screens.rfind(rule, at);
+    const std::string dump = screens.substr(start == std::string::npos ? 0 : start, at - start);
+    int marked = 0;
+    for (const char* label : {"Field 1: ", "Field 2: ", "Field 3: ", "Field 4: "}) {
+      const std::size_t line = dump.find(label);
+      marked += line != std::string::npos && dump.substr(line, 80).find('_') != std::string::npos;
+    }
+    EXPECT_LE(marked, 1) << dump;
+    ++setupScreens;
+  }
+  EXPECT_EQ(setupScreens, 22);
+}
+
 // q7 started headless on the flow's database, its keys typed into a pipe that stays open, so
 // that the session goes on waiting for more.
 struct BackgroundSession {
