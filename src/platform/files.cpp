@@ -100,17 +100,11 @@ DosFile::~DosFile() {
   if (fd >= 0) ::close(fd);
 }
 
-int openHostFile(const std::string& hostPath, OpenMode mode, DosFile& file) {
-  closeFile(file);
-  int flags = openFlags(mode);
-  // Opened without blocking so that a FIFO cannot hang the program; only regular files pass.
-  int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    int err = errno;
-    if (mode == OpenMode::read) return dos::fromErrno(err);
-    if (err == ENOENT) return dos::kPathNotFound;  // the directory is missing
-    return dos::fromWriteErrno(err);
-  }
+namespace {
+
+// Takes over a file opened without blocking (so that a FIFO cannot hang the program) when it
+// is a regular file; anything else is refused.
+int adoptOpened(int fd, const std::string& hostPath, DosFile& file) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -124,13 +118,27 @@ int openHostFile(const std::string& hostPath, OpenMode mode, DosFile& file) {
   return dos::kOk;
 }
 
-int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, DosFile& file) {
-  HostPath host = resolvePath(drives, dosPath);
-  if (host.error) {
-    closeFile(file);
-    return host.error;
+}  // namespace
+
+int openHostFile(const std::string& hostPath, OpenMode mode, DosFile& file) {
+  closeFile(file);
+  int flags = openFlags(mode);
+  int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    int err = errno;
+    if (mode == OpenMode::read) return dos::fromErrno(err);
+    if (err == ENOENT) return dos::kPathNotFound;  // the directory is missing
+    return dos::fromWriteErrno(err);
   }
-  return openHostFile(host.path.string(), mode, file);
+  return adoptOpened(fd, hostPath, file);
+}
+
+// Resolved and opened in one step, so that the file opened is the one on the drive.
+int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, DosFile& file) {
+  closeFile(file);
+  int fd = -1;
+  if (int error = openOnDrive(drives, dosPath, openFlags(mode) | O_NONBLOCK, 0666, fd)) return error;
+  return adoptOpened(fd, resolvePath(drives, dosPath).path.string(), file);
 }
 
 int readBytes(DosFile& file, void* data, std::size_t size, std::size_t& got) {
@@ -173,19 +181,29 @@ int closeFile(DosFile& file) {
 }
 
 int deleteFile(const DriveMap& drives, std::string_view dosPath) {
-  HostPath host = resolvePath(drives, dosPath);
-  if (host.error) return host.error;
+  int dir = -1;
+  std::string name;
+  if (int error = openParentOnDrive(drives, dosPath, dir, name)) return error;
   struct stat st {};
-  if (::lstat(host.path.c_str(), &st) != 0) return dos::fromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return dos::kPathAccessError;
-  if (::unlink(host.path.c_str()) != 0) return dos::fromWriteErrno(errno);
-  return dos::kOk;
+  int error = dos::kOk;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    error = dos::fromErrno(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = dos::kPathAccessError;
+  } else if (::unlinkat(dir, name.c_str(), 0) != 0) {
+    error = dos::fromWriteErrno(errno);
+  }
+  ::close(dir);
+  return error;
 }
 
 bool fileExists(const DriveMap& drives, std::string_view dosPath) {
-  HostPath host = resolvePath(drives, dosPath);
+  int fd = -1;
+  if (openOnDrive(drives, dosPath, O_PATH, 0, fd) != dos::kOk) return false;
   struct stat st {};
-  return host.error == 0 && ::stat(host.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
 }
 
 int readRecord(DosFile& file, std::size_t recordSize, uint32_t n, std::string& data,

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "platform/dos_error.h"
 #include "platform/files.h"
@@ -184,6 +186,44 @@ TEST_F(FilesFixture, TextLines) {
   EXPECT_EQ(openTextFile(drives, "C:\\NONE.TXT", missing), dos::kFileNotFound);
   std::string line;
   EXPECT_FALSE(readLine(missing, line));
+}
+
+TEST_F(FilesFixture, ALinkSwappedInAfterTheCheckCannotLeadOffTheDrive) {
+  // The directory SUB is swapped, over and over, for a link to a directory outside the
+  // drive holding a file of the same name. Whenever an open gets through, it is the drive's
+  // own file; a delete never removes the outside one.
+  dir.write("c/Data/sub/x.txt", "inside");
+  dir.write("outside/x.txt", "secret");
+  dir.write("outside/y.txt", "keep");
+  const fs::path sub = dir / "c/Data/sub";
+  const fs::path held = dir / "c/Data/held";
+  const fs::path link = dir / "c/Data/link";
+  fs::create_symlink(dir / "outside", link);
+  std::atomic<bool> stop = false;
+  std::thread swapper([&] {
+    while (!stop) {
+      ::rename(sub.c_str(), held.c_str());
+      ::rename(link.c_str(), sub.c_str());  // SUB is now the link
+      ::rename(sub.c_str(), link.c_str());
+      ::rename(held.c_str(), sub.c_str());  // and the directory again
+    }
+  });
+  int opened = 0;
+  for (int i = 0; i < 8000; ++i) {
+    DosFile file;
+    if (openFile(drives, "C:\\DATA\\SUB\\X.TXT", OpenMode::read, file) == 0) {
+      ++opened;
+      char buffer[16] = {};
+      std::size_t got = 0;
+      readBytes(file, buffer, sizeof buffer, got);
+      ASSERT_EQ(std::string(buffer, got), "inside") << "after " << i << " opens";
+    }
+    deleteFile(drives, "C:\\DATA\\SUB\\Y.TXT");
+    ASSERT_TRUE(fs::exists(dir / "outside/y.txt")) << "after " << i << " deletes";
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(opened, 0);
 }
 
 }  // namespace q7
