@@ -188,6 +188,35 @@ TEST_F(FilesFixture, TextLines) {
   EXPECT_FALSE(readLine(missing, line));
 }
 
+TEST_F(FilesFixture, LinksOnTheDriveOpenAndLinksOffItAreRefused) {
+  dir.write("c/top.txt", "top");
+  dir.write("outside/secret.txt", "secret");
+  fs::create_symlink("../top.txt", dir / "c/Data/rel.txt");
+  fs::create_symlink(dir / "c/top.txt", dir / "c/Data/abs.txt");
+  fs::create_symlink("../../outside/secret.txt", dir / "c/Data/leak.txt");
+  fs::create_symlink(dir / "outside", dir / "c/Data/away");
+  fs::create_symlink("../../outside/new.txt", dir / "c/Data/dangle.txt");
+  struct Case {
+    const char* path;
+    OpenMode mode;
+    int error;
+  } cases[] = {
+      {"C:\\DATA\\REL.TXT", OpenMode::read, 0},
+      {"C:\\DATA\\ABS.TXT", OpenMode::readWrite, 0},
+      {"C:\\DATA\\LEAK.TXT", OpenMode::read, dos::kPathAccessError},
+      {"C:\\DATA\\AWAY\\SECRET.TXT", OpenMode::read, dos::kPathAccessError},
+      {"C:\\DATA\\DANGLE.TXT", OpenMode::create, dos::kPathAccessError},
+  };
+  for (const Case& c : cases) {
+    DosFile file;
+    EXPECT_EQ(openFile(drives, c.path, c.mode, file), c.error) << c.path;
+  }
+  EXPECT_FALSE(fs::exists(dir / "outside/new.txt"));
+  EXPECT_FALSE(fileExists(drives, "C:\\DATA\\LEAK.TXT"));
+  EXPECT_EQ(deleteFile(drives, "C:\\DATA\\AWAY\\SECRET.TXT"), dos::kPathAccessError);
+  EXPECT_TRUE(fs::exists(dir / "outside/secret.txt"));
+}
+
 TEST_F(FilesFixture, ALinkSwappedInAfterTheCheckCannotLeadOffTheDrive) {
   // The directory SUB is swapped, over and over, for a link to a directory outside the
   // drive holding a file of the same name. Whenever an open gets through, it is the drive's
