@@ -49,9 +49,12 @@ bool equationScreen(CalcState& state) {
   const char fieldType = static_cast<char>(m.block.fieldTypes[static_cast<std::size_t>(state.resultField)]);
   std::string text;
   int position = 0;
+  // After a message or a picker the same edit goes on: typing never replaces the equation.
+  EntryStart start = EntryStart::fresh;
   for (;;) {
     setPosition(m, kEquationRow, column);
-    const FieldEdit edit = editField(m, text, kMaxEquation, position);
+    const FieldEdit edit = editField(m, text, kMaxEquation, position, start);
+    start = EntryStart::continuing;
     const Key key = edit.key;
     text = edit.text;
     position = edit.position;

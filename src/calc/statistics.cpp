@@ -1,5 +1,7 @@
 #include "calc/statistics.h"
 
+#include <algorithm>
+
 #include "base/record_fields.h"
 
 #include "expr/number_text.h"
@@ -73,11 +75,20 @@ void setupStatistics(CalcState& state, Statistics& stats) {
   const KeyTable& t = m.block.keyTable;
   drawSetup(m, stats);
   int slot = 1;
+  // The slot and cursor of the last entry: staying on that slot, its entry goes on.
+  int lastSlot = 0;
+  int lastPosition = 0;
   for (;;) {
     int& field = stats.slots[static_cast<std::size_t>(slot)].field;
     showLabel(m, slot, true);
     setPosition(m, slotRow(slot), kNameColumn);
-    const FieldEdit edit = editField(m, nameOf(m, field), kNameLength);
+    const std::string& name = nameOf(m, field);
+    const bool goesOn = slot == lastSlot;
+    const int position = goesOn ? std::min(lastPosition, static_cast<int>(name.size())) : 0;
+    const FieldEdit edit = editField(m, name, kNameLength, position,
+                                     goesOn ? EntryStart::continuing : EntryStart::fresh);
+    lastSlot = slot;
+    lastPosition = edit.position;
     showLabel(m, slot, false);
     // The slot shows its field's name again, without the entry's underscores, whichever
     // way the entry was left.

@@ -145,6 +145,29 @@ TEST_F(FlowTest, DatesOutsideTheYearsOneToNineThousandAreNotWritten) {
   }
 }
 
+TEST_F(FlowTest, AnEntryThatGoesOnAfterAnErrorOrAPickerKeepsItsText) {
+  // Each script leaves the cursor at the start of the text, restarts the entry (a parse
+  // error, a picker left with Esc, Up, Tab after a name that is no field's) and types: the
+  // typed text goes in front of what was there, so every run doubles PRICE.
+  const char* scripts[] = {
+      "{Enter}{Down}{Enter}RICE*2{Home}{F10}P{F10}{F10}{Esc}",
+      "{Enter}{Down}{Enter}*2{Home}{F2}{Esc}PRICE{F10}{F10}{Esc}",
+      "{Enter}{Down}{Enter}*2{Home}{F1}{Esc}PRICE{F10}{F10}{Esc}",
+      "{Enter}{Down}{Enter}*2{Home}{Up}PRICE{F10}{F10}{Esc}",
+      "{Enter}RICE{Home}{Tab}P{Enter}PRICE*2{F10}{F10}{Esc}",
+  };
+  for (const char* keys : scripts) {
+    SetUp();
+    EXPECT_EQ(flow.run("calc", keys), 0) << keys;
+    EXPECT_EQ(flow.records().front(), "0|bolt|3|10|19860704") << keys << "\n" << flow.screens();
+  }
+}
+
+TEST_F(FlowTest, AStatisticsSlotThatStaysCurrentGoesOnWithItsText) {
+  ASSERT_EQ(flow.run("stats", "PRICE{Enter}QTY{Enter}SINCE{Enter}NAME{Home}{Enter}X{Esc}"), 0);
+  EXPECT_NE(flow.screens().find("Field 4: XNAME_____"), std::string::npos);
+}
+
 TEST_F(FlowTest, CaseConversion) {
   Flow& f = flow;
   f.create("NAME C 24, CITY C 12, QTY N 3",
