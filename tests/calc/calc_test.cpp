@@ -6,6 +6,7 @@
 #include "calc/field_menu.h"
 #include "calc/case_text.h"
 #include "format/field_text.h"
+#include "mainmenu/defaults.h"
 #include "calc/statistics.h"
 #include "base/failure.h"
 #include "select/fixture.h"
@@ -124,6 +125,28 @@ TEST(Calculation, ADateOutsideTheYearsOneTo9999LeavesTheRecordAndSaysOverflow) {
   runCalculation(state);
   EXPECT_EQ(f.db.field(3, 2), "99991231");
   EXPECT_NE(f.db.screenRow(24).find("Error : Overflow"), std::string::npos) << f.db.screenRow(24);
+}
+
+TEST(Menus, HotLettersAreShownBeforeTheBarHasVisitedTheirEntries) {
+  // The module menu, then the case conversion menu, as they wait for their first key.
+  ModuleFixture f({{"NAME", 'C', 6, 0}}, {{{"a"}}});
+  f.db.m.block.palette = mainmenu::defaultPalette();
+  f.runModule("C{Esc}{Esc}");
+  const std::vector<ScreenBuffer>& screens = *f.db.waitedScreens;
+  ASSERT_GE(screens.size(), 2u);
+  const Palette& palette = f.db.m.block.palette;
+  const uint8_t hot = attributeOf(palette.keyText.foreground, palette.keyText.background);
+  const uint8_t normal = attributeOf(palette.normal.foreground, palette.normal.background);
+  ASSERT_NE(hot, normal);
+  // Row 8 is the entry without the bar: its C, then the rest in the normal pair.
+  EXPECT_EQ(screens[0].at(8, 20).ch, 'C');
+  EXPECT_EQ(screens[0].at(8, 20).attr, hot);
+  EXPECT_EQ(screens[0].at(8, 21).attr, normal);
+  for (int row = 8; row <= 16; row += 2) {
+    EXPECT_EQ(screens[1].at(row, 25).attr, hot) << row;
+    EXPECT_EQ(screens[1].at(row, 26).attr, normal) << row;
+  }
+  EXPECT_EQ(screens[1].at(16, 25).ch, 'Z');
 }
 
 TEST(Calculation, EquationScreenRefusesOtherTypesAndShowsParseErrors) {

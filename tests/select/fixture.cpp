@@ -125,6 +125,25 @@ TestDatabase::TestDatabase(std::string databaseName, std::vector<engine::FieldSp
 
 std::string TestDatabase::hostPath(std::string_view file) const { return (dir.path / file).string(); }
 
+namespace {
+
+// The headless back end, keeping a copy of the screen each time a program waits for a key.
+struct RecordingBackEnd : ConsoleBackEnd {
+  std::unique_ptr<ConsoleBackEnd> inner;
+  std::shared_ptr<std::vector<ScreenBuffer>> screens;
+  void present(const ScreenBuffer& screen) override { inner->present(screen); }
+  Key nextKey(bool wait) override { return inner->nextKey(wait); }
+  void waitingForKey(const ScreenBuffer& screen) override {
+    screens->push_back(screen);
+    inner->waitingForKey(screen);
+  }
+  void sound(Tone tone) override { inner->sound(tone); }
+  std::size_t keysUsed() const override { return inner->keysUsed(); }
+  void shutdown(const ScreenBuffer& screen) override { inner->shutdown(screen); }
+};
+
+}  // namespace
+
 void TestDatabase::typeKeys(std::string_view script) {
   ConsoleOptions options;
   options.headless = true;
@@ -135,6 +154,10 @@ void TestDatabase::typeKeys(std::string_view script) {
   std::string error;
   console = openConsole(options, error);
   if (!console) throw std::runtime_error(error);
+  auto recording = std::make_unique<RecordingBackEnd>();
+  recording->inner = std::move(console->backEnd);
+  recording->screens = waitedScreens = std::make_shared<std::vector<ScreenBuffer>>();
+  console->backEnd = std::move(recording);
   m.console = console.get();
   m.kit = KitState{};
   m.kit.colour = m.block.palette.normal;

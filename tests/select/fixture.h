@@ -65,6 +65,8 @@ struct TestDatabase {
   void writeSearchList(uint16_t count, const std::vector<uint16_t>& entries);
   // The screen dumps written so far (each time a program waited for a key).
   std::string dumps();
+  // The screens, colours included, each time a program waited for a key since typeKeys.
+  std::shared_ptr<std::vector<ScreenBuffer>> waitedScreens;
   std::string screenRow(int row) const;
   std::string screenText() const;  // all 25 rows, one per line
 };
