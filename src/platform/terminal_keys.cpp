@@ -10,6 +10,9 @@ namespace q7 {
 
 namespace {
 
+// Ctrl+U, "clear the line" to terminal users: the DEL character that clears a field.
+constexpr char32_t kClearLine = 21;
+
 struct CodeKey {
   int code;
   Key key;
@@ -71,6 +74,10 @@ constexpr std::array kSequences = {
     SequenceKey{"[[C", keys::kF3},          SequenceKey{"[[D", keys::kF4},
     SequenceKey{"[[E", keys::kF5},          SequenceKey{"e", keys::kAltE},
     SequenceKey{"E", keys::kAltE},
+    // Ctrl+Backspace from terminals that tell it apart from Backspace (the CSI u and the
+    // modified-key forms): the DEL character that clears a field, as on the PC.
+    SequenceKey{"[127;5u", keys::kDelChar}, SequenceKey{"[8;5u", keys::kDelChar},
+    SequenceKey{"[27;5;127~", keys::kDelChar}, SequenceKey{"[27;5;8~", keys::kDelChar},
 };
 
 }  // namespace
@@ -109,6 +116,7 @@ bool escapeSequenceComplete(std::string_view s) {
 
 Key keyFromTypedCharacter(char32_t ch) {
   if (ch == 127 || ch == 8) return keys::kBackspace;
+  if (ch == kClearLine) return keys::kDelChar;
   if (ch == 10 || ch == 13) return keys::kEnter;
   if (ch == 0) return {};
   if (ch < 128) return Key::character(static_cast<uint8_t>(ch));

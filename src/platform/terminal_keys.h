@@ -28,8 +28,9 @@ Key keyFromEscapeSequence(std::string_view afterEsc);
 // Whether afterEsc is a whole escape sequence: a CSI sequence ended by its final byte, "O"
 // and one character, or one other character.
 bool escapeSequenceComplete(std::string_view afterEsc);
-// The key of a typed character: Backspace (127 or 8) is Bksp, CR and LF are Enter, a
-// non-ASCII character is its CP437 byte; empty when it has none.
+// The key of a typed character: Backspace (127 or 8) is Bksp, Ctrl+U the DEL character (the
+// field editor's clear-field key, which the PC's Ctrl+Backspace typed), CR and LF are Enter,
+// a non-ASCII character is its CP437 byte; empty when it has none.
 Key keyFromTypedCharacter(char32_t ch);
 
 // One unit of terminal input as ncurses hands it over: a character, or a key code that it

@@ -22,6 +22,7 @@ TEST(TerminalKeys, EscapeSequencesOfCommonTerminals) {
       {"[[E", keys::kF5},         {"[Z", keys::kShiftTab},    {"[1~", keys::kHome},
       {"[4~", keys::kEnd},        {"OH", keys::kHome},        {"[2~", keys::kIns},
       {"[3~", keys::kDel},        {"e", keys::kAltE},         {"[99~", Key{}},
+      {"[127;5u", keys::kDelChar}, {"[27;5;127~", keys::kDelChar},  // Ctrl+Backspace
   };
   for (const auto& c : cases) {
     EXPECT_EQ(keyFromEscapeSequence(c.afterEsc), c.key) << c.afterEsc;
@@ -37,6 +38,7 @@ TEST(TerminalKeys, TypedCharacters) {
   EXPECT_EQ(keyFromTypedCharacter(10), keys::kEnter);
   EXPECT_EQ(keyFromTypedCharacter(13), keys::kEnter);
   EXPECT_EQ(keyFromTypedCharacter(3), keys::kAbort);
+  EXPECT_EQ(keyFromTypedCharacter(21), keys::kDelChar);  // Ctrl+U clears a field
   EXPECT_EQ(keyFromTypedCharacter(U'é'), Key::character(0x82));
   EXPECT_EQ(keyFromTypedCharacter(U'☺'), Key{});  // only the upper half maps from Unicode
   EXPECT_EQ(keyFromTypedCharacter(U'€'), Key{});
