@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
@@ -42,13 +41,18 @@ void restoreTerminal() {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &gSignals.savedModes);
 }
 
+// Ends the process by the signal itself, so that its parent sees how it ended (and a fault
+// leaves its core): the default action, and the signal unblocked since its own handler may
+// be running.
 [[noreturn]] void endNow(int sig) {
   restoreTerminal();
   ::signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(sig);
-  // A signal blocked while its handler runs arrives when the handler returns; one that does
-  // not end the process by default (none of ours) would get here.
-  ::_exit(128 + sig);
+  ::_exit(128 + sig);  // not reached: every signal handled here ends the process by default
 }
 
 void onSignal(int sig) {
@@ -88,10 +92,7 @@ int terminationSignal() { return gSignals.stopSignal; }
 
 [[noreturn]] void endByTerminationSignal(int sig) {
   ::alarm(0);
-  restoreTerminal();
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-  std::_Exit(128 + sig);
+  endNow(sig);
 }
 
 void watchStopSignals() {
