@@ -66,9 +66,9 @@ class TmuxPane {
     run(tmux() + " resize-window -t q7 -x " + std::to_string(width) + " -y " +
         std::to_string(height));
   }
-  // Waits until the pane shows the text; false after ten seconds.
-  bool waitFor(const std::string& text, bool attributes = false) const {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Waits until the pane shows the text; false after ten seconds, or as many as given.
+  bool waitFor(const std::string& text, bool attributes = false, int seconds = 10) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (capture(attributes).find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -193,7 +193,8 @@ TEST(TerminalConsoleInput, PastedEscapesLongSequencesAndMouseReportsTypeNothing)
   };
   paste("escapes", std::string(100000, '\x1b'));
   pane.send("x");
-  ASSERT_TRUE(pane.waitFor("Keys read: 100001")) << pane.row(11);
+  // Every key is shown as it comes: a sanitizer build takes its time over 100,000 of them.
+  ASSERT_TRUE(pane.waitFor("Keys read: 100001", false, 150)) << pane.row(11);
   EXPECT_TRUE(keysShown().ends_with("EscEscx")) << keysShown();
   // A sequence of 62 bytes, an X10 mouse report, SGR mouse reports: none of it is typed.
   paste("sequences", "\x1b[" + std::string(60, ';') + "5D" + "\x1b[M !!" +
