@@ -18,6 +18,7 @@ void FakeBackEnd::waitingForKey(const ScreenBuffer& screen) {
   std::string text;
   for (int row = 1; row <= kScreenRows; ++row) text += screen.rowText(row) + "\n";
   waits.push_back(std::move(text));
+  screens.push_back(screen);
   if (onWait) onWait(screen);
 }
 
