@@ -1,6 +1,7 @@
 #include "frame/editor.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "frame/error_trap.h"
@@ -353,7 +354,6 @@ EditResult editText(Module& m, const EditRequest& request) {
 }
 
 FieldEdit editField(Module& m, std::string_view text, int maxLength, int position) {
-  ColourPair before = m.kit.colour;
   const ColourPair& normal = m.block.palette.normal;
   EditRequest request;
   request.display = {m.block.snowCheck, m.block.videoSegment, m.block.videoStatusPort};
@@ -365,7 +365,12 @@ FieldEdit editField(Module& m, std::string_view text, int maxLength, int positio
   request.window = maxLength;
   request.initialText = std::string(text);
   request.position = position;
-  bool armReplace = position == 0;
+  return editFieldWith(m, std::move(request));
+}
+
+FieldEdit editFieldWith(Module& m, EditRequest request) {
+  ColourPair before = m.kit.colour;
+  bool armReplace = request.position == 0;
   for (;;) {
     const EditEnd end = runEditor(m, request, armReplace);
     const EditResult& result = end.result;

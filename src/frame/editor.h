@@ -66,6 +66,8 @@ struct FieldEdit {
 // replaces the text). Left and Right at the edges of the field continue the edit; the abort
 // key leaves for the main menu. The colour pair in use before the call is restored.
 FieldEdit editField(Module& m, std::string_view text, int maxLength, int position = 0);
+// editField over a whole request: a template, a window that scrolls, colours of its own.
+FieldEdit editFieldWith(Module& m, EditRequest request);
 // editField until the exit key is Enter, Esc or F10; any other exit key beeps and starts the
 // edit again from text.
 FieldEdit editUntilDone(Module& m, std::string_view text, int maxLength);
