@@ -223,8 +223,7 @@ Key editBound(RulesState& state, int field, bool minimum) {
   showHelp(m, minimum ? kMinHelp : kMaxHelp);
   std::string text = trimRight(shownBound(state, field, bound));
   for (;;) {
-    const FieldEdit edit = editAt(m, minimum ? 15 : 16, kTextColumn, text, date ? kMaxDateText : textWidth(state, field),
-                                  date ? dateTemplate(m.block.dateSeparator) : std::string());
+    const FieldEdit edit = editAt(m, minimum ? 15 : 16, kTextColumn, text, date ? kMaxDateText : textWidth(state, field));
     text = trimRight(edit.text);
     if (typedBound(state, field, text, bound)) return edit.key;
     beep(m);
