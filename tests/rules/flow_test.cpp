@@ -3,6 +3,7 @@
 // with Perl XBase and every index checked with q7db.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "rules/session.h"
@@ -138,6 +139,33 @@ TEST_F(RulesFlow, ADamagedRulesFileIsTheErrorScreen) {
   EXPECT_NE(trap.find("Press Enter to Continue"), std::string::npos) << trap;
   EXPECT_EQ(s.records()[0], "0|ann smith|Salem|2|1.5||19860704|1");  // nothing was run
   EXPECT_EQ(s.file("PARTS.RUL"), whole.substr(0, whole.size() / 2));
+}
+
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(std::string(Q7_SOURCE_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DemoRules, ReEvaluationMarksTheSampleRecordsOutOfRange) {
+  Session s;
+  s.database = "CUSTOMER";
+  std::string fields = sourceFile("demo/customers.fields");
+  fields.erase(fields.find_last_not_of("\r\n") + 1);
+  s.create(fields, sourceFile("demo/customers.csv"));
+  s.writeFile("CUSTOMER.RUL", sourceFile("demo/CUSTOMER.RUL"));
+  ASSERT_EQ(s.run("RY{Esc}"), 0);
+  const std::vector<std::string> records = s.records();
+  ASSERT_EQ(records.size(), 20u);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const bool marked = i == 7 || i == 19;  // 1008 owes less than 0, 1020 more than 10,000 and is older
+    EXPECT_EQ(records[i].substr(0, 2), marked ? "1|" : "0|") << records[i];
+  }
+  EXPECT_NE(records[10].find("|Coeur D'Alene|"), std::string::npos) << records[10];
+  EXPECT_NE(records[0].find("|Prefers delivery on Mondays.\\nCall before noon."), std::string::npos) << records[0];
+  EXPECT_NE(records[1].find("|19881104|0|0|"), std::string::npos) << records[1];  // ACTIVE = BALANCE > 0
+  // Saved again unchanged, the sample file keeps its bytes.
+  ASSERT_EQ(s.run("C{F10}{Esc}"), 0);
+  EXPECT_EQ(s.file("CUSTOMER.RUL"), sourceFile("demo/CUSTOMER.RUL"));
 }
 
 }  // namespace

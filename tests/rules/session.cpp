@@ -90,13 +90,17 @@ std::string Session::dumpWith(const std::string& text) const {
 }
 
 std::vector<std::string> Session::records() const {
+  // Line breaks inside a value (memo texts) are shown as "\n", so that a record is one line.
+  writeFile("records.pl",
+            "use XBase;\n"
+            "my $t = XBase->new($ARGV[0]) or die XBase->errstr;\n"
+            "for my $i (0 .. $t->last_record) {\n"
+            "  my @r = map { my $v = defined $_ ? $_ : ''; $v =~ s/\\r?\\n/\\\\n/g; $v } $t->get_record($i);\n"
+            "  print join('|', @r), \"\\n\";\n"
+            "}\n");
   int status = 0;
-  const std::string out = output(
-      "perl -MXBase -e '$t=XBase->new(shift) or die; for $i (0..$t->last_record) "
-      "{ @r=$t->get_record($i); print join(\"|\", map { defined $_ ? $_ : \"\" } @r), \"\\n\" }' " +
-          quoted(path(database + ".DBF")),
-      status);
-  if (status != 0) throw std::runtime_error("perl get_record failed");
+  const std::string out = output("perl " + quoted(path("records.pl")) + " " + quoted(path(database + ".DBF")), status);
+  if (status != 0) throw std::runtime_error("perl get_record failed: " + out);
   std::vector<std::string> lines;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
