@@ -29,10 +29,9 @@ std::string fileText(DosFile& file) {
 }
 
 // Compiles a calculated field's formula against the current fields: false when it does not
-// compile (code in error) or gives another type than the field's.
-bool compileFormula(RulesState& state, int field, FieldRule& rule, int& error) {
+// compile or gives another type than the field's.
+bool compileFormula(RulesState& state, int field, FieldRule& rule) {
   const CompiledEquation compiled = compileEquation(rule.formula, state.context.tables);
-  error = compiled.error;
   if (compiled.error != 0 || compiled.type != state.typeOf(field)) return false;
   rule.compiledFormula = compiled.code;
   return true;
@@ -64,8 +63,7 @@ void loadRules(RulesState& state) {
   if (reading.layoutChanged) {
     for (int k = 1; k <= state.fieldCount(); ++k) {
       FieldRule& rule = reading.rules[static_cast<std::size_t>(k)];
-      int ignored = 0;
-      if (isCalculated(rule) && !compileFormula(state, k, rule, ignored)) makeUserEntered(rule);
+      if (isCalculated(rule) && !compileFormula(state, k, rule)) makeUserEntered(rule);
     }
   }
   block.fieldRules = std::move(reading.rules);
