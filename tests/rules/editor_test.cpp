@@ -8,6 +8,8 @@
 
 #include "base/failure.h"
 #include "expr/dates.h"
+#include "platform/dos_error.h"
+#include "platform/files.h"
 #include "rules/field_rule.h"
 #include "rules/lookup_table.h"
 #include "rules/rules_file.h"
@@ -84,7 +86,7 @@ TEST(RuleForm, UserToCalculatedAndBackEmptiesWhatTheOtherKindUsed) {
     b.fieldRules[2].prompt = "kept";
   });
   f.run("C{Down}{Enter}C{Enter}'abc'{Enter}{Enter}U{Enter}{Esc}{F10}{Esc}");
-  const FieldRule& city = f.storedRules()[2];
+  const FieldRule city = f.storedRules()[2];
   EXPECT_EQ(city.ruleKind, 0);
   EXPECT_EQ(city.fieldTemplate, "");
   EXPECT_EQ(city.mask, "");
@@ -294,6 +296,19 @@ TEST(RulesMenu, ItemsHelpAndKeyBar) {
       "EscMain Menu",
   };
   for (const char* row : rows) EXPECT_NE(menu.find(row), std::string::npos) << row << "\n" << menu;
+}
+
+TEST(RulesFile, AFailedWriteGoesToTheErrorTrap) {
+  RulesFixture f(kFields);
+  f.db.typeKeys("C{F10}");
+  setFileFaults(FileFaults{10, dos::kDiskFull});
+  try {
+    runRulesModule(f.db.m);
+    ADD_FAILURE() << "the save did not fail";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code, dos::kDiskFull);
+  }
+  setFileFaults(std::nullopt);
 }
 
 TEST(RulesFile, ADamagedFileIsTheErrorScreen) {
