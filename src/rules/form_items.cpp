@@ -230,11 +230,14 @@ Key editBound(RulesState& state, int field, bool minimum) {
   }
 }
 
+// The formula's keys take the help line's place on row 24.
 void showFormulaKeys(Module& m) {
   clearRow(m, 24);
   setPosition(m, 24, 1);
-  showKey(m, "F1", "Fieldnames   ");
-  showKey(m, "F2", "Functions  ");
+  writeKeyCap(m, "F1");
+  writeKeyText(m, "Fieldnames   ");
+  writeKeyCap(m, "F2");
+  writeKeyText(m, "Functions  ");
   useNormal(m);
 }
 

@@ -171,7 +171,10 @@ TEST(RuleForm, AFormulaWithPickedNamesIsStoredCompiled) {
   EXPECT_EQ(qty.ruleKind, 1);
   EXPECT_EQ(qty.formula, "QTY*2");
   EXPECT_EQ(qty.compiledFormula, compileEquation("QTY*2", tablesFromHandover(f.db.m.block)).code);
-  EXPECT_NE(f.dumpWith("F1Fieldnames   F2Functions").find("Formula     : "), std::string::npos);
+  const std::string formula = f.dumpWith("Formula     : QTY*2_");
+  EXPECT_NE(formula.find("\nF1Fieldnames   F2Functions  " + std::string(52, ' ') + "\nEnterEdit    F10Save"),
+            std::string::npos)
+      << formula;
 }
 
 TEST(RuleForm, ADefaultMustFitTheMask) {
