@@ -1,6 +1,7 @@
 #include "frame/editor.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "frame/error_trap.h"
@@ -354,7 +355,6 @@ EditResult editText(Module& m, const EditRequest& request) {
 
 FieldEdit editField(Module& m, std::string_view text, int maxLength, int position,
                     EntryStart start) {
-  ColourPair before = m.kit.colour;
   const ColourPair& normal = m.block.palette.normal;
   EditRequest request;
   request.display = {m.block.snowCheck, m.block.videoSegment, m.block.videoStatusPort};
@@ -366,7 +366,12 @@ FieldEdit editField(Module& m, std::string_view text, int maxLength, int positio
   request.window = maxLength;
   request.initialText = std::string(text);
   request.position = position;
-  bool armReplace = position == 0 && start == EntryStart::fresh;
+  return editFieldWith(m, std::move(request), start);
+}
+
+FieldEdit editFieldWith(Module& m, EditRequest request, EntryStart start) {
+  ColourPair before = m.kit.colour;
+  bool armReplace = request.position == 0 && start == EntryStart::fresh;
   for (;;) {
     const EditEnd end = runEditor(m, request, armReplace);
     const EditResult& result = end.result;

@@ -73,6 +73,8 @@ enum class EntryStart : uint8_t { fresh, continuing };
 // restored.
 FieldEdit editField(Module& m, std::string_view text, int maxLength, int position = 0,
                     EntryStart start = EntryStart::fresh);
+// editField over a whole request: a template, a window that scrolls, colours of its own.
+FieldEdit editFieldWith(Module& m, EditRequest request, EntryStart start = EntryStart::fresh);
 // editField until the exit key is Enter, Esc or F10; any other exit key beeps and starts the
 // edit again from text.
 FieldEdit editUntilDone(Module& m, std::string_view text, int maxLength);

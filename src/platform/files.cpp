@@ -73,6 +73,12 @@ int resumeWrites(DosFile& file) { return writeError(host::resume(file.host)); }
 
 int closeFile(DosFile& file) { return writeError(host::close(file.host)); }
 
+int replaceWholeFile(const DriveMap& drives, std::string_view dosPath, std::string_view bytes) {
+  const HostPath target = resolvePath(drives, dosPath);
+  if (target.error) return target.error;
+  return writeError(host::replaceFile(target.path.string(), bytes));
+}
+
 int deleteFile(const DriveMap& drives, std::string_view dosPath) {
   int dir = -1;
   std::string name;
