@@ -316,7 +316,9 @@ int openPrinter(std::string_view deviceName, PrinterChannel& channel) {
   return openRoute(route, channel);
 }
 
-int writePrinter(PrinterChannel& channel, const void* data, std::size_t size) {
+int writePrinter(PrinterChannel& channel, const void* data, std::size_t size,
+                 std::size_t* written) {
+  if (written) *written = 0;
   if (channel.fd < 0) return dos::kDiskNotReady;
   // A print command that has ended must give an error, not a SIGPIPE that ends the program:
   // the signal is held back for the write and a pending one is taken away afterwards.
@@ -353,6 +355,7 @@ int writePrinter(PrinterChannel& channel, const void* data, std::size_t size) {
   while (::sigtimedwait(&pipeSet, nullptr, &zero) == SIGPIPE) {
   }
   ::pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
+  if (written) *written = done;
   return result;
 }
 
@@ -365,10 +368,19 @@ int closePrinter(PrinterChannel& channel) {
   if (channel.pid >= 0) {
     int ended = reapCommand(channel.pid);
     if (result == dos::kOk) result = ended;
-    channel.pid = -1;
+    // A command that has not ended yet is still waited for by the next close.
+    if (ended != dos::kDeviceTimeout) channel.pid = -1;
   }
   channel.toFile = false;
   return result;
+}
+
+void abandonPrinter(PrinterChannel& channel) {
+  if (channel.fd >= 0) ::close(channel.fd);
+  channel.fd = -1;
+  if (channel.pid >= 0) ::waitpid(channel.pid, nullptr, WNOHANG);
+  channel.pid = -1;
+  channel.toFile = false;
 }
 
 }  // namespace q7
