@@ -264,6 +264,9 @@ FormDefinition buildDefaultForm(const ExprTables& tables) {
     form.fields.push_back(f);
     row += rows;
   }
+  // The form has the pages its fields use: an empty page would print nothing but, on a form
+  // with a memo field, 22 empty rows for every record.
+  form.pages.resize(static_cast<std::size_t>(page));
   return form;
 }
 
