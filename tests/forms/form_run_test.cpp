@@ -282,6 +282,41 @@ TEST_F(FormRun, KeysWhilePrintingToAFileDoNothingButEsc) {
   EXPECT_NE(dumps.back().find("L o a d i n g   M a i n   M e n u"), std::string::npos);
 }
 
+TEST_F(FormRun, EscGoesBackAStep) {
+  s.form('A', customerCard());
+  // The range screen's Esc leads back to the form picker, whose Esc leaves the module.
+  ASSERT_EQ(s.run("A{Esc}{Esc}"), 0);
+  const std::vector<std::string> dumps = s.dumps();
+  ASSERT_EQ(dumps.size(), 4u);
+  EXPECT_NE(dumps[0].find("I n p u t   F o r m"), std::string::npos);
+  EXPECT_NE(dumps[1].find("P r i n t   F o r m :   R a n g e"), std::string::npos);
+  EXPECT_NE(dumps[2].find("I n p u t   F o r m"), std::string::npos);
+  EXPECT_NE(dumps[3].find("L o a d i n g   M a i n   M e n u"), std::string::npos);
+  // The destination menu's Esc leads back to the range screen.
+  ASSERT_EQ(s.run("A{F10}{Esc}{Esc}{Esc}"), 0);
+  EXPECT_NE(s.dumps()[2].find("P r i n t   F o r m :  P r i n t   D e s t i n a t i o n"), std::string::npos);
+  EXPECT_NE(s.dumps()[3].find("P r i n t   F o r m :   R a n g e"), std::string::npos);
+}
+
+TEST_F(FormRun, ThePrimaryIndexIsPutBackAfterTheRun) {
+  s.index("UPPER(NAME)", "BYNAME");
+  s.printer('A', driver);
+  // From the main menu: Input Forms, F9 and the index, the default form to a listing file;
+  // back at the main menu Input Forms again shows record number order.
+  ASSERT_EQ(s.run("F{F9}B{F10}F{F10}F{Esc}E", true), 0);
+  const std::string listing = s.listing();
+  std::vector<std::string> order;
+  for (const std::string& line : lines(listing))
+    if (line.rfind("Record Number : ", 0) == 0) order.push_back(line.substr(16));
+  EXPECT_EQ(order, (std::vector<std::string>{"2 ", "3 ", "1 ", "5 ", "4 "}));
+  std::vector<std::string> ranges;
+  for (const std::string& dump : s.dumps())
+    if (dump.find("R a n g e") != std::string::npos) ranges.push_back(dump);
+  ASSERT_EQ(ranges.size(), 3u);
+  EXPECT_NE(ranges[1].find("Primary Index : UPPER(NAME)"), std::string::npos);
+  EXPECT_NE(ranges[2].find("Primary Index : Record Number"), std::string::npos);
+}
+
 TEST_F(FormRun, ADamagedFormIsAMessage) {
   struct Case {
     std::string from, to, message;

@@ -115,6 +115,22 @@ void Session::create(const std::string& fields, const std::string& csv) const {
     throw std::runtime_error("q7db create: " + out);
 }
 
+void Session::index(const std::string& equation, const std::string& name) const {
+  std::string out;
+  if (shell(bin("q7db") + " index " + quoted(path(database + ".DBF")) + " " + quoted(equation) + " " +
+                quoted(path(name + ".NDX")),
+            &out) != 0)
+    throw std::runtime_error("q7db index: " + out);
+  // Index names at offset 16 (8 characters each), the primary index at 56, the default
+  // mode at 58.
+  std::string drf(256, '\0');
+  std::string listed = name;
+  listed.resize(40, ' ');
+  drf.replace(16, 40, listed);
+  drf[58] = 1;
+  write(database + ".DRF", drf);
+}
+
 void Session::printer(char letter, const Driver& driver) const {
   write(std::string("Q7.PT") + letter, driver.text());
   // Q7.CFG: data drive (2), data path (64), database name (8), help line (2), printer letter
@@ -132,12 +148,13 @@ void Session::form(char letter, const FormFile& form) const {
   write(database + ".IF" + letter, form.text());
 }
 
-int Session::run(const std::string& keys) const {
+int Session::run(const std::string& keys, bool mainMenu) const {
   write("keys.txt", keys);
   std::remove(path("screens.txt").c_str());
   return shell("cd " + quoted(dir.string()) + " && Q7_HOME=" + quoted(path("home")) +
                " Q7_NOW=19860704140500 timeout 20 " + bin("q7") +
-               " --headless --keys keys.txt --screens screens.txt --module forms " + database + ".DBF");
+               " --headless --keys keys.txt --screens screens.txt " + (mainMenu ? "" : "--module forms ") +
+               database + ".DBF");
 }
 
 std::vector<std::string> Session::dumps() const {

@@ -65,11 +65,14 @@ struct Session {
   std::string read(const std::string& file) const;
   // q7db create with the field list and the CSV rows (header line first).
   void create(const std::string& fields, const std::string& csv) const;
+  // q7db index, and the reference file listing that one index (primary index 0).
+  void index(const std::string& equation, const std::string& name) const;
   // Printer letter's driver file, and Q7.CFG choosing it.
   void printer(char letter, const Driver& driver) const;
   void form(char letter, const FormFile& form) const;
-  // Runs q7 on the database with the key script; returns the exit status.
-  int run(const std::string& keys) const;
+  // Runs q7 on the database with the key script (q7 --module forms, or the main menu);
+  // returns the exit status.
+  int run(const std::string& keys, bool mainMenu = false) const;
   std::vector<std::string> dumps() const;  // every screen dump, rows joined by '\n'
   std::string listing() const { return read("Q7.LST"); }
 };
