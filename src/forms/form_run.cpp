@@ -1,5 +1,6 @@
 #include "forms/form_run.h"
 
+#include "base/failure.h"
 #include "engine/record_manager.h"
 #include "forms/form_rows.h"
 #include "forms/form_value.h"
@@ -14,32 +15,48 @@ namespace q7 {
 namespace {
 
 constexpr int kPageNumberIndent = 72;
+// Lines for the printer or a listing file are written in blocks of about this size, each a
+// protected write: a run of many records makes far fewer writes than lines.
+constexpr std::size_t kBlockSize = 32 * 1024;
 
 int pageLength(const FormsState& s) { return s.m.block.printer.pageLength; }
 
+void flush(FormsState& s) { writePendingOutput(s); }
+
+void emitText(FormsState& s, std::string_view text) {
+  if (s.out.destination == Destination::screen) return printText(s.m, s.out, text);
+  s.pending += text;
+  if (s.pending.size() >= kBlockSize) flush(s);
+}
+
+void emitLine(FormsState& s, std::string_view text) {
+  emitText(s, text);
+  emitText(s, "\r\n");
+}
+
 void writeSheetHeader(FormsState& s) {
-  Module& m = s.m;
   OutputChannel& out = s.out;
   if (s.form.printPageNumbers) {
-    printLine(m, out, std::string(kPageNumberIndent, ' ') + "Page" + systemPageText(out.pageNumber));
-    printLine(m, out, "");
+    emitLine(s, std::string(kPageNumberIndent, ' ') + "Page" + systemPageText(out.pageNumber));
+    emitLine(s, "");
     out.lineNumber += 2;
   }
   bool written = false;
   for (const std::string& line : s.form.headerLines) {
     if (line.empty()) continue;
-    printLine(m, out, line);
+    emitLine(s, line);
     ++out.lineNumber;
     written = true;
   }
   if (written) {
-    printLine(m, out, "");
+    emitLine(s, "");
     ++out.lineNumber;
   }
 }
 
 void endSheet(FormsState& s) {
   s.sheetCount = 0;
+  flush(s);
   endPage(s.m, s.out);
   writeSheetHeader(s);
 }
@@ -54,15 +71,15 @@ void countFormLine(FormsState& s) {
 
 void writeBlankLines(FormsState& s) {
   for (int i = 0; i < s.form.blankLinesBetweenForms; ++i) {
-    printLine(s.m, s.out, "");
+    emitLine(s, "");
     countFormLine(s);
   }
 }
 
 void writeRow(FormsState& s, const std::string& row) {
   const int margin = s.m.block.printer.defaultLeftMargin;
-  if (margin > 0) printText(s.m, s.out, std::string(static_cast<std::size_t>(margin), ' '));
-  printLine(s.m, s.out, row);
+  if (margin > 0) emitText(s, std::string(static_cast<std::size_t>(margin), ' '));
+  emitLine(s, row);
   countFormLine(s);
 }
 
@@ -72,6 +89,7 @@ bool isStopKey(const Module& m, Key key) { return key == keys::kEsc || isAbortKe
 bool singlePagePrompt(FormsState& s) {
   Module& m = s.m;
   const KeyTable& t = m.block.keyTable;
+  flush(s);
   const KitState saved = m.kit;
   bool carryOn = true;
   for (;;) {
@@ -147,6 +165,7 @@ bool printRecord(FormsState& s, const FormLayout& layout, const FormValueSource&
     writeTextAt(m, 6, 18, number + "    ");
   }
   if (s.form.printRecordNumber) {
+    flush(s);
     printLineUnprotected(m, out, "Record Number : " + number + " ");
     countFormLine(s);
   }
@@ -168,9 +187,7 @@ bool printRecord(FormsState& s, const FormLayout& layout, const FormValueSource&
   return true;
 }
 
-}  // namespace
-
-void printForms(FormsState& s) {
+void runOverRange(FormsState& s) {
   Module& m = s.m;
   OutputChannel& out = s.out;
   clearScreen(m);
@@ -210,7 +227,7 @@ void printForms(FormsState& s) {
         writeBlankLines(s);
       }
     }
-    if (!printRecord(s, layout, source, record)) return;
+    if (!printRecord(s, layout, source, record)) break;
     if (pageLength(s) > 0) {
       ++s.sheetCount;
       formBefore = true;
@@ -218,9 +235,29 @@ void printForms(FormsState& s) {
       writeBlankLines(s);
     }
   }
+  flush(s);
   if (endOfRange && out.destination == Destination::screen) {
     setPosition(m, 25, 20);
     pressEnter(m);
+  }
+}
+
+}  // namespace
+
+void writePendingOutput(FormsState& s) {
+  if (s.pending.empty()) return;
+  std::string bytes;
+  bytes.swap(s.pending);
+  printText(s.m, s.out, bytes);
+}
+
+void printForms(FormsState& s) {
+  try {
+    runOverRange(s);
+  } catch (const Failure&) {
+    // The error trap ends the module: what was printed so far is written first.
+    writePendingOutput(s);
+    throw;
   }
 }
 

@@ -67,6 +67,7 @@ void runFormsModule(Module& m) {
   LeaveGuard guard{state};
   setAbortCleanup(m, [&state] {
     restorePrimaryIndex(state);
+    writePendingOutput(state);
     closeOutput(state.m, state.out);
   });
   runForms(state);
