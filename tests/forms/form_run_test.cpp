@@ -282,6 +282,27 @@ TEST_F(FormRun, KeysWhilePrintingToAFileDoNothingButEsc) {
   EXPECT_NE(dumps.back().find("L o a d i n g   M a i n   M e n u"), std::string::npos);
 }
 
+TEST_F(FormRun, SingleSheetsOnThePrinterAndEscAtThePause) {
+  s.printer('A', driver);
+  s.write("home/printers", "PRN = file " + s.path("printed.txt") + "\n");
+  FormFile card = customerCard();
+  card.formsPerPage = 2;
+  card.printRecordNumber = 1;
+  s.form('A', card);
+  // Printer, single sheets Y, F10 prints; the pause before the second sheet takes Esc, and
+  // the End of Session screen F10.
+  ASSERT_EQ(s.run("A{F10}PY{F10}{Esc}{F10}"), 0);
+  const std::string printed = s.read("printed.txt");
+  EXPECT_NE(printed.find("Record Number : 2 "), std::string::npos);
+  EXPECT_EQ(printed.find("Record Number : 3 "), std::string::npos);
+  EXPECT_EQ(printed.substr(printed.size() - 2), "\x1B@");  // the reset codes: the run was closed
+  const std::vector<std::string> dumps = s.dumps();
+  ASSERT_GE(dumps.size(), 3u);
+  EXPECT_NE(dumps[dumps.size() - 3].find("Any KeyNext Sheet"), std::string::npos);
+  EXPECT_NE(dumps[dumps.size() - 2].find("E n d   o f   S e s s i o n"), std::string::npos);
+  EXPECT_NE(dumps.back().find("L o a d i n g   M a i n   M e n u"), std::string::npos);
+}
+
 TEST_F(FormRun, EscGoesBackAStep) {
   s.form('A', customerCard());
   // The range screen's Esc leads back to the form picker, whose Esc leaves the module.
