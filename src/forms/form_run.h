@@ -7,9 +7,9 @@
 // the line number reaches the driver's page length - 1, the sheet is ended (endPage) and the
 // next one starts with its header, so the last text line of a sheet is line page length - 2.
 // After each form (page length above 0) the sheet's form count goes up; before the next form
-// the sheet is ended when it holds formsPerPage forms, otherwise blankLinesBetweenForms
-// empty lines are written. After the last form nothing more is written. With page length 0
-// no sheet ends and every form is followed by the empty lines.
+// the sheet is ended when it holds formsPerPage forms (0: only a full sheet ends), otherwise
+// blankLinesBetweenForms empty lines are written. After the last form nothing more is
+// written. With page length 0 no sheet ends and every form is followed by the empty lines.
 //
 // Each form is preceded, with printRecordNumber, by "Record Number : N ". Rows get the
 // driver's default left margin as blanks in front.
