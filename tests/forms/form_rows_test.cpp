@@ -162,7 +162,9 @@ TEST(FormRows, FinishingARow) {
   for (const Case& c : cases) {
     std::string row = c.row;
     EXPECT_EQ(finishFormRow(row, codes, c.skip), c.printed) << c.row;
-    if (c.printed) EXPECT_EQ(row, c.result);
+    if (c.printed) {
+      EXPECT_EQ(row, c.result);
+    }
   }
 }
 
