@@ -24,12 +24,6 @@ ExprTables databaseTables() {
   return t;
 }
 
-std::string blankPages(int pages) {
-  std::string text;
-  for (int i = 0; i < pages * kFormRows; ++i) text += "\r\n";
-  return text;
-}
-
 // A form of one page with one local field (TOTAL = PRICE*2, code given as bytes or left out)
 // and three fields: NAME stored under a wrong number, TOTAL, and a name the database lacks.
 std::string sampleForm(const std::string& codeLines) {
@@ -83,7 +77,9 @@ TEST(FormFile, DamagedFormsAreRefusedWithTheirLine) {
     FormDefinition form;
     std::string error;
     const bool read = readFormText(whole.substr(0, cut), tables, form, error);
-    if (!read) EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+    if (!read) {
+      EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+    }
   }
   struct Case {
     std::string from, to, message;
