@@ -2,37 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <stdexcept>
-#include <sys/wait.h>
 
 namespace q7::test {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bin(const std::string& program) { return std::string(Q7_BIN_DIR) + "/" + program; }
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-int shell(const std::string& command, std::string* output = nullptr) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) throw std::runtime_error("popen failed");
-  std::string out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int raw = pclose(pipe);
-  if (output) *output = out;
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
 
 const std::string kCrLf = "\r\n";
 
@@ -84,43 +62,13 @@ std::string FormFile::text() const {
   return out;
 }
 
-Session::Session() {
-  std::string pattern = (fs::temp_directory_path() / "q7formsXXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  dir = pattern;
-  fs::create_directory(dir / "home");
-}
-
-Session::~Session() {
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
-}
-
-void Session::write(const std::string& file, const std::string& content) const {
-  std::ofstream out(dir / file, std::ios::binary);
-  out << content;
-}
-
-std::string Session::read(const std::string& file) const {
-  std::ifstream in(dir / file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void Session::create(const std::string& fields, const std::string& csv) const {
   write("rows.csv", csv);
-  std::string out;
-  if (shell(bin("q7db") + " create " + quoted(path(database + ".DBF")) + " " + quoted(fields) + " --from " +
-                quoted(path("rows.csv")),
-            &out) != 0)
-    throw std::runtime_error("q7db create: " + out);
+  suite.q7db({"create", path(database + ".DBF"), fields, "--from", path("rows.csv")});
 }
 
 void Session::index(const std::string& equation, const std::string& name) const {
-  std::string out;
-  if (shell(bin("q7db") + " index " + quoted(path(database + ".DBF")) + " " + quoted(equation) + " " +
-                quoted(path(name + ".NDX")),
-            &out) != 0)
-    throw std::runtime_error("q7db index: " + out);
+  suite.q7db({"index", path(database + ".DBF"), equation, path(name + ".NDX")});
   // Index names at offset 16 (8 characters each), the primary index at 56, the default
   // mode at 58.
   std::string drf(256, '\0');
@@ -149,23 +97,19 @@ void Session::form(char letter, const FormFile& form) const {
 }
 
 int Session::run(const std::string& keys, bool mainMenu) const {
-  write("keys.txt", keys);
-  std::remove(path("screens.txt").c_str());
-  return shell("cd " + quoted(dir.string()) + " && Q7_HOME=" + quoted(path("home")) +
-               " Q7_NOW=19860704140500 timeout 20 " + bin("q7") +
-               " --headless --keys keys.txt --screens screens.txt " + (mainMenu ? "" : "--module forms ") +
-               database + ".DBF");
+  std::vector<std::string> args;
+  if (!mainMenu) args = {"--module", "forms"};
+  args.push_back(database + ".DBF");
+  last = suite.run("q7", args, keys.c_str());
+  return last.status;
 }
 
 std::vector<std::string> Session::dumps() const {
-  const std::string all = read("screens.txt");
-  const std::string rule = std::string(80, '-') + "\n";
   std::vector<std::string> out;
-  for (std::size_t start = 0; start < all.size();) {
-    std::size_t end = all.find(rule, start);
-    if (end == std::string::npos) end = all.size();
-    out.push_back(all.substr(start, end - start));
-    start = end + rule.size();
+  for (const Screen& screen : last.screens) {
+    std::string text;
+    for (const std::string& row : screen) text += (text.empty() ? "" : "\n") + row;
+    out.push_back(text);
   }
   return out;
 }

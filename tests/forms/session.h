@@ -1,13 +1,14 @@
-// Whole sessions of the form module: a database made with q7db in a fresh directory, form
-// files and printer drivers beside it, `q7 --headless --module forms` typing a key script
-// with the clock fixed, and the listing file and screen dumps read back afterwards. Listing
-// files are compared byte for byte with golden files in tests/forms/golden (written afresh
-// when Q7_UPDATE_GOLDEN is set).
+// Whole sessions of the form module: a database made with q7db, form files and printer
+// drivers beside it, `q7 --headless --module forms` typing a key script with the clock
+// fixed, and the listing file and screen dumps read back afterwards. Listing files are
+// compared byte for byte with golden files in tests/forms/golden (written afresh when
+// Q7_UPDATE_GOLDEN is set).
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/session.h"
 
 namespace q7::test {
 
@@ -51,18 +52,18 @@ struct FormFile {
   std::string text() const;
 };
 
+// A session directory (tests/support) with the clock at 4 July 1986, 14:05, holding the
+// database CUSTOMER and what the tests put beside it.
 struct Session {
-  std::filesystem::path dir;
+  SuiteDir suite;
   std::string database = "CUSTOMER";
+  mutable RunResult last;  // of the last run
 
-  Session();
-  ~Session();
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  Session() { suite.now = "19860704140500"; }
 
-  std::string path(const std::string& file) const { return (dir / file).string(); }
-  void write(const std::string& file, const std::string& content) const;
-  std::string read(const std::string& file) const;
+  std::string path(const std::string& file) const { return (suite.root / file).string(); }
+  void write(const std::string& file, const std::string& content) const { suite.write(file, content); }
+  std::string read(const std::string& file) const { return suite.read(file); }
   // q7db create with the field list and the CSV rows (header line first).
   void create(const std::string& fields, const std::string& csv) const;
   // q7db index, and the reference file listing that one index (primary index 0).
@@ -73,7 +74,7 @@ struct Session {
   // Runs q7 on the database with the key script (q7 --module forms, or the main menu);
   // returns the exit status.
   int run(const std::string& keys, bool mainMenu = false) const;
-  std::vector<std::string> dumps() const;  // every screen dump, rows joined by '\n'
+  std::vector<std::string> dumps() const;  // the last run's screens, rows joined by '\n'
   std::string listing() const { return read("Q7.LST"); }
 };
 
