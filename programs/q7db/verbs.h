@@ -15,6 +15,9 @@ int runKeys(const Args& args);
 int runCheck(const Args& args);
 int runCreate(const Args& args);
 
+// The table as CSV (verbs_export.cpp).
+int runExport(const Args& args);
+
 // Expression verbs (verbs_expr.cpp).
 int runCompile(const Args& args);
 int runEval(const Args& args);

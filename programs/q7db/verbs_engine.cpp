@@ -16,6 +16,8 @@
 #include "equation_keys.h"
 #include "expr/equation.h"
 #include "expr/value_text.h"
+#include "csv.h"
+#include "table_lock.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -297,59 +299,6 @@ bool parseFieldSpec(const std::string& text, std::vector<eng::FieldSpec>& specs,
 
 // Reads the rows of a CSV file: fields split by commas, double quotes around a field that
 // holds commas, quotes ("" for one) or line breaks.
-bool readCsv(const std::string& path, std::vector<std::vector<std::string>>& rows, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open";
-    return false;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> row;
-  std::string field;
-  bool inQuotes = false, any = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inQuotes) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        inQuotes = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      inQuotes = true;
-      any = true;
-    } else if (c == ',') {
-      row.push_back(field);
-      field.clear();
-      any = true;
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      if (any || !field.empty()) {
-        row.push_back(field);
-        rows.push_back(row);
-      }
-      row.clear();
-      field.clear();
-      any = false;
-    } else {
-      field += c;
-      any = true;
-    }
-  }
-  if (inQuotes) {
-    error = path + ": a quoted field has no end";
-    return false;
-  }
-  if (any || !field.empty()) {
-    row.push_back(field);
-    rows.push_back(row);
-  }
-  return true;
-}
-
 std::string withCrLf(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -357,6 +306,24 @@ std::string withCrLf(const std::string& text) {
     out += text[i];
   }
   return out;
+}
+
+// The number of digits after the point of a number written in plain decimals, or -1 when
+// it is written otherwise (an exponent, a sign inside, letters).
+int decimalsWritten(const std::string& v) {
+  std::size_t i = v[0] == '-' ? 1 : 0;
+  int before = 0, after = -1;
+  for (; i < v.size(); ++i) {
+    if (v[i] == '.' && after < 0) {
+      after = 0;
+    } else if (v[i] >= '0' && v[i] <= '9') {
+      (after < 0 ? before : after) += 1;
+    } else {
+      return -1;
+    }
+  }
+  if (before == 0) return -1;
+  return after < 0 ? 0 : after == 0 ? -1 : after;
 }
 
 // The stored text of a value for a field; false with error when it does not fit.
@@ -376,6 +343,16 @@ bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::str
       const char* b = v.data() + (v[0] == '+' ? 1 : 0);
       auto [end, ec] = std::from_chars(b, v.data() + v.size(), number);
       if (ec != std::errc() || end != v.data() + v.size()) return error = "not a number for " + f.name, false;
+      const int written = v[0] == '+' ? -1 : decimalsWritten(v);
+      if (written >= 0 && written <= f.decimals) {
+        // Plain decimals the field can hold: kept digit for digit, zeros added to its decimals.
+        std::string digits = v;
+        if (written == 0 && f.decimals > 0) digits += '.';
+        digits.append(static_cast<std::size_t>(f.decimals - written), '0');
+        if (digits.size() > width) return error = "too wide for " + f.name, false;
+        out.replace(width - digits.size(), digits.size(), digits);
+        return true;
+      }
       char buf[64];
       int n = std::snprintf(buf, sizeof buf, "%*.*f", f.width, f.decimals, number);
       if (n < 0 || static_cast<std::size_t>(n) > width) return error = "too wide for " + f.name, false;
@@ -420,17 +397,33 @@ bool isHeaderRow(const std::vector<std::string>& row, const std::vector<eng::Fie
 }  // namespace
 
 int runCreate(const Args& args) {
-  const char* usage = "usage: q7db create FILE.DBF FIELDSPEC [--from CSV]";
-  if (args.size() != 2 && !(args.size() == 4 && args[2] == "--from")) return badArgument(usage);
+  const char* usage = "usage: q7db create FILE.DBF FIELDSPEC [--from CSV [--raw]]";
+  const bool raw = args.size() == 5 && args[4] == "--raw";
+  if (args.size() != 2 && !((args.size() == 4 || raw) && args[2] == "--from")) return badArgument(usage);
   std::vector<eng::FieldSpec> specs;
   std::string error;
   if (!parseFieldSpec(args[1], specs, error)) return badArgument(error);
-  std::vector<std::vector<std::string>> rows;
-  if (args.size() == 4 && !readCsv(args[3], rows, error)) return badArgument(error);
+  std::vector<CsvRow> rows;
+  if (args.size() >= 4 && !readCsv(args[3], rows, error)) return badArgument(error);
+  // The CSV's text is UTF-8 (what export writes), unless --raw says its bytes are the table's.
+  for (std::size_t i = 0; i < rows.size() && !raw; ++i) {
+    for (std::string& value : rows[i]) {
+      std::string bytes;
+      if (!utf8ToCp437Text(value, bytes, error))
+        return badArgument(args[3] + ": row " + std::to_string(i + 1) + ": " + error);
+      value = std::move(bytes);
+    }
+  }
+  TableLock lock;
+  if (!lockTable(args[0], true, lock, error)) return badArgument(error);
   if (eng::createDatabase(args[0], specs, error) != eng::kStatusOk) return badArgument(error);
   if (rows.empty()) return 0;
   eng::RecordManager rm;
-  if (rm.openDatabase(args[0]) != eng::kStatusOk) return badArgument(rm.errorMessage());
+  // The lock taken before the table was made again is kept while it is filled.
+  const bool sameFile = lock.fd >= 0 && sameInode(lock.fd, args[0]);
+  const int opened = sameFile ? rm.adoptDatabase(args[0], lock.fd) : rm.openDatabase(args[0]);
+  if (opened != eng::kStatusOk) return badArgument(rm.errorMessage());
+  if (sameFile) lock.fd = -1;  // the record manager's now
   const auto& fields = rm.fields();
   std::size_t first = isHeaderRow(rows[0], fields) ? 1 : 0;
   std::string value;

@@ -5,6 +5,7 @@
 #include "engine/record_manager.h"
 #include "equation_keys.h"
 #include "expr/equation.h"
+#include "table_lock.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -13,6 +14,9 @@ namespace eng = q7::engine;
 
 int runIndex(const Args& args) {
   if (args.size() != 3) return badArgument("usage: q7db index FILE.DBF EQUATION FILE.NDX");
+  TableLock lock;
+  std::string lockError;
+  if (!lockTable(args[0], false, lock, lockError)) return badArgument(lockError);
   eng::RecordManager rm;
   if (rm.openDatabase(args[0], eng::OpenFor::reading) != eng::kStatusOk) return badArgument(rm.errorMessage());
   std::string evalError;

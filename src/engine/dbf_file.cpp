@@ -52,6 +52,62 @@ std::string checkField(char type, int width, int decimals) {
   }
 }
 
+// What the suite reads, for the refusals of other formats.
+constexpr const char* kWhatIsRead =
+    "; this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)";
+
+// The table format another xBase program writes with this version byte, or nullptr for a
+// byte no known format uses.
+const char* formatOfVersion(unsigned char version) {
+  switch (version) {
+    case 0x02: return "a FoxBase table";
+    case 0x04: return "a dBASE IV or later table";
+    case 0x05: return "a dBASE 5 table";
+    case 0x07: return "a Visual Objects table";
+    case 0x30: case 0x31: case 0x32: return "a Visual FoxPro table";
+    case 0x43: case 0x63: return "a dBASE IV SQL table";
+    case 0x7B: case 0x8B: return "a dBASE IV table with a memo file";
+    case 0x8C: return "a dBASE 7 table with a memo file";
+    case 0x87: return "a Visual Objects table with a memo file";
+    case 0xCB: return "a dBASE IV SQL table with a memo file";
+    case 0xE5: return "a Clipper SIX table with a memo file";
+    case 0xF5: return "a FoxPro 2 table with a memo file";
+    case 0xFB: return "a FoxBase table with a memo file";
+    default: return nullptr;
+  }
+}
+
+// The name of a field type that other xBase formats have and dBASE III does not.
+const char* foreignFieldType(char type) {
+  switch (type) {
+    case 'F': return "floating point, dBASE IV";
+    case 'B': return "binary or double, dBASE 5 and Visual FoxPro";
+    case 'G': return "OLE object";
+    case 'P': return "picture, FoxPro";
+    case 'Y': return "currency, Visual FoxPro";
+    case 'T': return "date and time, Visual FoxPro";
+    case 'I': return "integer, Visual FoxPro";
+    case 'V': return "variable text, Visual FoxPro";
+    case 'Q': return "variable binary, Visual FoxPro";
+    case 'W': return "blob, Visual FoxPro";
+    case '@': return "timestamp, dBASE 7";
+    case '+': return "autoincrement, dBASE 7";
+    case 'O': return "double, dBASE 7";
+    default: return nullptr;
+  }
+}
+
+// A type byte as the message shows it: the letter, or its code when it is no printable one.
+std::string printableType(unsigned char type) {
+  if (type > 0x20 && type < 0x7F) return std::string(1, static_cast<char>(type));
+  return "byte " + std::to_string(type);
+}
+
+std::string hexByte(unsigned char b) {
+  static const char digits[] = "0123456789ABCDEF";
+  return std::string{digits[b >> 4], digits[b & 15]} + "h";
+}
+
 Problem damaged(const DbfTable& t, int detail, const std::string& what) {
   return problem(detail, baseName(t.file.path) + ": " + what);
 }
@@ -103,13 +159,20 @@ void cacheRecord(DbfTable& t, uint32_t recno, const char* record) {
 Problem parseDbfHeader(const unsigned char* b, std::size_t size, uint64_t fileSize,
                        DbfLayout& layout) {
   auto bad = [](int d, const std::string& what) { return problem(d, what); };
-  if (size < 32 || fileSize < 32) return bad(detail::kNotDbase, "not a dBASE III file");
+  if (size < 32 || fileSize < 32) return bad(detail::kNotDbase, std::string("not a dBASE III file (too short)") + kWhatIsRead);
   layout = DbfLayout{};
   layout.version = b[0];
-  if ((b[0] & 0x07) != 0x03) return bad(detail::kNotDbase, "not a dBASE III file");
+  if (b[0] != 0x03 && b[0] != 0x83) {
+    const char* format = formatOfVersion(b[0]);
+    const std::string what = format ? std::string(format) + " (version byte " + hexByte(b[0]) + ")"
+                                    : "not a dBASE III file (version byte " + hexByte(b[0]) + ")";
+    return bad(detail::kNotDbase, what + kWhatIsRead);
+  }
   layout.recordCount = get32(b + 4);
   layout.headerLength = get16(b + 8);
   layout.recordLength = get16(b + 10);
+  if (layout.headerLength >= 33 && layout.headerLength <= size && b[32] == 0x0D)
+    return bad(detail::kBadFieldTable, "a table with no fields");
   if (layout.headerLength < 65 || layout.headerLength > fileSize || layout.headerLength > size)
     return bad(detail::kBadHeader, "header length out of range");
   std::size_t off = 32;
@@ -128,6 +191,12 @@ Problem parseDbfHeader(const unsigned char* b, std::size_t size, uint64_t fileSi
     f.width = d[16];
     f.decimals = f.type == 'N' ? d[17] : 0;
     f.offset = offset;
+    if (const char* foreign = foreignFieldType(f.type))
+      return bad(detail::kBadFieldTable, "field " + f.name + " has type " + f.type + " (" + foreign +
+                                             "), which dBASE III tables do not have");
+    if (!f.name.empty() && std::string_view("CNDLM").find(f.type) == std::string_view::npos)
+      return bad(detail::kBadFieldTable, "field " + f.name + " has type " + printableType(d[11]) +
+                                             ", which dBASE III tables do not have (C, N, D, L, M)");
     std::string wrong = f.name.empty() ? "name" : checkField(f.type, f.width, f.decimals);
     if (!wrong.empty())
       return bad(detail::kBadFieldTable,

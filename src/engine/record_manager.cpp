@@ -144,8 +144,15 @@ int RecordManager::openData(const std::string& hostPath, OpenFor mode, int file,
   if (d->writing && adoptFd < 0 && ::flock(d->table.file.fd, LOCK_EX | LOCK_NB) != 0)
     return fail(detail::kInUse, FileKind::data, baseName(hostPath) + ": in use by another program");
   if (d->table.layout.hasMemoFields) {
-    // A missing memo file leaves the data readable; reading a memo then reports it.
-    d->memoOpen = !openDbt(memoPathFor(hostPath), d->writing, d->memo);
+    // A table with memo fields is not opened without its memo file: its memo references
+    // would point at nothing, and a write would lose them. A memo file that is there but
+    // damaged leaves the data readable; reading a memo then reports it.
+    const std::string memoPath = memoPathFor(hostPath);
+    if (::access(memoPath.c_str(), F_OK) != 0 && errno == ENOENT)
+      return fail(detail::kNoMemoFile, FileKind::data,
+                  baseName(hostPath) + ": its memo file " + baseName(memoPath) +
+                      " is missing (the table has memo fields)");
+    d->memoOpen = !openDbt(memoPath, d->writing, d->memo);
   }
   recordBuffers_[static_cast<std::size_t>(file)].assign(d->table.layout.recordLength - 1, ' ');
   files_[static_cast<std::size_t>(file)] = std::move(d);

@@ -1,7 +1,6 @@
 // Decoding byte code into steps, and the cache of decoded codes.
 #include "expr/decoded_code.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "expr/equation.h"
@@ -59,61 +58,6 @@ DecodedStep operatorStep(uint8_t opcode, int index, LetterStack& stack) {
   stack.push(result);
   return step;
 }
-
-// For steps that run on plain numbers (leaving one value, which comes from a field or an
-// operator: a constant alone keeps the very bytes it was written with), notes the highest
-// field number and the deepest stack they need.
-void noteNumbersOnly(DecodedCode& decoded) {
-  const std::vector<DecodedStep>& steps = decoded.steps;
-  decoded.numbersOnly = false;
-  if (steps.size() < 2 || steps[steps.size() - 2].kind == StepKind::pushNumber) return;
-  int depth = 0;
-  for (const DecodedStep& step : steps) {
-    switch (step.kind) {
-      case StepKind::pushNumber:
-        if (step.letter != 'N') return;
-        ++depth;
-        break;
-      case StepKind::fieldNumber:
-        ++depth;
-        decoded.highestField = std::max(decoded.highestField, static_cast<int>(step.field));
-        break;
-      case StepKind::binary:
-        if (step.code != op::kDivide) return;
-        --depth;
-        break;
-      case StepKind::addNumbers:
-      case StepKind::subtractNumbers:
-      case StepKind::multiplyNumbers:
-        --depth;
-        break;
-      case StepKind::negate:
-        break;
-      case StepKind::end:
-        if (depth != 1) return;  // values left over
-        break;
-      default:
-        return;
-    }
-    decoded.depth = std::max(decoded.depth, depth);
-  }
-  decoded.numbersOnly = true;
-  // A constant followed by the operator that takes it as its right operand becomes one step.
-  std::vector<DecodedStep>& fused = decoded.numberSteps;
-  for (const DecodedStep& step : steps) {
-    StepKind withConstant = step.kind == StepKind::addNumbers        ? StepKind::addConstant
-                            : step.kind == StepKind::subtractNumbers ? StepKind::subtractConstant
-                            : step.kind == StepKind::multiplyNumbers ? StepKind::multiplyConstant
-                            : step.kind == StepKind::binary          ? StepKind::divideConstant
-                                                                     : StepKind::end;
-    if (withConstant != StepKind::end && !fused.empty() &&
-        fused.back().kind == StepKind::pushNumber)
-      fused.back().kind = withConstant;
-    else
-      fused.push_back(step);
-  }
-}
-
 
 void decodeSteps(std::string_view code, DecodedCode& decoded) {
   decoded.code.assign(code);
@@ -193,10 +137,6 @@ void decodeCode(std::string_view code, DecodedCode& decoded) {
   decodeSteps(code, decoded);
   if (decoded.steps.empty() || decoded.steps.back().kind != StepKind::fail)
     decoded.steps.push_back({.kind = StepKind::end});
-  decoded.highestField = 0;
-  decoded.depth = 0;
-  decoded.numberSteps.clear();
-  noteNumbersOnly(decoded);
 }
 
 const DecodedCode& findOrDecode(DecodedCache& cache, std::string_view code) {

@@ -38,13 +38,8 @@ enum class StepKind : uint8_t {
   anyOperator,     // code: the operator, types checked when it runs (they follow a call)
   fail,            // error: the evaluation error code
   end,             // after the last step
-  // Only in numberSteps: a number constant (real, decimals) taken as the right operand.
-  addConstant,
-  subtractConstant,
-  multiplyConstant,
-  divideConstant,
 };
-inline constexpr int kStepKinds = static_cast<int>(StepKind::divideConstant) + 1;
+inline constexpr int kStepKinds = static_cast<int>(StepKind::end) + 1;
 
 struct DecodedStep {
   StepKind kind;
@@ -61,14 +56,6 @@ struct DecodedStep {
 struct DecodedCode {
   std::string code;  // the byte code decoded; text constants point into it
   std::vector<DecodedStep> steps;  // ended by a step of kind end (or fail)
-  // The code computes a number from N fields and N constants with + - * / and unary minus,
-  // ending with a field or an operator: it can run on plain numbers (evaluate_equation.cpp),
-  // reading fields up to highestField on a stack of depth entries. numberSteps are its steps
-  // for that, a constant and the operator that takes it made one step.
-  bool numbersOnly = false;
-  int highestField = 0;
-  int depth = 0;
-  std::vector<DecodedStep> numberSteps;
 };
 
 // The codes a context decoded, found again by their bytes. A slot is refilled when all are

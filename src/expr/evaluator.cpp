@@ -1,5 +1,5 @@
-// evaluateDecoded: the stack machine over typed values, for decoded code of any kind. Operands
-// are pushed as the code names them; operators and function calls pop their operands and push
+// evaluateEquation: the stack machine that runs byte code, on its decoded form. Operands are
+// pushed as the code names them; operators and function calls pop their operands and push
 // their result. Nothing is parsed and nothing is allocated on the way: constants come ready
 // in the decoded steps, fields are cut from the record by number, texts are views or live in
 // the stack entries' buffers.
@@ -15,7 +15,6 @@
 #include "expr/functions.h"
 #include "expr/number_text.h"
 #include "expr/opcodes.h"
-#include "expr/typed_run.h"
 
 namespace q7 {
 
@@ -217,16 +216,27 @@ void deliver(const EvalValue& v, EvalResult& result) {
 
 }  // namespace
 
-// Runs the decoded code and puts its value or its error into result. Each step jumps straight
-// to the next one's handler (a table of label addresses by step kind), and the step and the
-// stack's top stay in registers.
-void evaluateDecoded(ExprContext& context, const DecodedCode& decoded, EvalResult& result) {
+// Finds the code's decoded form (the one the context ran last is tried first, inline), runs
+// it and puts its value or its error into result. Each step jumps straight to the next one's
+// handler (a table of label addresses by step kind), and the step and the stack's top stay in
+// registers.
+void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& result) {
   static const void* const kHandlers[kStepKinds] = {
       &&pushLogical, &&pushText, &&pushNumber, &&fieldNumber, &&fieldDate,
       &&fieldLogical, &&fieldText, &&call, &&addNumbers, &&subtractNumbers,
       &&multiplyNumbers, &&binaryStep, &&negate, &&logicalNot, &&anyOperator,
-      &&fail, &&end, &&numberSteps, &&numberSteps, &&numberSteps, &&numberSteps};
-  static_assert(kStepKinds == 21);
+      &&fail, &&end};
+  static_assert(kStepKinds == 17);
+  context.invertUsed = false;
+  if (code.empty()) {
+    setResultError(result, kEvalNoEquation);
+    return;
+  }
+  DecodedCache& cache = context.decoded;
+  const DecodedCode* found = &cache.slots[static_cast<std::size_t>(cache.lastFound)];
+  if (!sameCode(found->code, code)) [[unlikely]]
+    found = &findOrDecode(cache, code);
+  const DecodedCode& decoded = *found;
   EvalValue stack[kEvalStackSize];  // left uninitialised: entries are written before they are read
   const int limit = std::clamp(context.tables.evalStackLimit, 0, kEvalStackSize - 1);
   EvalValue* next = stack;  // the entry above the top
@@ -329,9 +339,6 @@ anyOperator:
 fail:
   error = step->error;
   goto failed;
-numberSteps:  // never reached: these kinds are only in numberSteps
-  error = kEvalIllegalOpcode;
-  goto failed;
 end:
   if (next == stack) {
     error = kEvalStackEmpty;
@@ -343,6 +350,12 @@ end:
   }
 failed:
   setResultError(result, error);
+}
+
+EvalResult evaluateEquation(std::string_view code, ExprContext& context) {
+  EvalResult result;
+  evaluateEquation(code, context, result);
+  return result;
 }
 
 }  // namespace q7

@@ -34,7 +34,8 @@ void goToEntry(Module& m, const ChoiceList& l, int i) {
 void drawPlain(Module& m, const ChoiceList& l, int i) {
   goToEntry(m, l, i);
   if (has(l, choice::kHotLetters)) {
-    recolourHot(m, barWidthOf(l));
+    const bool own = l.markHotLetterItself && static_cast<std::size_t>(i) < l.hotLetters.size();
+    recolourHot(m, barWidthOf(l), own ? l.hotLetters[static_cast<std::size_t>(i)] : 0);
   } else {
     useKeyText(m);
     setAttributes(m, barWidthOf(l));
@@ -120,9 +121,9 @@ bool move(const KeyTable& t, ChoiceList& l, Key key) {
     c = c == last ? 0 : std::min(c + 5, last);
   } else if (matchesRole(key, t.previousField)) {
     c = c == 0 ? last : std::max(c - 5, 0);
-  } else if (matchesRole(key, t.firstItem)) {
+  } else if (matchesRole(key, t.firstItem) || (l.homeEndToEnds && matchesRole(key, t.home))) {
     c = 0;
-  } else if (matchesRole(key, t.lastItem)) {
+  } else if (matchesRole(key, t.lastItem) || (l.homeEndToEnds && matchesRole(key, t.end))) {
     c = last;
   } else if (has(l, choice::kColumns) &&
              (matchesRole(key, t.right) || matchesRole(key, t.left) || matchesRole(key, t.home) || matchesRole(key, t.end))) {

@@ -38,6 +38,11 @@ struct ChoiceList {
   int promptColumn = 25;
   std::string promptText;
   std::string hotLetters;  // one per entry, in entry order
+  // The main menu's own ways, beside the module menus': the hot letter is marked where it
+  // stands in the entry (not at the entry's first capital), and Home and End go to the first
+  // and the last entry as the first-item and last-item keys do.
+  bool markHotLetterItself = false;
+  bool homeEndToEnds = false;
   std::vector<std::string> itemHelp;
   int current = 0;  // entry under the bar, from 0: in with kStartEntry, always out
   int options = 0;

@@ -113,7 +113,7 @@ void writeHotText(Module& m, std::string_view text) {
   putText(m, text, [&](std::size_t i) { return i == hotAt ? hot : normal; });
 }
 
-void recolourHot(Module& m, int count) {
+void recolourHot(Module& m, int count, char hotLetter) {
   ScreenBuffer& screen = screenOf(m);
   const uint8_t normal = attributeOf(m.block.palette.normal);
   const uint8_t hot = attributeOf(m.block.palette.keyText);
@@ -122,7 +122,7 @@ void recolourHot(Module& m, int count) {
   for (int cell = first; cell < first + count; ++cell) {
     if (!onScreen(cell)) continue;
     Cell& c = screen.cells[cell];
-    const bool isHot = !hotFound && isCapital(c.ch);
+    const bool isHot = !hotFound && isCapital(c.ch) && (hotLetter == 0 || c.ch == static_cast<uint8_t>(hotLetter));
     hotFound = hotFound || isHot;
     c.attr = isHot ? hot : normal;
   }

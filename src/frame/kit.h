@@ -33,7 +33,9 @@ void setAttributes(Module& m, int count);  // recolours count cells, characters 
 void clearCells(Module& m, int count);     // count blanks in the current pair
 void clearLine(Module& m);                 // clearCells(80)
 void writeHotText(Module& m, std::string_view text);  // the current pair stays as it was
-void recolourHot(Module& m, int count);
+// The next count cells in the normal pair, but for the hot letter in the key-text pair: the
+// first capital, or the first capital equal to hotLetter when one is given.
+void recolourHot(Module& m, int count, char hotLetter = 0);
 std::string saveRow(const Module& m, int row);  // 160 bytes: character, attribute pairs
 void restoreRow(Module& m, int row, const std::string& saved);
 void writeKeyCap(Module& m, std::string_view text);

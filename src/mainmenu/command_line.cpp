@@ -50,11 +50,40 @@ std::string usageText() {
          "[--drive X=DIR]... [DATABASE.DBF]";
 }
 
+std::string helpText() {
+  return usageText() + "\n" + R"(       q7 --help | --version
+
+Opens a dBASE III database (.DBF, with its .DBT memo file and .NDX indexes) and shows the
+main menu: form letters, field rules, indexes, field calculations and statistics, input
+forms. Without DATABASE.DBF, the database named in Q7.CFG is opened.
+
+options:
+  --module NAME   start that module at once and end when it returns:
+                  letters, rules, index, calc, stats or forms
+  --drive X=DIR   map drive X: to the host directory DIR (may be repeated)
+  --headless      no terminal: the screen is a virtual 80x25 buffer
+  --keys FILE     headless: the key script (default: standard input)
+  --screens FILE  append a screen dump each time a program waits for a key
+  -h, --help      show this help and exit
+  --version       show the version and exit
+
+exit status: 0 the session ended; 1 it ended but its settings could not be saved;
+2 a bad option or a database that cannot be used; 3 a headless key script ran out.
+See q7(1) for keys, drives, printers and files.
+)";
+}
+
+std::string versionText() { return std::string("q7 ") + Q7_VERSION + "\n"; }
+
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::string value;
-    if (arg == "--headless") {
+    if (arg == "--help" || arg == "-h") {
+      line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
+    } else if (arg == "--headless") {
       line.headless = true;
     } else if (isOption(arg, "--keys")) {
       if (!optionValue(arg, "--keys", argc, argv, i, line.keysFile, error)) return false;

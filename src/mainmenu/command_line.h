@@ -16,6 +16,8 @@ struct DriveOption {
 };
 
 struct CommandLine {
+  bool help = false;     // --help or -h: the usage on standard output
+  bool version = false;  // --version
   bool headless = false;
   std::string keysFile;
   std::string screensFile;
@@ -28,6 +30,10 @@ struct CommandLine {
 // False with error set to a one-line message for a bad option.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
 
+// The one-line usage, and the whole help text that --help prints (the README's command line
+// section says the same).
 std::string usageText();
+std::string helpText();
+std::string versionText();
 
 }  // namespace q7::mainmenu

@@ -241,7 +241,14 @@ int resumeSession(const std::string& handover) {
 int runMainMenu(int argc, const char* const* argv) {
   CommandLine line;
   std::string error;
-  if (!parseCommandLine(argc, argv, line, error)) return refuse(error);
+  if (!parseCommandLine(argc, argv, line, error)) {
+    std::fprintf(stderr, "q7: %s\nTry 'q7 --help' for more information.\n", error.c_str());
+    return kExitBadStart;
+  }
+  if (line.help || line.version) {
+    std::fputs(line.help ? helpText().c_str() : versionText().c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kExitDone : kExitNotSaved;
+  }
   try {
     return line.handover.empty() ? startSession(line) : resumeSession(line.handover);
   } catch (const std::exception& e) {

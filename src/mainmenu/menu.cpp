@@ -14,6 +14,9 @@ constexpr int kFirstRow = 6;
 constexpr int kRowStep = 2;
 constexpr int kColumn = 30;
 constexpr int kBarWidth = 20;
+// One a entry, in menu order (the modules, then Exit): a letter of the entry's name that no
+// other entry's name is marked by.
+constexpr const char* kHotLetters = "LRICSFE";
 
 const std::vector<std::string>& itemHelp() {
   static const std::vector<std::string> help = {
@@ -39,13 +42,15 @@ void drawMenu(Module& m, const std::string& notice) {
   writeText(m, "   Records : ");
   writeValue(m, std::to_string(m.block.recordCount));
   int row = kFirstRow;
-  for (const ModuleEntry& entry : moduleEntries()) {
-    writeTextAt(m, row, kColumn, "");
-    writeKeyText(m, entry.menuText);
+  int entry = 0;
+  auto drawEntry = [&](std::string_view text) {
+    writeTextAt(m, row, kColumn, text);
+    setPosition(m, row, kColumn);
+    recolourHot(m, kBarWidth, kHotLetters[entry++]);
     row += kRowStep;
-  }
-  setPosition(m, row, kColumn);
-  writeKeyText(m, "Exit");
+  };
+  for (const ModuleEntry& module : moduleEntries()) drawEntry(module.menuText);
+  drawEntry("Exit");
   showRuleLine(m);
   setPosition(m, 25, 1);
   showKey(m, "RETURN", "Start   ");
@@ -72,7 +77,11 @@ std::optional<ModuleEntry> chooseModule(Module& m, int& current, const std::stri
     list.barWidth = kBarWidth;
     list.current = (current >= 0 && current < entries) ? current : 0;
     list.itemHelp = itemHelp();
-    list.options = choice::kStartEntry | choice::kBarWidth | (notice.empty() ? 0 : choice::kNoHelp);
+    list.hotLetters = kHotLetters;
+    list.markHotLetterItself = true;
+    list.homeEndToEnds = true;
+    list.options = choice::kStartEntry | choice::kBarWidth | choice::kHotLetters |
+                   (notice.empty() ? 0 : choice::kNoHelp);
     try {
       const ChoiceResult result = chooseFromList(m, list);
       current = list.current;

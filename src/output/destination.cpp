@@ -297,7 +297,7 @@ bool openOutput(Module& m, OutputChannel& out) {
   if (out.open) closeChannelDevice(out);
   if (openChannelDevice(m, out) != dos::kOk) {
     closeChannelDevice(out);
-    out.destination = Destination::cancelled;
+    cancel(out);
     return false;
   }
   const PrinterDriver& driver = m.block.printer;
@@ -310,14 +310,15 @@ bool openOutput(Module& m, OutputChannel& out) {
 }
 
 void closeOutput(Module& m, OutputChannel& out) {
-  if (out.outputKind == OutputKind::none) {
+  if (out.outputKind == OutputKind::none || !out.open) {
     if (out.open) closeChannelDevice(out);
+    out.outputKind = OutputKind::none;
     return;
   }
   const PrinterDriver& driver = m.block.printer;
   if (out.compressedPrint) sendCodes(m, out, driver.compressedOffCodes);
   sendCodes(m, out, driver.resetCodes);
-  if (out.open) closeProtected(m, out);
+  closeProtected(m, out);
   if (out.destination == Destination::printer) showEndOfSession(m, out);
   if (out.destination == Destination::file && m.block.diskChangePrompts == 0 &&
       out.outputDrive == m.block.programDrive)

@@ -81,10 +81,6 @@ bool stepWalk(Module& m, RangeSelection& range, RecordWalker& walker) {
   }
 }
 
-bool namesRecord(const Module& m, uint32_t recno) {
-  return recno >= 1 && recno <= m.block.recordCount;
-}
-
 bool excludedByMode(int mode, bool deleted) {
   return (mode == kModeNotDeleted && deleted) || (mode == kModeDeleted && !deleted);
 }
@@ -128,8 +124,8 @@ int stepToNextRecord(Module& m, RangeSelection& range, RecordWalker& walker, Rec
         ((range.direction > 0 && recno == m.block.recordCount) ||
          (range.direction < 0 && recno == 1)))
       walker.endReached = true;
-    // A search list may name numbers that are no record: they are passed over.
-    if (!namesRecord(m, recno)) continue;
+    // A number that names no record (a search list's 0, or one past the end) is a failed read
+    // like any other: the record manager error screen says so, and Exit leaves the run.
     bool deleted = false;
     const int status = records::readRecord(m, recno, deleted);
     if (status != engine::kStatusOk && status != engine::kStatusNote) return 1;

@@ -335,7 +335,7 @@ TEST(NdxFile, BuildAndParseRoundTrip) {
     ASSERT_FALSE(makeNdxHeader("KEY", 12, false, false, h));
     NdxEntries e;
     for (std::size_t i = 0; i < n; ++i) {
-      char key[16];
+      char key[24];
       std::snprintf(key, sizeof key, "%012zu", i / 3);
       e.keys += key;
       e.recnos.push_back(static_cast<uint32_t>(i + 1));

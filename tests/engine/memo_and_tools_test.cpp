@@ -1,5 +1,7 @@
 // Memo texts as the memo buffer gets them, the default error texts, and the q7db storage
 // verbs on files of our own and of other tools.
+#include <unistd.h>
+
 #include "engine/dbt_file.h"
 #include "engine_fixture.h"
 
@@ -24,7 +26,7 @@ TEST_F(MemoTest, TextsEndAtTheirMarkWithSoftBreaksKept) {
     EXPECT_EQ(rm.readMemo(0, c.reference), kStatusOk) << c.reference;
     EXPECT_EQ(rm.memoBuffer(0), c.text + "\x1A");
   }
-  for (const std::string& bad : {"        x1", "1 2", "   4294967296"}) {
+  for (const char* bad : {"        x1", "1 2", "   4294967296"}) {
     EXPECT_EQ(rm.readMemo(0, bad), 4) << bad;
     int code = 0;
     rm.errorDetail(code);
@@ -50,12 +52,11 @@ TEST_F(MemoTest, AMemoWithoutItsEndIsDamageAndALongOneIsCut) {
   EXPECT_EQ(rm.readMemo(0, "1"), kStatusNote);
   EXPECT_EQ(rm.memoBuffer().size(), kMemoBufferSize);
   EXPECT_EQ(rm.memoBuffer().back(), '\x1A');
-  // Without its memo file the data stays readable; a memo read says what is missing.
+  // Without its memo file the table is not opened: its memo references would point nowhere.
   std::remove(path("M.DBT").c_str());
   RecordManager again;
-  ASSERT_EQ(again.openDatabase(path("M.DBF"), OpenFor::reading), kStatusOk);
-  EXPECT_EQ(again.readMemo(0, "1"), 4);
-  EXPECT_EQ(again.errorMessage(), "M.DBT: memo file not found");
+  EXPECT_NE(again.openDatabase(path("M.DBF"), OpenFor::reading), kStatusOk);
+  EXPECT_EQ(again.errorMessage(), "M.DBF: its memo file M.DBT is missing (the table has memo fields)");
 }
 
 // Entry k: title, detail count, then start/length pairs pointing at texts in the same entry.
@@ -92,7 +93,7 @@ TEST(ErrorTexts, LayoutPointsAtEveryDetail) {
 class ToolsTest : public EngineTest {
  protected:
   std::string q7db(const std::string& args, int* status) {
-    return run(std::string(Q7_BIN_DIR) + "/q7db " + args + " 2>&1", status);
+    return run(q7::test::programPath("q7db") + " " + args + " 2>&1", status);
   }
 };
 
@@ -155,7 +156,7 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
     std::string line;
   } cases[] = {
       {"dump", "q7db: usage: q7db dump FILE.DBF"},
-      {"dump " + path("BAD.DBF"), "q7db: BAD.DBF: not a dBASE III file"},
+      {"dump " + path("BAD.DBF"), "q7db: BAD.DBF: not a dBASE III file (version byte 78h); this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)"},
       {"dump " + path("NONE.DBF"), "q7db: NONE.DBF: file not found"},
       {"keys " + path("BAD.DBF"), "q7db: BAD.DBF: index header missing"},
       {"create " + path("N.DBF") + " 'NAME X 3'", "q7db: bad field \"NAME X 3\" (NAME TYPE [WIDTH [DECIMALS]])"},
@@ -167,6 +168,123 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
     std::string out = q7db(c.args, &status);
     EXPECT_EQ(status, 2) << c.args;
     EXPECT_EQ(out, c.line + "\n");
+  }
+}
+
+// A table survives export and create with every value: blanks, quotes, commas, line breaks
+// in memos, CP437 bytes, numbers to their last digit. The CSV is UTF-8 unless --raw.
+TEST_F(ToolsTest, ExportedTablesComeBackWhole) {
+  const std::string spec = "NAME C 12, PRICE N 20 4, ORDERED D, ACTIVE L, NOTES M";
+  const std::vector<FieldSpec> fields = {{"NAME", 'C', 12, 0}, {"PRICE", 'N', 20, 4}, {"ORDERED", 'D', 8, 0},
+                                         {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}};
+  makeDatabase(path("T.DBF"), fields,
+               {{"Sm,ith \"Jr\"", "123456789012345.1234", "19970909", "T", "two\r\nlines, \"quoted\""},
+                {"  caf\x82 \xC9", "-0.5000", "        ", " ", ""},
+                {"", "", "20240229", "?", "\xB0\xB1\xB2\r\n\r\n"},
+                {"*gone", "1", "20000101", "F", "deleted"}});
+  int status = -1;
+  EXPECT_EQ(q7db("export " + path("T.DBF") + " " + path("t.csv"), &status), "");
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(readBytes(path("t.csv")),
+            "NAME,PRICE,ORDERED,ACTIVE,NOTES\r\n"
+            "\"Sm,ith \"\"Jr\"\"\",123456789012345.1234,1997-09-09,T,\"two\r\nlines, \"\"quoted\"\"\"\r\n"
+            "  caf\xC3\xA9 \xE2\x95\x94,-0.5000,,,\r\n"
+            ",,2024-02-29,?,\"\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\r\n\r\n\"\r\n");
+  EXPECT_EQ(q7db("create " + path("C.DBF") + " '" + spec + "' --from " + path("t.csv"), &status), "");
+  ASSERT_EQ(status, 0);
+  // The copy holds the same stored texts and memos; the record marked for deletion stays out.
+  std::vector<std::string> original = engineRows(path("T.DBF"));
+  original.pop_back();
+  EXPECT_EQ(engineRows(path("C.DBF")), original);
+  // With --deleted the marked record is written too; --raw keeps the CP437 bytes.
+  const std::string all = q7db("export " + path("T.DBF") + " --deleted --raw", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(all.find("gone,1,2000-01-01,F,deleted\r\n"), std::string::npos);
+  EXPECT_NE(all.find("  caf\x82 \xC9,"), std::string::npos);
+  writeBytes(path("raw.csv"), all);
+  EXPECT_EQ(q7db("create " + path("R.DBF") + " '" + spec + "' --from " + path("raw.csv") + " --raw", &status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(engineRows(path("R.DBF")).size(), 4u);
+  // A character CP437 has no form for is refused, and a failed export leaves no file behind.
+  writeBytes(path("euro.csv"), "NAME,PRICE,ORDERED,ACTIVE,NOTES\n\xE2\x82\xAC,,,,\n");
+  EXPECT_EQ(q7db("create " + path("E.DBF") + " '" + spec + "' --from " + path("euro.csv"), &status),
+            "q7db: " + path("euro.csv") + ": row 2: the character U+20AC has no CP437 form\n");
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(q7db("export " + path("T.DBF") + " /dev/full/x.csv", &status), "q7db: /dev/full/x.csv: cannot write\n");
+  EXPECT_EQ(status, 2);
+}
+
+// While a q7 session has a table open, q7db's writing verbs refuse it with a clear line and
+// leave the table and its index as they were.
+TEST_F(ToolsTest, WritingVerbsRefuseATableInUse) {
+  makeDatabase(path("USED.DBF"), {{"NAME", 'C', 6, 0}}, {{"a"}, {"b"}, {"c"}});
+  int status = -1;
+  q7db("index " + path("USED.DBF") + " NAME " + path("NAME.NDX"), &status);
+  ASSERT_EQ(status, 0);
+  const std::string table = readBytes(path("USED.DBF")), index = readBytes(path("NAME.NDX"));
+  const std::string screens = path("screens.txt");
+  const std::string session = "Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) +
+                              "/q7 --headless --screens " + screens + " " + path("USED.DBF");
+  FILE* keys = ::popen(session.c_str(), "w");
+  ASSERT_NE(keys, nullptr);
+  // The session holds the table once it waits for its first key.
+  for (int i = 0; i < 500 && readBytes(screens).empty(); ++i) ::usleep(10000);
+  ASSERT_FALSE(readBytes(screens).empty());
+  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6'", &status), "q7db: USED.DBF: in use by another program\n");
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(q7db("index " + path("USED.DBF") + " NAME " + path("NAME.NDX"), &status),
+            "q7db: USED.DBF: in use by another program\n");
+  EXPECT_EQ(status, 2);
+  std::fputs("{Esc}", keys);
+  EXPECT_EQ(::pclose(keys), 0);
+  EXPECT_EQ(readBytes(path("USED.DBF")), table);
+  EXPECT_EQ(readBytes(path("NAME.NDX")), index);
+  // Once the session has ended the verbs work again.
+  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6'", &status), "");
+  EXPECT_EQ(status, 0);
+}
+
+// Tables of other xBase formats are refused with what they are and what is read, in q7db and
+// q7 alike: one line on standard error, exit status 2.
+TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
+  makeDatabase(path("GOOD.DBF"), {{"NAME", 'C', 6, 0}, {"AMOUNT", 'N', 8, 2}}, {{"a", "1"}});
+  const std::string good = readBytes(path("GOOD.DBF"));
+  const std::string reads = "; this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)";
+  auto withVersion = [&](unsigned char version) {
+    std::string bytes = good;
+    bytes[0] = static_cast<char>(version);
+    return bytes;
+  };
+  std::string floatField = good;
+  floatField[32 + 32 + 11] = 'F';  // the second field's type byte
+  std::string noFields = good.substr(0, 32) + "\x0D\x1A";
+  noFields[8] = 33;
+  noFields[9] = 0;
+  noFields[4] = noFields[5] = noFields[6] = noFields[7] = 0;
+  makeDatabase(path("MEMO.DBF"), kFields, {{"a", "text"}});
+  std::remove(path("MEMO.DBT").c_str());
+  struct Case {
+    std::string file, bytes, line;
+  } cases[] = {
+      {"VFP.DBF", withVersion(0x30), "a Visual FoxPro table (version byte 30h)" + reads},
+      {"FOXBASE.DBF", withVersion(0xFB), "a FoxBase table with a memo file (version byte FBh)" + reads},
+      {"DB4MEMO.DBF", withVersion(0x8B), "a dBASE IV table with a memo file (version byte 8Bh)" + reads},
+      {"DB7.DBF", withVersion(0x04), "a dBASE IV or later table (version byte 04h)" + reads},
+      {"FOX2.DBF", withVersion(0xF5), "a FoxPro 2 table with a memo file (version byte F5h)" + reads},
+      {"FLOAT.DBF", floatField, "field AMOUNT has type F (floating point, dBASE IV), which dBASE III tables do not have"},
+      {"EMPTY.DBF", noFields, "a table with no fields"},
+      {"MEMO.DBF", "", "its memo file MEMO.DBT is missing (the table has memo fields)"},
+  };
+  for (const Case& c : cases) {
+    if (!c.bytes.empty()) writeBytes(path(c.file), c.bytes);
+    int status = -1;
+    EXPECT_EQ(q7db("dump " + path(c.file), &status), "q7db: " + c.file + ": " + c.line + "\n");
+    EXPECT_EQ(status, 2) << c.file;
+    const std::string out = run("Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) +
+                                    "/q7 --headless --keys /dev/null " + path(c.file) + " 2>&1",
+                                &status);
+    EXPECT_EQ(out, "q7: " + c.file + ": " + c.line + "\n");
+    EXPECT_EQ(status, 2) << c.file;
   }
 }
 

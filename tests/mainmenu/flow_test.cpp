@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <string>
 #include <vector>
 
 #include "engine/record_manager.h"
 #include "base/handover_file.h"
 #include "mainmenu/defaults.h"
-#include "flow_support.h"
+#include "support/commands.h"
+#include "support/session.h"
 
 namespace q7::test {
 namespace {
@@ -25,7 +24,7 @@ std::size_t glyphs(const std::string& line) {
 }
 
 TEST(MainMenuFlow, HeadlessShowsTheMainMenu) {
-  SuiteDir dir("menu");
+  SuiteDir dir;
   dir.makeSample();
   const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
   ASSERT_EQ(r.status, 0) << r.errors;
@@ -61,8 +60,27 @@ TEST(MainMenuFlow, HeadlessShowsTheMainMenu) {
   EXPECT_TRUE(fs::is_empty(dir.root / "tmp"));
 }
 
+// The main menu takes the keys of the module menus: Home and End go to the first and last
+// entry, and an entry's hot letter chooses it at once.
+TEST(MainMenuFlow, HomeEndAndHotLetters) {
+  SuiteDir dir;
+  dir.makeSample();
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{End}{Home}c{Esc}s{Esc}E");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_GE(r.screens.size(), 5u);
+  EXPECT_EQ(trimmed(r.screens[1][23]), "Leave the program");  // End: on Exit
+  EXPECT_EQ(trimmed(r.screens[2][23]), "Print form letters from the records of the database");
+  EXPECT_EQ(trimmed(r.screens[3][0]),
+            std::string(13, ' ') + "F i e l d   C a l c u l a t i o n   S e l e c t i o n");
+  bool statistics = false;
+  for (const Screen& screen : r.screens)
+    statistics = statistics || screen[0].find("S t a t i s t i c s") != std::string::npos;
+  EXPECT_TRUE(statistics);
+  EXPECT_TRUE(isMainMenu(r.screens.back()));
+}
+
 TEST(MainMenuFlow, ExitStatuses) {
-  SuiteDir dir("status");
+  SuiteDir dir;
   dir.makeSample();
   dir.write("notdbf.DBF", "this is no database");
   struct Case {
@@ -91,7 +109,11 @@ TEST(MainMenuFlow, ExitStatuses) {
       EXPECT_EQ(r.errors, "");
     } else {
       EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
-      EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "one line: " << r.errors;
+      // One line; a bad option adds the hint to the help.
+      const std::string hint = "Try 'q7 --help' for more information.\n";
+      std::string line = r.errors;
+      if (line.size() > hint.size() && line.ends_with(hint)) line.resize(line.size() - hint.size());
+      EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line: " << r.errors;
     }
   }
   // Settings that cannot be saved (Q7.CFG is a directory): the session still ends, with
@@ -105,7 +127,7 @@ TEST(MainMenuFlow, ExitStatuses) {
 }
 
 TEST(MainMenuFlow, ModuleRoundTrip) {
-  SuiteDir dir("round");
+  SuiteDir dir;
   dir.makeSample();
   // Field Calculations, back with Esc, the menu again on the same entry, then Exit.
   const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Down*3}{Enter}x{Esc}{Down*3}{Enter}");
@@ -122,7 +144,7 @@ TEST(MainMenuFlow, ModuleRoundTrip) {
 }
 
 TEST(MainMenuFlow, ModuleOption) {
-  SuiteDir dir("module");
+  SuiteDir dir;
   dir.makeSample();
   struct Case {
     std::string module;
@@ -144,7 +166,7 @@ TEST(MainMenuFlow, ModuleOption) {
 }
 
 TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
-  SuiteDir dir("drives");
+  SuiteDir dir;
   dir.makeSample("data/sub");
   const std::string drive = "C=" + (dir.root / "data").string();
   RunResult r = dir.run("q7", {"--drive", drive, "data/sub/CUSTOMER.DBF"}, "{Esc}");
@@ -177,12 +199,10 @@ TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
 }
 
 TEST(MainMenuFlow, AnIndexLeftUnsavedIsRebuiltAtTheStart) {
-  SuiteDir dir("lagging");
+  SuiteDir dir;
   const fs::path db = dir.makeSample();
-  const std::string q7db = std::string(Q7_BIN_DIR) + "/q7db ";
-  ASSERT_EQ(std::system((q7db + "index " + db.string() + " 'UPPER(NAME)' " +
-                         (dir.root / "BYNAME.NDX").string() + " >/dev/null").c_str()),
-            0);
+  const std::string ndx = (dir.root / "BYNAME.NDX").string();
+  dir.q7db({"index", db.string(), "UPPER(NAME)", ndx});
   // The reference file lists BYNAME (names at offset 16, 256 bytes in all).
   std::string drf(256, '\0');
   drf.replace(16, 40, "BYNAME" + std::string(34, ' '));
@@ -198,19 +218,18 @@ TEST(MainMenuFlow, AnIndexLeftUnsavedIsRebuiltAtTheStart) {
     ASSERT_EQ(writer.writeRecord(0, 1), 0);
   }
   dir.write(dir.root / "BYNAME.NDX.q7w", "");
-  const std::string check = q7db + "check " + (dir.root / "BYNAME.NDX").string() + " " +
-                            db.string() + " >/dev/null";
-  ASSERT_NE(std::system(check.c_str()), 0);
+  auto indexChecks = [&] { return dir.run("q7db", {"check", ndx, db.string()}, nullptr).status == 0; };
+  ASSERT_FALSE(indexChecks());
 
   const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.errors.find("Index BYNAME was rebuilt"), std::string::npos) << r.errors;
-  EXPECT_EQ(std::system(check.c_str()), 0);
+  EXPECT_TRUE(indexChecks());
   EXPECT_FALSE(fs::exists(dir.root / "BYNAME.NDX.q7w"));
 }
 
 TEST(MainMenuFlow, DatabaseInUseIsRefused) {
-  SuiteDir dir("lock");
+  SuiteDir dir;
   const fs::path db = dir.makeSample();
   engine::RecordManager holder;
   ASSERT_EQ(holder.openDatabase(db.string()), 0);
@@ -220,7 +239,7 @@ TEST(MainMenuFlow, DatabaseInUseIsRefused) {
 }
 
 TEST(MainMenuFlow, TooManyRecordsAreRefused) {
-  SuiteDir dir("large");
+  SuiteDir dir;
   const fs::path db = dir.root / "BIG.DBF";
   std::string error;
   ASSERT_EQ(engine::createDatabase(db.string(), {{"F", 'C', 1, 0}}, error), 0) << error;
@@ -239,10 +258,10 @@ TEST(MainMenuFlow, TooManyRecordsAreRefused) {
 
 TEST(MainMenuFlow, FailedReturnShowsTheDiskPrompt) {
   // A module in a directory without q7 cannot start the main menu again.
-  SuiteDir dir("prompt");
+  SuiteDir dir;
   const fs::path db = dir.makeSample();
   fs::create_directories(dir.root / "bin");
-  fs::copy_file(fs::path(Q7_BIN_DIR) / "q7calc", dir.root / "bin" / "q7calc");
+  fs::copy_file(programPath("q7calc"), dir.root / "bin" / "q7calc");
 
   engine::RecordManager rm;
   ASSERT_EQ(rm.openDatabase(db.string()), 0);

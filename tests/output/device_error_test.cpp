@@ -135,6 +135,35 @@ TEST(DeviceError, APipeWhoseReaderHasGoneTakesTheLineOnceARenewedReaderIsThere) 
   ::close(reader);
 }
 
+TEST(DeviceError, APrinterThatIsNotReadyForTheNextSheetIsOpenedAgainOnRetry) {
+  PrintModule p("R{Enter}{F10}");
+  const std::string fifo = p.home("printer-pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  p.printers("LPT2 = device " + fifo + "\n");
+  p.m.block.printer.pageLength = 66;
+  p.out.singleSheets = true;
+  p.openPrinterOutput("LPT2");
+  printLine(p.m, p.out, "sheet 1");
+  char buffer[64];
+  ASSERT_EQ(::read(reader, buffer, sizeof buffer), 9);
+  ::close(reader);  // the printer goes away before the sheet pause opens it again
+  reader = -1;
+  p.onWait([&](const ScreenBuffer&) {
+    if (reader < 0) reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  });
+  endPage(p.m, p.out);
+  EXPECT_EQ(promptsShown(p), 1);
+  EXPECT_NE(p.backEnd->waits[1].find("Any KeyNext Sheet"), std::string::npos);
+  printLine(p.m, p.out, "sheet 2");
+  closeOutput(p.m, p.out);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 9);
+  EXPECT_EQ(std::string(buffer, 9), "sheet 2\r\n");
+  ::close(reader);
+}
+
 TEST(DeviceError, AListingFileOnAFailingDiskIsWrittenOnceAfterRetry) {
   PrintModule p("R");
   p.m.block.printer.resetCodes = "27,64";

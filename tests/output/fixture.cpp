@@ -76,6 +76,7 @@ PrintModule::PrintModule(std::string_view keyScript) {
   m.block.programDrive = "P:";
   m.block.programPath = "\\";
   m.block.databaseName = "PEOPLE";
+  m.drives.currentDrive = 'P';  // as a module starts: in the program directory
   type(keyScript);
 }
 

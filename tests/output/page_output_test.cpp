@@ -7,6 +7,7 @@
 #include "frame/kit.h"
 #include "output/code_list.h"
 #include "output/destination.h"
+#include "output/printer_setup.h"
 
 namespace q7 {
 namespace {
@@ -207,6 +208,31 @@ TEST(PageOutput, TheWaitAfterAFormFeedEndsAtTheTargetSecond) {
   EXPECT_EQ(formFeedTargetSecond(58, 3), 1);
   EXPECT_EQ(formFeedTargetSecond(10, 60), 10);  // 60 or more waits the delay modulo 60
   EXPECT_EQ(formFeedTargetSecond(30, 125), 35);
+}
+
+// The two sample drivers of the README, as they print a one-line letter to a listing file.
+TEST(PageOutput, TheSampleDriversPrintWhatTheReadmeSays) {
+  struct Case {
+    char letter;
+    std::string bytes;
+  } cases[] = {
+      {'A', "\x1b@L1\r\n\f\x1b@"},
+      {'B', "L1\r\n" + empties(65)},
+  };
+  for (const auto& c : cases) {
+    PrintModule p;
+    const std::string name = std::string("Q7.PT") + c.letter;
+    PrintModule::write(p.data(name),
+                       PrintModule::read(std::filesystem::path(Q7_SOURCE_DIR) / "demo" / name));
+    p.m.block.printerLetter = c.letter;
+    readPrinterDriver(p.m);
+    p.openListing("OUT.LST");
+    PageLayout layout = page66();
+    layout.topMargin = 0;
+    printLetter(p, layout, 1);
+    closeOutput(p.m, p.out);
+    EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), c.bytes) << name;
+  }
 }
 
 }  // namespace

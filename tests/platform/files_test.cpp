@@ -7,7 +7,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/files.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace q7 {
 

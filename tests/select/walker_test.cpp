@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
-#include "select/fixture.h"
+#include "support/test_database.h"
 #include "select/search_list.h"
 
 namespace q7::test {
@@ -173,7 +173,6 @@ TEST(RecordWalker, SearchListOrder) {
       {"reversed", {3, 1, 5}, -1, kModeAll, {5, 1, 3}},
       {"stops at the first entry equal to the last", {4, 2, 4, 1, 4}, +1, kModeAll, {4}},
       {"mode applies to listed records", {2, 3, 2, 5}, +1, kModeNotDeleted, {3, 5}},
-      {"numbers that name no record are passed over", {0, 9, 4}, +1, kModeAll, {4}},
   };
   for (const SearchListCase& c : cases) {
     db.writeSearchList(static_cast<uint16_t>(c.entries.size()), c.entries);
@@ -182,6 +181,25 @@ TEST(RecordWalker, SearchListOrder) {
     range.mode = c.mode;
     EXPECT_EQ(walk(db, range), c.expected) << c.what;
     EXPECT_EQ(range.recordsToProcess, static_cast<int>(c.entries.size())) << c.what;
+  }
+}
+
+// A listed number that names no record is not passed over in silence: the read fails on
+// the record manager error screen, and Exit there leaves the run.
+TEST(RecordWalker, SearchListNumbersWithoutARecordShowTheErrorScreen) {
+  for (uint16_t missing : {uint16_t{0}, uint16_t{9}}) {
+    TestDatabase db("PARTS", {{"NAME", 'C', 4, 0}}, namedRows({"a", "b", "c", "d", "e"}));
+    db.m.block.searchListState = 1;
+    db.writeSearchList(3, {4, missing, 2});
+    db.typeKeys("{Esc}");
+    RangeSelection range;
+    RecordWalker walker;
+    beginWalk(db.m, range, walker);
+    RecordValues values;
+    ASSERT_EQ(nextRecord(db.m, range, walker, values), 0);
+    EXPECT_EQ(walker.currentRecord, 4u);
+    EXPECT_THROW(nextRecord(db.m, range, walker, values), LeaveModule) << missing;
+    EXPECT_NE(db.dumps().find("Exit to Main Menu"), std::string::npos) << db.dumps();
   }
 }
 

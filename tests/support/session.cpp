@@ -1,52 +1,73 @@
-#include "flow_support.h"
+#include "support/session.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
+
+#include "support/commands.h"
 
 namespace q7::test {
 
 namespace fs = std::filesystem;
 
-SuiteDir::SuiteDir(const std::string& name) {
-  root = fs::temp_directory_path() / ("q7_flow_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
-  root = fs::canonical(root);
-  home = root / "home";
+namespace {
+
+constexpr auto kRunLimit = std::chrono::seconds(60);
+
+// Waits for the child; kills it once the limit has passed.
+int waitFor(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  int status = 0;
+  auto pause = std::chrono::microseconds(200);
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return status;
+    if (done < 0 && errno != EINTR) return status;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return status;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(5000));
+  }
+}
+
+}  // namespace
+
+SuiteDir::SuiteDir() : home(root / "home") {
   fs::create_directories(home);
   fs::create_directories(root / "tmp");
 }
 
-SuiteDir::~SuiteDir() {
-  std::error_code ec;
-  fs::remove_all(root, ec);
-}
-
 std::string SuiteDir::read(const fs::path& path) const {
-  std::ifstream in(path.is_absolute() ? path : root / path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return readFile(path.is_absolute() ? path : root / path);
 }
 
 void SuiteDir::write(const fs::path& path, const std::string& bytes) const {
-  const fs::path full = path.is_absolute() ? path : root / path;
-  fs::create_directories(full.parent_path());
-  std::ofstream(full, std::ios::binary) << bytes;
+  writeFile(path.is_absolute() ? path : root / path, bytes);
+}
+
+void SuiteDir::q7db(const std::vector<std::string>& args) const {
+  const RunResult made = run("q7db", args, nullptr);
+  if (made.status != 0) throw std::runtime_error("q7db " + args.front() + " failed: " + made.errors);
 }
 
 fs::path SuiteDir::makeSample(const std::string& dir, const std::string& name) const {
   const fs::path target = root / dir / (name + ".DBF");
   fs::create_directories(target.parent_path());
-  std::string spec = read(fs::path(Q7_SOURCE_DIR) / "demo" / "customers.fields");
-  while (!spec.empty() && (spec.back() == '\n' || spec.back() == '\r')) spec.pop_back();
-  const RunResult made = run("q7db", {"create", target.string(), spec, "--from",
-                                      (fs::path(Q7_SOURCE_DIR) / "demo" / "customers.csv").string()},
-                             nullptr);
-  if (made.status != 0) throw std::runtime_error("q7db create failed: " + made.errors);
+  std::string fields = read(fs::path(Q7_SOURCE_DIR) / "demo" / "customers.fields");
+  while (!fields.empty() && (fields.back() == '\n' || fields.back() == '\r')) fields.pop_back();
+  q7db({"create", target.string(), fields, "--from",
+        (fs::path(Q7_SOURCE_DIR) / "demo" / "customers.csv").string()});
   return target;
 }
 
@@ -63,11 +84,12 @@ RunResult SuiteDir::run(const std::string& program, std::vector<std::string> arg
     args.insert(args.begin(), {"--headless", "--keys", keyFile.string(), "--screens",
                                screens.string()});
   }
-  const std::string path = program.front() == '/' ? program : std::string(Q7_BIN_DIR) + "/" + program;
+  const std::string path = program.front() == '/' ? program : programPath(program);
   const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     ::setenv("Q7_HOME", home.c_str(), 1);
-    ::setenv("Q7_NOW", "19950614103000", 1);
+    ::setenv("Q7_NOW", now.c_str(), 1);
     ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
     if (::chdir((cwd.empty() ? root : cwd).c_str()) != 0) ::_exit(126);
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -86,8 +108,7 @@ RunResult SuiteDir::run(const std::string& program, std::vector<std::string> arg
     ::execv(path.c_str(), argv.data());
     ::_exit(127);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const int status = waitFor(pid);
   RunResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.errors = read(errors);

@@ -1,4 +1,4 @@
-#include "select/fixture.h"
+#include "support/test_database.h"
 
 #include "base/record_fields.h"
 
@@ -9,28 +9,16 @@
 #include "expr/tables.h"
 #include "frame/module_database.h"
 #include "format/value_format.h"
-#include "mainmenu/defaults.h"
+#include "support/fake_console.h"
+#include "support/test_module.h"
 
 namespace q7::test {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "q7selectXXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
-}
 
 std::string padded(std::string_view text, int width) {
   std::string s(text.substr(0, static_cast<std::size_t>(width)));
   s.resize(static_cast<std::size_t>(width), ' ');
   return s;
 }
-
-KeyTable suiteKeyTable() { return mainmenu::defaultKeyTable(); }
 
 namespace {
 
@@ -126,15 +114,8 @@ TestDatabase::TestDatabase(std::string databaseName, std::vector<engine::FieldSp
 std::string TestDatabase::hostPath(std::string_view file) const { return (dir.path / file).string(); }
 
 void TestDatabase::typeKeys(std::string_view script) {
-  ConsoleOptions options;
-  options.headless = true;
-  options.keysText = std::string(script);
-  options.hasKeysText = true;
-  options.screensFile = hostPath("screens.txt");
-  std::filesystem::remove(options.screensFile);
-  std::string error;
-  console = openConsole(options, error);
-  if (!console) throw std::runtime_error(error);
+  console = fakeConsole();
+  fakeBackEnd(*console).type(script);
   m.console = console.get();
   m.kit = KitState{};
   m.kit.colour = m.block.palette.normal;
@@ -168,11 +149,7 @@ void TestDatabase::writeSearchList(uint16_t count, const std::vector<uint16_t>& 
   for (uint16_t e : entries) put(e);
 }
 
-std::string TestDatabase::dumps() {
-  console->present();
-  std::ifstream in(hostPath("screens.txt"));
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string TestDatabase::dumps() const { return fakeBackEnd(*console).dumps; }
 
 std::string TestDatabase::screenRow(int row) const { return console->screen.rowText(row); }
 

@@ -1,7 +1,7 @@
 // Small databases for the selection and calculation tests: a temporary directory mapped as
 // drive C:, a .DBF made through the record manager, indexes on it, and a module whose
-// hand-over block describes it as the main menu would, over a headless console typing a
-// key script.
+// hand-over block describes it as the main menu would, over a fake console typing a key
+// script.
 #pragma once
 
 #include <filesystem>
@@ -14,16 +14,9 @@
 #include "expr/equation.h"
 #include "frame/module.h"
 #include "platform/console.h"
+#include "support/temp_dir.h"
 
 namespace q7::test {
-
-struct TempDir {
-  std::filesystem::path path;
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-};
 
 // One record: its field texts in field order (padded to their widths) and its mark.
 struct Row {
@@ -39,8 +32,6 @@ struct Index {
   int flags = 0;  // indexFlags: 4 case-sensitive, 8 date key
 };
 
-KeyTable suiteKeyTable();
-
 struct TestDatabase {
   TempDir dir;
   std::string name;  // database name, e.g. "PARTS"
@@ -54,7 +45,7 @@ struct TestDatabase {
   TestDatabase(std::string name, std::vector<engine::FieldSpec> fields, const std::vector<Row>& rows,
                const std::vector<Index>& indexes = {});
   std::string hostPath(std::string_view file) const;
-  // A headless console typing script (replacing the one before).
+  // A fresh console typing script (replacing the one before).
   void typeKeys(std::string_view script);
   // The block's expression tables over the current database.
   ExprContext context() const;
@@ -63,8 +54,8 @@ struct TestDatabase {
   bool deleted(uint32_t recno);
   // Writes a search list file NAME.SLT with the count and entries given.
   void writeSearchList(uint16_t count, const std::vector<uint16_t>& entries);
-  // The screen dumps written so far (each time a program waited for a key).
-  std::string dumps();
+  // The screen dumps kept so far by this console (each time a program waited for a key).
+  std::string dumps() const;
   std::string screenRow(int row) const;
   std::string screenText() const;  // all 25 rows, one per line
 };

@@ -1,21 +1,24 @@
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
-#include <cstdlib>
+#include <stdlib.h>
+
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace q7::test {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "q7test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
   path = std::filesystem::canonical(pattern);
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
   // Read-only directories left by a test are made writable again so they can be removed.
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
   for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_directory(ec) && !it->is_symlink(ec))
@@ -26,16 +29,20 @@ TempDir::~TempDir() {
 }
 
 void TempDir::write(const std::string& name, const std::string& content) const {
-  std::filesystem::create_directories((path / name).parent_path());
-  std::ofstream out(path / name, std::ios::binary);
+  writeFile(path / name, content);
+}
+
+std::string TempDir::read(const std::string& name) const { return readFile(path / name); }
+
+void writeFile(const std::filesystem::path& file, const std::string& content) {
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << content;
 }
 
-std::string TempDir::read(const std::string& name) const {
-  std::ifstream in(path / name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+std::string readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace q7::test

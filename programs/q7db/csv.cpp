@@ -1,0 +1,139 @@
+#include "csv.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/screen.h"
+
+namespace q7db {
+
+bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open";
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CsvRow row;
+  std::string field;
+  bool inQuotes = false, any = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inQuotes) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        inQuotes = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      inQuotes = true;
+      any = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+      any = true;
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (any || !field.empty()) {
+        row.push_back(field);
+        rows.push_back(row);
+      }
+      row.clear();
+      field.clear();
+      any = false;
+    } else {
+      field += c;
+      any = true;
+    }
+  }
+  if (inQuotes) {
+    error = path + ": a quoted field has no end";
+    return false;
+  }
+  if (any || !field.empty()) {
+    row.push_back(field);
+    rows.push_back(row);
+  }
+  return true;
+}
+
+std::string csvLine(const CsvRow& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    const std::string& f = fields[i];
+    if (f.find_first_of(",\"\r\n") == std::string::npos) {
+      line += f;
+      continue;
+    }
+    line += '"';
+    for (char c : f) {
+      if (c == '"') line += '"';
+      line += c;
+    }
+    line += '"';
+  }
+  line += "\r\n";
+  return line;
+}
+
+std::string cp437ToUtf8Text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<uint8_t>(c);
+    out += byte < 128 ? std::string(1, c) : q7::cp437ToUtf8(std::string(1, c));
+  }
+  return out;
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at text[i] and its length, or 0 when none starts there.
+std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& cp) {
+  const auto b = static_cast<uint8_t>(text[i]);
+  std::size_t length = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+  if (b >= 0xF5) length = 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  cp = b & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<uint8_t>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return length;
+}
+
+}  // namespace
+
+bool utf8ToCp437Text(std::string_view text, std::string& out, std::string& error) {
+  out.clear();
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<uint8_t>(text[i]);
+    char32_t cp = 0;
+    const std::size_t length = byte < 128 ? 0 : utf8Sequence(text, i, cp);
+    if (length == 0) {
+      out += text[i++];
+      continue;
+    }
+    const std::optional<uint8_t> ch = q7::unicodeToCp437(cp);
+    if (!ch) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+      error = std::string("the character ") + code + " has no CP437 form";
+      return false;
+    }
+    out += static_cast<char>(*ch);
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace q7db

@@ -1,0 +1,28 @@
+// CSV as q7db reads and writes it: fields separated by commas, quoted with double quotes when
+// they hold a comma, a quote or a line break (a quote doubled inside), records ended by CR LF
+// on output and by CR LF, LF or CR on input. Text is UTF-8 outside and CP437 in the tables.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace q7db {
+
+using CsvRow = std::vector<std::string>;
+
+// The rows of a CSV file, fields as they stand (no translation); false with error set when
+// the file cannot be read or a quoted field has no end.
+bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& error);
+
+// One record line, ended by CR LF.
+std::string csvLine(const CsvRow& fields);
+
+// CP437 bytes as UTF-8: bytes below 128 stay as they are (line breaks and tabs included),
+// the others become the Unicode form of their glyph.
+std::string cp437ToUtf8Text(std::string_view text);
+// UTF-8 text back to CP437. A byte that starts no valid UTF-8 sequence is taken as it is (a
+// file already in CP437); false with error set for a character CP437 does not have.
+bool utf8ToCp437Text(std::string_view text, std::string& out, std::string& error);
+
+}  // namespace q7db
