@@ -9,6 +9,7 @@ namespace {
 constexpr std::size_t kPendingLimit = 32 * 1024;
 constexpr auto kRefreshInterval = std::chrono::milliseconds(33);
 constexpr auto kLookInterval = std::chrono::milliseconds(20);
+constexpr int kLinesPerClockReading = 16;
 constexpr std::string_view kLineEnd = "\r\n";
 // The rows the screen output scrolls.
 constexpr int kTextRows = 24;
@@ -76,11 +77,10 @@ void singleStepPrompt(LetterChannel& c) {
   m.kit = kit;
 }
 
-// After a counted line end: a look at the keyboard, or the prompt in single step.
-void lookAtKeyboard(LetterChannel& c, std::chrono::steady_clock::time_point now) {
+// After a counted line end: a look at the keyboard without waiting (Esc or the abort key
+// end the run, another key brings up the prompt), or the prompt itself in single step.
+void lookAtKeyboard(LetterChannel& c) {
   if (!c.singleStep) {
-    if (!c.lookEveryLine && now - c.lastLook < kLookInterval) return;
-    c.lastLook = now;
     if (!keyAvailable(*c.m)) return;
     flushLetterChannel(c);
     const Key key = readKey(*c.m);
@@ -96,12 +96,20 @@ void lineCounted(LetterChannel& c) {
       c.out->lineNumber + 1 > layout.pageBody())
     flushLetterChannel(c);
   countLine(*c.m, *c.out, layout);
-  const auto now = std::chrono::steady_clock::now();
-  if (now - c.m->console->lastPresent >= kRefreshInterval) {
-    flushLetterChannel(c);
-    c.m->console->refreshIfDue();
+  bool look = c.lookEveryLine || c.singleStep;
+  if (++c.linesSinceClock >= kLinesPerClockReading) {
+    c.linesSinceClock = 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - c.m->console->lastPresent >= kRefreshInterval) {
+      flushLetterChannel(c);
+      c.m->console->refreshIfDue();
+    }
+    if (now - c.lastLook >= kLookInterval) {
+      c.lastLook = now;
+      look = true;
+    }
   }
-  lookAtKeyboard(c, now);
+  if (look) lookAtKeyboard(c);
 }
 
 void eject(LetterChannel& c) {

@@ -9,7 +9,8 @@
 // After every counted line end the keyboard is looked at without waiting (single step): Esc
 // or the abort key end the run, any other key brings up the single-step prompt. On a
 // terminal the look is made at most every 20 ms, since each one asks the terminal; a
-// headless key script is looked at after every line.
+// headless key script is looked at after every line. The clock for both is read every 16
+// lines.
 #pragma once
 
 #include <chrono>
@@ -36,6 +37,7 @@ struct LetterChannel {
   bool singleStep = false;
   bool lookEveryLine = false;  // headless
   std::chrono::steady_clock::time_point lastLook{};
+  int linesSinceClock = 0;  // the clock is read every few lines only
 };
 
 void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const PageLayout& layout);

@@ -71,7 +71,10 @@ std::shared_ptr<const LetterLines> loadLetterFile(const DriveMap& drives, Letter
                                                   const std::string& dosPath) {
   auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
                             [&](const LetterFileCache::Entry& e) { return e.dosPath == dosPath; });
-  if (found != cache.entries.end() && unchanged(*found)) return found->lines;
+  if (found != cache.entries.end() && (found->lookedAt == cache.look || unchanged(*found))) {
+    found->lookedAt = cache.look;
+    return found->lines;
+  }
   LetterFileCache::Entry entry;
   entry.dosPath = dosPath;
   std::string bytes;
@@ -80,6 +83,7 @@ std::shared_ptr<const LetterLines> loadLetterFile(const DriveMap& drives, Letter
     return nullptr;
   }
   entry.lines = std::make_shared<const LetterLines>(splitLetterText(bytes));
+  entry.lookedAt = cache.look;
   if (found != cache.entries.end()) {
     *found = std::move(entry);
     return found->lines;

@@ -1,9 +1,11 @@
 // Letter and include files as the letter run reads them: text lines ended by carriage return
 // and line feed (a lone line feed too), the carriage return dropped, the text ending at an
 // end-of-file mark (1Ah) if it has one. The run reads the letter once for every record, so a
-// file is read once and kept while it stays the same: before each use one stat of the file
-// tells whether it is still there unchanged (same file, size, modification and change
-// times); a file that changed is read again, one that went or can no longer be opened is
+// file is read once and kept while it stays the same. Whether it still does is looked at
+// (one stat: same file, size, modification and change times) at the first use after the
+// caller starts a new look, which the letter run does each time the screen has been shown
+// since the last one: after every wait for a key, and about 30 times a second while it
+// prints. A file that changed is read again; one that went or can no longer be opened is
 // missing. Files above 8 MiB are refused as invalid.
 #pragma once
 
@@ -30,9 +32,14 @@ struct LetterFileCache {
     unsigned long long device = 0, inode = 0, size = 0;
     long long modified = 0, changed = 0;  // nanoseconds
     std::shared_ptr<const LetterLines> lines;
+    unsigned long long lookedAt = 0;  // the look in which the file was last found unchanged
   };
   std::vector<Entry> entries;
+  unsigned long long look = 1;  // the current look; a new one makes every file be looked at
 };
+
+// Every file is looked at again at its next use.
+inline void startNewLook(LetterFileCache& cache) { ++cache.look; }
 
 // The lines of the file at dosPath (read again when it changed), or null when it cannot be
 // found, has a bad name or cannot be read.

@@ -40,7 +40,7 @@ FieldReference findFieldReference(const LetterPrinter& p, std::string_view text,
     if (!isCapital(text[at + 1])) continue;
     std::size_t end = at + 1;
     while (end < text.size() && end - (at + 1) < kLongestFieldName && isNameCharacter(text[end])) ++end;
-    const auto found = p.fieldNumbers.find(std::string(text.substr(at + 1, end - at - 1)));
+    const auto found = p.fieldNumbers.find(text.substr(at + 1, end - at - 1));
     if (found == p.fieldNumbers.end()) continue;
     return {at, end, close, found->second};
   }

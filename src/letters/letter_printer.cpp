@@ -142,6 +142,11 @@ void printLetter(LetterPrinter& p, std::shared_ptr<const LetterLines> letter, in
     }
     if (p.conditions.suppressed()) continue;
     startLetterLine(p.output);
+    // A line without "<" has no fields, equations or prompts.
+    if (p.line.find('<') == std::string_view::npos) {
+      outputLine(p.output, p.sink, p.line);
+      continue;
+    }
     if (!mergeLine(p, p.line, p.merged)) continue;
     askPromptsAndWrite(p, p.merged);
   }

@@ -64,6 +64,13 @@ struct LetterSource {
   std::size_t includeNext = 0;
 };
 
+// Field names looked up by any text form.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using FieldNumbers = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
 struct LetterPrinter {
   // For the whole run.
   const HandoverBlock* block = nullptr;  // the field table
@@ -74,7 +81,7 @@ struct LetterPrinter {
   LetterOutput output;
   LetterSink sink;
   LetterHooks hooks;
-  std::unordered_map<std::string, int> fieldNumbers;  // field name to number
+  FieldNumbers fieldNumbers;  // field name to number
   std::unordered_map<std::string, CompiledEquation> compiled;  // by equation text
   EvalResult result;  // the last evaluation's
   // For the letter.

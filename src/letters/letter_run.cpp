@@ -1,5 +1,6 @@
 #include "letters/letter_run.h"
 
+#include <chrono>
 #include <algorithm>
 #include <utility>
 
@@ -39,6 +40,7 @@ struct LetterRun {
   LetterDirectory dir;
   std::string letterName;
   LetterFileCache files;
+  std::chrono::steady_clock::time_point shownAtLastLook{};  // the screen's last showing then
   LetterPrinter printer;
   LetterChannel channel;
   bool runStarted = false;
@@ -231,11 +233,19 @@ void clearForNextLetter(LetterRun& r) {
 void printRecord(LetterRun& r) {
   Module& m = r.m;
   if (r.out.destination == Destination::printer) showRecordNumber(m, r.walker.currentRecord);
+  // The letter and include files are looked at again once the screen has been shown since
+  // the last look: after any wait for a key, and otherwise about 30 times a second.
+  if (m.console->lastPresent != r.shownAtLastLook) {
+    r.shownAtLastLook = m.console->lastPresent;
+    startNewLook(r.files);
+  }
   std::shared_ptr<const LetterLines> letter =
       loadLetterFile(m.drives, r.files, r.dir.drive + r.dir.path + r.letterName);
   if (!letter) missingLetter(r);
   r.out.pageNumber = 1;
   r.out.lineNumber = 1;
+  // What was gathered goes first whenever the page routines write themselves.
+  if (r.layout.topMargin > 0) flushLetterChannel(r.channel);
   startPage(m, r.out, r.layout);
   printLetter(r.printer, std::move(letter), r.layout.columns);
   if (r.out.destination == Destination::screen) {
@@ -249,7 +259,8 @@ void printRecord(LetterRun& r) {
   // The screen is cleared after the page end: what was not shown yet need not be, unless the
   // sheet pause waits with the letter in view.
   if (!r.out.singleSheets) dropMirror(r.channel);
-  flushLetterChannel(r.channel);
+  // On continuous paper (page length 0) the page end writes nothing.
+  if (m.block.printer.pageLength != 0) flushLetterChannel(r.channel);
   endPage(m, r.out);
   clearForNextLetter(r);
 }
