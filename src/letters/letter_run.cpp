@@ -113,6 +113,9 @@ bool setUp(LetterRun& r) {
         if (toPrinterOrFile(r)) {
           r.layout.pageLines = m.block.printer.pageLength;
           if (!showMarginsScreen(m, r.layout)) {
+            // Back to the destination menu: the output opened for this choice is closed.
+            closeOutput(m, r.out);
+            r.outputOpened = false;
             step = 4;
             break;
           }

@@ -126,9 +126,10 @@ std::optional<std::string> typedName(Module& m, const LetterDirectory& dir,
                                      const std::vector<std::string>& names, char letter) {
   clearEntryRows(m);
   std::string text(1, letter);
+  int position = 1;
   for (;;) {
     setPosition(m, 24, 1);
-    const FieldEdit edit = editField(m, text, kNameWidth, 1);
+    const FieldEdit edit = editField(m, text, kNameWidth, position);
     if (edit.key != keys::kEnter && !matchesRole(edit.key, m.block.keyTable.function[10])) {
       clearEntryRows(m);
       return std::nullopt;
@@ -138,6 +139,7 @@ std::optional<std::string> typedName(Module& m, const LetterDirectory& dir,
     if (std::find(names.begin(), names.end(), name) != names.end()) return name;
     beep(m);
     text = edit.text;
+    position = edit.position;
   }
 }
 
