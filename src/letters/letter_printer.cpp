@@ -148,6 +148,8 @@ void printLetter(LetterPrinter& p, std::shared_ptr<const LetterLines> letter, in
       continue;
     }
     if (!mergeLine(p, p.line, p.merged)) continue;
+    // What a memo leaves of its line prints only when there is some.
+    if (p.memoOnLine && p.merged.empty()) continue;
     askPromptsAndWrite(p, p.merged);
   }
   if (p.conditions.level > 0) throw LetterError{std::string(kEndOfFileLine), "Missing ENDIF"};

@@ -4,7 +4,8 @@
 // output. The printer knows nothing of screens or files: what it reads and where it writes
 // come in as the hooks below, so the whole letter language runs on strings in tests.
 //
-// Merge fields, resolved left to right in every text line:
+// Merge fields, resolved left to right in every text line (a line that is only a memo
+// reference prints the memo's lines and nothing more):
 //   <NAME opts>     a field of the database: "<" then a capital letter, the name (capitals,
 //                   digits and "_", at most 10 characters in all) and a ">" further on; a
 //                   name that is no field, or written in small letters, prints as it stands
@@ -88,6 +89,7 @@ struct LetterPrinter {
   LetterSource source;
   Conditionals conditions;
   std::string_view line;  // the letter file line being handled, as read
+  bool memoOnLine = false;  // a memo was printed from the line being merged
   std::string merged;     // working room kept from line to line
 };
 

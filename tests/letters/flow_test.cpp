@@ -187,6 +187,25 @@ TEST(LetterRun, TheSetUpScreensWalkBackOneStepAtATime) {
   EXPECT_EQ(flow.listing(), "{INIT}{RESET}");
 }
 
+TEST(LetterRun, EscOnThePrinterSetupGoesBackToTheDestinationMenu) {
+  LetterFlow flow;
+  flow.letter("SHORT.LTR", kShortLetter);
+  ASSERT_EQ(flow.run("SHORT{Enter}{F10}P{Esc}{Esc}{Esc}{Esc}"), 0) << flow.last.errors;
+  std::vector<std::string> titles;
+  for (const Screen& s : flow.last.screens) {
+    if (titles.empty() || titles.back() != title(s)) titles.push_back(title(s));
+  }
+  const std::vector<std::string> tail(titles.end() - 5, titles.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      "P r i n t e r   S e t u p",
+                      "P r i n t   F o r m   L e t t e r :  P r i n t   D e s t i n a t i o n",
+                      "P r i n t   F o r m   L e t t e r :   R a n g e",
+                      "F o r m   L e t t e r   F i l e s",
+                      "L o a d i n g   M a i n   M e n u",
+                  }))
+      << ::testing::PrintToString(titles);
+}
+
 TEST(LetterRun, ThePrimaryIndexChosenForTheRunIsPutBack) {
   LetterFlow flow;
   flow.letter("SHORT.LTR", kShortLetter);
