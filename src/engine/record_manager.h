@@ -43,12 +43,12 @@
 // Context word (errorContext): bits 0-3 the error class, bits 4-7 the detail number, high byte the
 // file kind (1 data or memo file, 2 index file, 0 neither).
 //
-// Index upkeep. When a record is written or appended, every open index whose key for that
-// record changes is brought up to date. The manager does not evaluate key equations: each
-// slot has a key builder, installed by whoever opens the index. Without one, a key
-// expression that is a plain field name is keyed from that field (field_keys.h); for any
-// other expression a write is refused with status 4 (detail 405) and nothing is written, so
-// an index never silently disagrees with its data file.
+// Index upkeep. When a record is written, appended or marked for deletion, every open index
+// whose key for that record changes is brought up to date. The manager does not evaluate key
+// equations: each slot has a key builder, installed by whoever opens the index, that is
+// given the record's number, its deletion mark and its image. Without one a write is refused
+// with status 4 (detail 405) and nothing is written, so an index never silently disagrees
+// with its data file. rebuildIndex fills an index from every record with the same builder.
 //
 // Index durability. An open index lives in memory; finish writes and close index write it
 // back whole, to a new file that then replaces the old one, so a killed process leaves the
@@ -74,6 +74,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace q7::engine {
@@ -132,10 +133,18 @@ struct FieldSpec {
   int decimals = 0;
 };
 
-// Builds the key of a record for one index: recordImage holds the fields in file order at
-// full width (no deletion byte); key receives a C/L key (padded or cut to the key length by
-// the manager) or 8 bytes of an IEEE double. Returns false when the key cannot be built.
-using KeyBuilder = std::function<bool(const char* recordImage, std::string& key)>;
+// A record as its key is built: its number, the deletion mark it carries once the write is
+// done, and its image (the fields in file order at full width, no deletion byte).
+struct KeyRecord {
+  uint32_t recno = 0;
+  bool deleted = false;
+  std::string_view image;
+};
+
+// Builds the key of a record for an index of keyLength: key receives a C/L key of keyLength
+// bytes (the manager still pads or cuts whatever it is given) or the 8 bytes of an N or D key
+// (numeric_key.h). Returns false when the key cannot be built.
+using KeyBuilder = std::function<bool(const KeyRecord& record, int keyLength, std::string& key)>;
 
 enum class OpenFor { writing, reading };
 
@@ -208,7 +217,8 @@ class RecordManager {
   int readRecord(int file, uint32_t recno, bool& deleted);
   // Stores the record buffer under recno as not deleted; updates the open indexes.
   int writeRecord(int file, uint32_t recno);
-  // Sets the deletion mark of recno (the record's data stays as it is).
+  // Sets the deletion mark of recno (the record's data stays as it is) and rekeys it in the
+  // open indexes, whose keys may read the mark.
   int markDeleted(int file, uint32_t recno);
   // After a run of writes: header date, open indexes written back, data to disk.
   int finishWrites(int file);
@@ -260,7 +270,7 @@ class RecordManager {
   int failWith(const Problem& p, FileKind kind);
   DataFile* dataFile(int file);
   IndexSlot* slotAt(int slot);
-  int buildKeys(uint32_t recno);
+  int buildKeys(const KeyRecord& record);
   void enterKeys(uint32_t recno);
   int writeBackIndex(IndexSlot& slot);
   int writeBackIndexes();

@@ -352,7 +352,8 @@ EditResult editText(Module& m, const EditRequest& request) {
   return runEditor(m, request, request.position == 0).result;
 }
 
-FieldEdit editField(Module& m, std::string_view text, int maxLength, int position) {
+FieldEdit editField(Module& m, std::string_view text, int maxLength, int position,
+                    EntryStart start) {
   ColourPair before = m.kit.colour;
   const ColourPair& normal = m.block.palette.normal;
   EditRequest request;
@@ -365,7 +366,7 @@ FieldEdit editField(Module& m, std::string_view text, int maxLength, int positio
   request.window = maxLength;
   request.initialText = std::string(text);
   request.position = position;
-  bool armReplace = position == 0;
+  bool armReplace = position == 0 && start == EntryStart::fresh;
   for (;;) {
     const EditEnd end = runEditor(m, request, armReplace);
     const EditResult& result = end.result;

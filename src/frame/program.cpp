@@ -15,6 +15,7 @@
 #include "frame/module_database.h"
 #include "frame/startup.h"
 #include "platform/dos_error.h"
+#include "platform/host_file.h"
 
 namespace q7 {
 
@@ -117,6 +118,8 @@ void ProgramSwitch::operator()(const std::string& program) {
     const bool terminal = !options.headless || sessionEndsThere;
     if (terminal) console->shutdown();
     std::fflush(nullptr);
+    // Asked to end on the way: the session ends here, as it would in the program started.
+    if (int sig = terminationSignal()) throw TerminationRequested{sig};
     const std::string flag = "--handover";
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(flag.c_str()),
                     const_cast<char*>(handoverPath.c_str()), nullptr};
@@ -158,6 +161,7 @@ int runModule(int argc, char** argv, const ModuleProgram& program) {
   Module m;
   m.programName = program.name;
   std::string error;
+  if (!host::loadFaultsFromEnvironment(error)) return badStart(self, error);
   if (!loadHandover(handoverPath, m.block, error)) return badStart(self, error);
   mapSessionDrives(m.block.session, m.drives);
 

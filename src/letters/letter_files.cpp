@@ -38,13 +38,13 @@ bool readWhole(const DriveMap& drives, const std::string& dosPath, LetterFileCac
   DosFile file;
   if (openFile(drives, dosPath, OpenMode::read, file) != 0) return false;
   struct stat st {};
-  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::fstat(file.host.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (static_cast<unsigned long long>(st.st_size) > kLargestLetterFile) return false;
   bytes.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   if (readBytes(file, bytes.data(), bytes.size(), got) != 0) return false;
   bytes.resize(got);
-  e.hostPath = file.hostPath;
+  e.hostPath = file.host.path;
   noteIdentity(e, st);
   return true;
 }

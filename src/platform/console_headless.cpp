@@ -10,6 +10,9 @@
 // A look at the keyboard without waiting finds a key only where a key script file or text
 // marks one with {Ahead} (and uses up an {Idle} mark); standard input is never looked at
 // ahead, and a waiting read passes over the marks.
+//
+// SIGTERM and SIGHUP end a headless run as they end a terminal one (console_signals.h): the
+// program writes back what it holds, writes its last dump and ends by the signal.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,18 +23,38 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <string_view>
 
 #include "platform/console_back_ends.h"
-#include "platform/host_io.h"
+#include "platform/console_signals.h"
+#include "platform/host_file.h"
 
 namespace q7 {
 
 namespace {
 
+// Writes all of data to the screens file, retrying after interruptions; false with errno set
+// on failure. The screens file is what a test observes, so it stays outside the injected
+// file faults.
+bool writeAllBytes(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 // Reads script tokens from standard input without reading past the token.
 class StdinScript {
  public:
-  // The next key, or nullopt at the end of the input or after a malformed token.
+  // The next key, or nullopt at the end of the input, after a malformed token, or when a
+  // stop signal interrupted the wait (then ended() is false).
   std::optional<Key> next() {
     while (pending_.empty()) {
       if (ended_ || !readToken()) return std::nullopt;
@@ -40,6 +63,7 @@ class StdinScript {
     pending_.pop_front();
     return key;
   }
+  bool ended() const { return ended_; }
 
  private:
   bool readByte(char& c) {
@@ -51,7 +75,10 @@ class StdinScript {
     for (;;) {
       ssize_t n = ::read(STDIN_FILENO, &c, 1);
       if (n == 1) return true;
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EINTR) {
+        if (terminationSignal()) return false;
+        continue;
+      }
       ended_ = true;
       return false;
     }
@@ -80,6 +107,7 @@ class StdinScript {
         token += d;
       }
     }
+    if (terminationSignal()) return false;  // a token cut short by the stop signal
     std::size_t pos = 0;
     std::vector<Key> keys;
     std::string error;
@@ -121,6 +149,7 @@ class HeadlessBackEnd final : public ConsoleBackEnd {
       if (!wait) return {};
       for (;;) {
         auto key = stdin_.next();
+        if (!key && !stdin_.ended() && terminationSignal()) return {};  // the console acts on it
         if (!key) throw KeyScriptExhausted{};
         ++used_;
         if (!keys::isScriptMark(*key)) return *key;
@@ -188,8 +217,7 @@ std::unique_ptr<ConsoleBackEnd> openHeadlessBackEnd(const ConsoleOptions& option
     std::string text = options.keysText;
     std::string source = "key script";
     if (!options.hasKeysText) {
-      int err = 0;
-      if (!readHostFile(options.keysFile, text, err)) {
+      if (int err = host::readFile(options.keysFile, text)) {
         error = "cannot read key script " + options.keysFile + ": " + std::strerror(err);
         return nullptr;
       }
@@ -214,6 +242,7 @@ std::unique_ptr<ConsoleBackEnd> openHeadlessBackEnd(const ConsoleOptions& option
       return nullptr;
     }
   }
+  watchStopSignals();
   return std::make_unique<HeadlessBackEnd>(std::move(script), fromStdin, options.scriptOffset,
                                            screensFd);
 }

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "platform/dos_error.h"
-#include "platform/host_io.h"
+#include "platform/host_file.h"
 #include "platform/user_config.h"
 
 namespace q7 {
@@ -294,8 +294,8 @@ PrinterRoute printerRoute(std::string_view deviceName) {
   std::string device = normalDeviceName(deviceName);
   if (device.empty()) return {};
   std::string text;
-  int err = 0;
-  if (readHostFile((configDirectory() / "printers").string(), text, err)) {
+  int err = host::readFile((configDirectory() / "printers").string(), text);
+  if (err == 0) {
     std::vector<std::string> problems;
     auto routes = parsePrinterConfig(text, problems);
     if (auto it = routes.find(device); it != routes.end()) return it->second;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "engine/field_keys.h"
+#include "engine/numeric_key.h"
 
 namespace q7::engine::test {
 

@@ -288,5 +288,27 @@ TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
   }
 }
 
+// Q7_FAULTS reaches the program: the failure it injects is the one reported, and a value
+// that cannot be read stops the program before it does anything.
+TEST_F(ToolsTest, FaultsFromTheEnvironmentAreInjected) {
+  makeDatabase(path("OK.DBF"), kFields, {});
+  struct Case {
+    std::string faults;
+    std::string args;
+    std::string line;
+  } cases[] = {
+      {"write:1:ENOSPC", "create " + path("N.DBF") + " 'A C 3'", "q7db: N.DBF: disk full"},
+      {"create:1:EACCES", "create " + path("N.DBF") + " 'A C 3'", "q7db: N.DBF: cannot create"},
+      {"fsync:1:EIO", "index " + path("OK.DBF") + " NAME " + path("OK.NDX"), "q7db: OK.NDX: cannot write"},
+      {"write:1", "dump " + path("OK.DBF"), "q7db: Q7_FAULTS: bad rule \"write:1\" (OP:N[+]:ERRNO[:BYTES])"},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    std::string out = run("Q7_FAULTS=" + c.faults + " " + std::string(Q7_BIN_DIR) + "/q7db " + c.args + " 2>&1", &status);
+    EXPECT_EQ(status, 2) << c.faults;
+    EXPECT_EQ(out, c.line + "\n") << c.faults;
+  }
+}
+
 }  // namespace
 }  // namespace q7::engine::test

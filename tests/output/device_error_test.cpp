@@ -1,5 +1,6 @@
 // Printers that really fail: a full device, print commands that fail, a pipe whose reader
 // has gone, a listing file on a failing disk.
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include "base/failure.h"
 #include "fixture.h"
+#include "platform/host_file.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
 #include "output/destination.h"
@@ -169,8 +171,8 @@ TEST(DeviceError, AListingFileOnAFailingDiskIsWrittenOnceAfterRetry) {
   p.m.block.printer.resetCodes = "27,64";
   p.openListing("OUT.LST");
   printLine(p.m, p.out, "first line");
-  setFileFaults(FileFaults{4, dos::kMediaError});  // "seco" reaches the disk, then it fails
-  p.onWait([](const ScreenBuffer&) { setFileFaults(std::nullopt); });
+  host::setFaults({host::Fault{host::FaultOp::write, 1, true, EIO, 4}});  // "seco" reaches the disk, then it fails
+  p.onWait([](const ScreenBuffer&) { host::setFaults({}); });
   printLine(p.m, p.out, "second line");
   closeOutput(p.m, p.out);
   EXPECT_EQ(promptsShown(p), 1);
@@ -183,23 +185,23 @@ TEST(DeviceError, ExitLeavesTheListingWithoutClosingCodes) {
   p.openListing("OUT.LST");
   printLine(p.m, p.out, "kept");
   setAbortCleanup(p.m, [&] { closeOutput(p.m, p.out); });
-  setFileFaults(FileFaults{0, dos::kMediaError});
+  host::setFaults({host::Fault{host::FaultOp::write, 1, true, EIO, 0}});
   EXPECT_TRUE(leavesForTheMainMenu([&] { printLine(p.m, p.out, "failed"); }));
-  setFileFaults(std::nullopt);
+  host::setFaults({});
   EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "kept\r\n");
 }
 
 TEST(DeviceError, AFullDiskIsNoDeviceErrorButATrappedFailure) {
   PrintModule p;
   p.openListing("OUT.LST");
-  setFileFaults(FileFaults{2, dos::kDiskFull});
+  host::setFaults({host::Fault{host::FaultOp::write, 1, true, ENOSPC, 2}});
   int code = 0;
   try {
     printLine(p.m, p.out, "too much");
   } catch (const Failure& failure) {
     code = failure.code;
   }
-  setFileFaults(std::nullopt);
+  host::setFaults({});
   EXPECT_EQ(code, dos::kDiskFull);
   EXPECT_EQ(promptsShown(p), 0);
 }
