@@ -260,6 +260,19 @@ TEST(LetterSelection, SixtyFiveFilesMakeTwoPages) {
   EXPECT_EQ(flow.last.screens[2][3].substr(0, 8), "L001.LTR");
 }
 
+TEST(LetterSelection, AnotherDirectoryWithItsIncludes) {
+  LetterFlow flow;
+  flow.letter("HERE.LTR", {"Not this one."});
+  std::filesystem::create_directory(flow.dir.root / "LETTERS");
+  flow.letter("LETTERS/THERE.LTR", {"From the letters directory:", "<.INCLUDE PART.TXT>"});
+  flow.letter("LETTERS/PART.TXT", {"included beside it."});
+  // F4: the drive stays, the path becomes \LETTERS\; the list shows its one letter.
+  ASSERT_EQ(flow.run("{F4}{Enter}\\LETTERS{F10}{Enter}{F10}S{Esc}"), 0) << flow.last.errors;
+  const Screen list = flow.screenWith("THERE.LTR");
+  EXPECT_EQ(row(list, 4), "THERE.LTR");
+  EXPECT_FALSE(flow.screenWith("From the letters directory: included beside it.").empty());
+}
+
 TEST(LetterSelection, TypedNamesAndAnotherExtension) {
   LetterFlow flow;
   flow.letter("SALES.LTR", {"Sales letter for <NAME*>."});
