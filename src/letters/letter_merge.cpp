@@ -40,7 +40,7 @@ FieldReference findFieldReference(const LetterPrinter& p, std::string_view text,
     if (!isCapital(text[at + 1])) continue;
     std::size_t end = at + 1;
     while (end < text.size() && end - (at + 1) < kLongestFieldName && isNameCharacter(text[end])) ++end;
-    const auto found = p.fieldNumbers.find(std::string(text.substr(at + 1, end - at - 1)));
+    const auto found = p.fieldNumbers.find(text.substr(at + 1, end - at - 1));
     if (found == p.fieldNumbers.end()) continue;
     return {at, end, close, found->second};
   }
@@ -99,6 +99,7 @@ MergeValue equationValue(LetterPrinter& p, const std::string& equation) {
 // A memo prints at once: the text merged so far as a line of its own, then the memo's lines
 // at the line width, each written as a letter line.
 void printMemo(LetterPrinter& p, std::string_view reference, std::string& merged) {
+  p.memoOnLine = true;
   if (allBlank(reference)) return;
   if (!merged.empty()) {
     outputLine(p.output, p.sink, merged);
@@ -125,6 +126,7 @@ std::string_view optionsFrom(std::string_view text, std::size_t from, std::size_
 
 bool mergeLine(LetterPrinter& p, std::string_view line, std::string& merged) {
   merged.clear();
+  p.memoOnLine = false;
   std::string_view text = line;
   std::string joined;  // the rest of the line after an equation that ran over lines
   std::size_t pos = 0;

@@ -142,7 +142,14 @@ void printLetter(LetterPrinter& p, std::shared_ptr<const LetterLines> letter, in
     }
     if (p.conditions.suppressed()) continue;
     startLetterLine(p.output);
+    // A line without "<" has no fields, equations or prompts.
+    if (p.line.find('<') == std::string_view::npos) {
+      outputLine(p.output, p.sink, p.line);
+      continue;
+    }
     if (!mergeLine(p, p.line, p.merged)) continue;
+    // What a memo leaves of its line prints only when there is some.
+    if (p.memoOnLine && p.merged.empty()) continue;
     askPromptsAndWrite(p, p.merged);
   }
   if (p.conditions.level > 0) throw LetterError{std::string(kEndOfFileLine), "Missing ENDIF"};

@@ -4,7 +4,8 @@
 // output. The printer knows nothing of screens or files: what it reads and where it writes
 // come in as the hooks below, so the whole letter language runs on strings in tests.
 //
-// Merge fields, resolved left to right in every text line:
+// Merge fields, resolved left to right in every text line (a line that is only a memo
+// reference prints the memo's lines and nothing more):
 //   <NAME opts>     a field of the database: "<" then a capital letter, the name (capitals,
 //                   digits and "_", at most 10 characters in all) and a ">" further on; a
 //                   name that is no field, or written in small letters, prints as it stands
@@ -64,6 +65,13 @@ struct LetterSource {
   std::size_t includeNext = 0;
 };
 
+// Field names looked up by any text form.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using FieldNumbers = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
 struct LetterPrinter {
   // For the whole run.
   const HandoverBlock* block = nullptr;  // the field table
@@ -74,13 +82,14 @@ struct LetterPrinter {
   LetterOutput output;
   LetterSink sink;
   LetterHooks hooks;
-  std::unordered_map<std::string, int> fieldNumbers;  // field name to number
+  FieldNumbers fieldNumbers;  // field name to number
   std::unordered_map<std::string, CompiledEquation> compiled;  // by equation text
   EvalResult result;  // the last evaluation's
   // For the letter.
   LetterSource source;
   Conditionals conditions;
   std::string_view line;  // the letter file line being handled, as read
+  bool memoOnLine = false;  // a memo was printed from the line being merged
   std::string merged;     // working room kept from line to line
 };
 
