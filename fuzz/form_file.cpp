@@ -1,6 +1,7 @@
 // Any text as an input form file: the reader either refuses it with a line or gives a form
-// whose every field lies on one of its pages, whose values format to their lengths and whose
-// local fields evaluate without harm.
+// whose every field lies on one of its pages, whose values format to their lengths, whose
+// local fields evaluate without harm and whose rows, memos flowing through them, build and
+// finish to at most 80 characters before the system codes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 #include "base/failure.h"
 #include "expr/equation.h"
 #include "forms/form_file.h"
+#include "forms/form_rows.h"
 #include "forms/form_value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -43,5 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Failure&) {
     // Arithmetic out of range goes to the module's error trap.
   }
+  if (form.pages.size() > 4) return 0;
+  const FormLayout layout = layoutOf(form, tables);
+  FormValueSource source;
+  source.stored = [&](int k) { return k == 4 ? std::string("0000000001") : text.substr(0, 30); };
+  source.memo = [&](const std::string&) { return text + "\x1A"; };
+  FormRecord record;
+  startFormRecord(layout, source, formats, record);
+  const StartTime start{"19860704", "14", "05"};
+  const PrinterDriver driver;
+  FormCodeValues codes;
+  codes.start = &start;
+  codes.tables = &formats;
+  codes.driver = &driver;
+  for (int page = 1; page <= static_cast<int>(form.pages.size()); ++page)
+    for (int row = 1; row <= kFormRows; ++row) {
+      std::string line = buildFormRow(layout, source, record, page, row);
+      if (line.size() > 80) __builtin_trap();
+      finishFormRow(line, codes, form.skipBlankRows);
+    }
   return 0;
 }

@@ -33,8 +33,10 @@ struct LineReader {
     return true;
   }
 
-  bool fail(const std::string& what) {
-    if (error.empty()) error = "line " + std::to_string(lineNumber) + ": " + what;
+  bool fail(const std::string& what) { return failAt(lineNumber, what); }
+  // A failure found after reading on past the line it concerns.
+  bool failAt(int line, const std::string& what) {
+    if (error.empty()) error = "line " + std::to_string(line) + ": " + what;
     return false;
   }
 
@@ -91,6 +93,7 @@ bool readLocalField(LineReader& in, ExprTables& tables, LocalField& local) {
   local.width = static_cast<int>(shape[0]);
   local.decimals = type == 'N' ? static_cast<int>(shape[2]) : 0;
   if (!in.line(local.equation)) return false;
+  const int equationLine = in.lineNumber;
   long count = 0;
   if (!in.number(0, kMaxCodeBytes, "the code length", count)) return false;
   std::vector<long> bytes;
@@ -107,7 +110,7 @@ bool readLocalField(LineReader& in, ExprTables& tables, LocalField& local) {
     // known so far.
     const CompiledEquation compiled = compileEquation(local.equation, tables);
     if (compiled.error != 0)
-      return in.fail("local field " + local.name + ": the equation does not compile");
+      return in.failAt(equationLine, "local field " + local.name + ": the equation does not compile");
     local.code = compiled.code;
   }
   addField(tables, local.name, local.type, local.width, local.decimals);
@@ -136,6 +139,7 @@ int resolveField(const ExprTables& tables, long stored, const std::string& name)
 bool readFormField(LineReader& in, const ExprTables& tables, FormField& f) {
   std::vector<long> v;
   if (!in.numbers(8, v)) return false;
+  const int placeLine = in.lineNumber;
   if (!inRange(v[0], 1, kMaxPages) || !inRange(v[1], 1, kFormRows) || !inRange(v[2], 1, kFormColumns))
     return in.fail("a field's page, row or column is outside the form");
   if (!inRange(v[4], 1, kMaxFieldLength) || !inRange(v[5], 1, v[4]) || !inRange(v[6], 0, 2) ||
@@ -153,9 +157,9 @@ bool readFormField(LineReader& in, const ExprTables& tables, FormField& f) {
   const bool memo = f.fieldNumber > 0 && tables.fields[static_cast<std::size_t>(f.fieldNumber)].type == 'M';
   // A memo flows on down the pages; any other field must end on its page.
   if (!memo && f.row + rowsOccupied(f) - 1 > kFormRows)
-    return in.fail("field " + f.name + " runs past row 22 of its page");
+    return in.failAt(placeLine, "field " + f.name + " runs past row 22 of its page");
   if (!memo && f.length != f.lineWidth && f.column + f.lineWidth - 1 > kFormColumns)
-    return in.fail("field " + f.name + " runs past column 80");
+    return in.failAt(placeLine, "field " + f.name + " runs past column 80");
   return true;
 }
 
@@ -264,6 +268,9 @@ FormDefinition buildDefaultForm(const ExprTables& tables) {
     form.fields.push_back(f);
     row += rows;
   }
+  // The form has the pages its fields use: an empty page would print nothing but, on a form
+  // with a memo field, 22 empty rows for every record.
+  form.pages.resize(static_cast<std::size_t>(page));
   return form;
 }
 

@@ -84,8 +84,9 @@ struct Console {
   // Shows the screen and waits for a key; the key is not echoed. Resize keys are handled
   // here (the screen is shown again) and never returned.
   Key readKey();
-  // True when a key is waiting, without reading it. Headless runs never have keys waiting:
-  // script keys are typed only when a program waits for one.
+  // True when a key is waiting, without reading it. A headless script's keys are typed only
+  // when a program waits for one, except where the script marks a key with {Ahead}; each
+  // look also uses up one {Idle} mark.
   bool keyAvailable();
   // Reads and discards keys until none is waiting.
   void flushKeys();

@@ -7,6 +7,10 @@
 // time, never ahead, so the next program of the session finds the rest of it in the stream;
 // there the keys used before are already gone and nothing is skipped.
 //
+// A look at the keyboard without waiting finds a key only where a key script file or text
+// marks one with {Ahead} (and uses up an {Idle} mark); standard input is never looked at
+// ahead, and a waiting read passes over the marks.
+//
 // SIGTERM and SIGHUP end a headless run as they end a terminal one (console_signals.h): the
 // program writes back what it holds, writes its last dump and ends by the signal.
 
@@ -141,17 +145,20 @@ class HeadlessBackEnd final : public ConsoleBackEnd {
   void present(const ScreenBuffer&) override {}
 
   Key nextKey(bool wait) override {
-    if (!wait) return {};
     if (fromStdin_) {
-      auto key = stdin_.next();
-      if (!key && !stdin_.ended() && terminationSignal()) return {};  // the console acts on it
-      if (!key) throw KeyScriptExhausted{};
-      ++used_;
-      return *key;
+      if (!wait) return {};
+      for (;;) {
+        auto key = stdin_.next();
+        if (!key && !stdin_.ended() && terminationSignal()) return {};  // the console acts on it
+        if (!key) throw KeyScriptExhausted{};
+        ++used_;
+        if (!keys::isScriptMark(*key)) return *key;
+      }
     }
+    if (!wait) return lookWithoutWaiting();
+    while (next_ < script_.size() && keys::isScriptMark(script_[next_])) take();
     if (next_ >= script_.size()) throw KeyScriptExhausted{};
-    ++used_;
-    return script_[next_++];
+    return take();
   }
 
   void waitingForKey(const ScreenBuffer& screen) override { appendDump(screen); }
@@ -165,6 +172,24 @@ class HeadlessBackEnd final : public ConsoleBackEnd {
   }
 
  private:
+  Key take() {
+    ++used_;
+    return script_[next_++];
+  }
+
+  // A script key is waiting only where the script marks it: {Idle} is one look that finds
+  // nothing, {Ahead} makes the key after it (passing over further marks) the one found.
+  Key lookWithoutWaiting() {
+    if (next_ >= script_.size()) return {};
+    if (script_[next_] == keys::kIdle) {
+      take();
+      return {};
+    }
+    if (script_[next_] != keys::kAhead) return {};
+    while (next_ < script_.size() && keys::isScriptMark(script_[next_])) take();
+    return next_ < script_.size() ? take() : Key{};
+  }
+
   void appendDump(const ScreenBuffer& screen) {
     if (screensFd_ >= 0 && !writeAllBytes(screensFd_, screenDump(screen))) {
       std::fprintf(stderr, "screens file: %s\n", std::strerror(errno));

@@ -33,7 +33,8 @@ constexpr std::array kNamedKeys = {
     NamedKey{"F8", keys::kF8},               NamedKey{"F9", keys::kF9},
     NamedKey{"F10", keys::kF10},             NamedKey{"AltF10", keys::kAltF10},
     NamedKey{"AltE", keys::kAltE},           NamedKey{"Abort", keys::kAbort},
-    NamedKey{"Space", keys::kSpace},
+    NamedKey{"Space", keys::kSpace},         NamedKey{"Ahead", keys::kAhead},
+    NamedKey{"Idle", keys::kIdle},
 };
 
 constexpr int kMaxRepeat = 100000;
@@ -52,7 +53,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 // "Char65" (a character by its decimal code) and "Scan2D" (an extended key by its hex scan
-// code) name keys that have no name of their own.
+// code) name keys that have no name of their own; the scan codes of the script marks and of
+// the resize key are not keys.
 std::optional<Key> numericKey(std::string_view name) {
   int value = 0;
   if (startsWithNoCase(name, "Char") && name.size() > 4) {
@@ -65,7 +67,7 @@ std::optional<Key> numericKey(std::string_view name) {
   if (startsWithNoCase(name, "Scan") && name.size() > 4 && name.size() <= 6) {
     auto digits = name.substr(4);
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    if (ec != std::errc{} || end != digits.data() + digits.size() || value < 1 || value > 0xFE)
+    if (ec != std::errc{} || end != digits.data() + digits.size() || value < 1 || value > 0xFC)
       return std::nullopt;
     return Key::extended(static_cast<uint8_t>(value));
   }

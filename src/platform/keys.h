@@ -76,6 +76,12 @@ inline constexpr Key kCtrlPgUp = Key::extended(0x84);
 // A terminal resize is delivered as a key of its own so that a waiting screen can redraw.
 // It is never in a key table and every reader that does not care ignores it.
 inline constexpr Key kResize = Key::extended(0xFF);
+// Marks of a headless key script, never handed to a program. {Ahead}: the key after it is
+// already typed, so a look at the keyboard without waiting finds it. {Idle}: one such look
+// finds no key. A waiting read passes over both.
+inline constexpr Key kAhead = Key::extended(0xFE);
+inline constexpr Key kIdle = Key::extended(0xFD);
+constexpr bool isScriptMark(Key key) { return key == kAhead || key == kIdle; }
 
 // Fn for n = 1..10.
 constexpr Key function(int n) { return Key::extended(static_cast<uint8_t>(0x3B + n - 1)); }

@@ -2,6 +2,8 @@
 // and the local fields.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,32 @@ TEST(FormValue, LocalFieldsFollowTheDatabaseFields) {
   ASSERT_EQ(context.record.texts.size(), 6u);
   // Right-justified in the length of the form field that shows it.
   EXPECT_EQ(context.record.texts[5], "     24.50");
+}
+
+// The sample database's form: its local fields stand with the bytes their equations compile
+// to against the database's fields, and every field is found under its stored number.
+TEST(FormFile, TheSampleForm) {
+  ExprTables tables;
+  for (const auto& [name, type, width, decimals] :
+       std::vector<std::tuple<const char*, char, int, int>>{
+           {"CUSTNO", 'N', 5, 0}, {"NAME", 'C', 24, 0}, {"COMPANY", 'C', 24, 0}, {"CITY", 'C', 16, 0},
+           {"STATE", 'C', 2, 0}, {"ZIP", 'C', 5, 0}, {"SINCE", 'D', 8, 0}, {"BALANCE", 'N', 10, 2},
+           {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}})
+    addField(tables, name, type, width, decimals);
+  tables.databaseFieldCount = 10;
+  const ExprTables database = tables;
+  std::ifstream in(std::string(Q7_SOURCE_DIR) + "/demo/CUSTOMER.IFA", std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  FormDefinition form;
+  std::string error;
+  ASSERT_TRUE(readFormText(text, tables, form, error)) << error;
+  ASSERT_EQ(form.localFields.size(), 2u);
+  for (const LocalField& local : form.localFields)
+    EXPECT_EQ(local.code, compileEquation(local.equation, database).code) << local.name;
+  std::vector<int> numbers;
+  for (const FormField& f : form.fields) numbers.push_back(f.fieldNumber);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 7, 2, 3, 4, 5, 6, 8, 12, 8, 11, 10}));
+  EXPECT_EQ(form.formsPerPage, 2);
 }
 
 }  // namespace

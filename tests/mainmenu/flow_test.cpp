@@ -150,10 +150,10 @@ TEST(MainMenuFlow, ModuleOption) {
     std::string module;
     std::string title;
   };
-  for (const Case& c : {Case{"stats", "S t a t i s t i c s"}, Case{"letters", "F o r m   L e t t e r s"},
+  for (const Case& c : {Case{"stats", "S t a t i s t i c s"}, Case{"letters", "F o r m   L e t t e r   F i l e   S e l e c t i o n"},
                         Case{"rules", "D a t a b a s e   R u l e s"},
                         Case{"index", "D a t a b a s e   I n d e x   O p t i o n s"},
-                        Case{"forms", "I n p u t   F o r m"}}) {
+                        Case{"forms", "P r i n t   F o r m :   R a n g e"}}) {
     const RunResult r = dir.run("q7", {"--module", c.module, "CUSTOMER.DBF"}, "{Esc}");
     ASSERT_EQ(r.status, 0) << r.errors;
     // The module's screen and the session's exit dump as it leaves; no main menu at all.

@@ -73,6 +73,25 @@ TEST(HeadlessConsole, KeysAreNeverWaitingAndFlushKeepsThem) {
   EXPECT_EQ(console->soundsMade, (std::vector<Tone>{Tone::beep, Tone::click}));
 }
 
+TEST(HeadlessConsole, MarkedKeysAreWaitingForALook) {
+  // {Idle} is one look that finds nothing; {Ahead} makes the next key one a look finds.
+  auto console = openScript("a{Idle*2}{Ahead}{Esc}{Ahead}b{Idle*2}c", "");
+  EXPECT_FALSE(console->keyAvailable());  // "a" is typed only when the program waits
+  EXPECT_EQ(console->readKey(), Key::character('a'));
+  EXPECT_FALSE(console->keyAvailable());
+  EXPECT_FALSE(console->keyAvailable());
+  EXPECT_TRUE(console->keyAvailable());
+  EXPECT_TRUE(console->keyAvailable());  // still the same key, not read yet
+  EXPECT_EQ(console->readKey(), keys::kEsc);
+  console->flushKeys();  // takes "b", which was typed ahead, and its last look one {Idle}
+  EXPECT_EQ(console->scriptOffset(), 8u);
+  EXPECT_EQ(console->readKey(), Key::character('c'));  // the wait passes over the other
+  EXPECT_EQ(console->scriptOffset(), 10u);
+  EXPECT_FALSE(console->keyAvailable());
+  EXPECT_THROW(console->readKey(), KeyScriptExhausted);
+  EXPECT_EQ(keyScriptText({keys::kAhead, keys::kIdle, keys::kIdle}), "{Ahead}{Idle*2}");
+}
+
 TEST(HeadlessConsole, NextProgramContinuesAtTheSameKey) {
   std::string script = "ab{Down*3}c";
   auto first = openScript(script, "");

@@ -1,0 +1,130 @@
+#include "letters/field_options.h"
+
+#include <algorithm>
+
+namespace q7 {
+
+namespace {
+
+constexpr int kDefaultOptionWidth = 20;
+
+char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isWordCharacter(char c) {
+  const char u = capital(c);
+  return (u >= 'A' && u <= 'Z') || isDigit(u) || u == '.' || u == ',' || u == ':' || u == '-' ||
+         u == '/';
+}
+
+std::string trimmedRight(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string trimmedLeft(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return std::string(text);
+}
+
+bool allBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+// Reads the digits at options[i] on as a number (capped, so a long run cannot overflow).
+long readNumber(std::string_view options, std::size_t& i) {
+  long n = 0;
+  while (i < options.size() && isDigit(options[i])) n = std::min(n * 10 + (options[i++] - '0'), 99'999L);
+  return n;
+}
+
+}  // namespace
+
+std::string wordOf(std::string_view value, long n) {
+  std::size_t start = 0;
+  std::size_t end = 1;
+  // The first word starts at the first character, whatever it is.
+  while (end < value.size() && isWordCharacter(value[end])) ++end;
+  if (value.empty()) return {};
+  for (long k = 2; k <= n; ++k) {
+    start = end;
+    while (start < value.size() && !isWordCharacter(value[start])) ++start;
+    if (start >= value.size()) return {};
+    end = start;
+    while (end < value.size() && isWordCharacter(value[end])) ++end;
+  }
+  return std::string(value.substr(start, end - start));
+}
+
+std::string justified(std::string_view text, int width, char how) {
+  std::string value = trimmedLeft(trimmedRight(text));
+  if (width <= 0) return {};
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (value.size() >= w) return value.substr(0, w);
+  const std::size_t free = w - value.size();
+  switch (how) {
+    case 'R': return std::string(free, ' ') + value;
+    case 'C': {
+      const std::size_t left = (free + 1) / 2;
+      return std::string(left, ' ') + value + std::string(free - left, ' ');
+    }
+    default: return value + std::string(free, ' ');
+  }
+}
+
+OptionsResult applyOptions(MergeValue value, std::string_view options, const FormatTables& tables) {
+  char justify = 0;
+  bool money = false;
+  bool words = false;
+  for (std::size_t i = 0; i < options.size();) {
+    const char c = capital(options[i]);
+    if (isDigit(c)) {
+      const long n = readNumber(options, i);
+      if (value.type == 'C') value.text = wordOf(value.text, n);
+      continue;
+    }
+    ++i;
+    switch (c) {
+      case '*': value.text = trimmedRight(value.text); break;
+      case '-':
+        value.text = trimmedRight(value.text);
+        if (value.text.empty()) return {{}, true};
+        break;
+      case ':': {
+        const long w = readNumber(options, i);
+        value.width = w == 0 ? kDefaultOptionWidth : static_cast<int>(w);
+        if (i < options.size() && options[i] == '.') {
+          ++i;
+          const long d = readNumber(options, i);
+          if (value.type == 'N')
+            value.text = trimmedLeft(numberPicture(value.number, static_cast<int>(d), 60).text);
+        }
+        break;
+      }
+      case '$': money = true; break;
+      case 'X': words = true; break;
+      case 'L':
+      case 'C':
+      case 'R': justify = c; break;
+      default: break;  // "." and anything else
+    }
+  }
+  if (value.type == 'N') {
+    if (words) {
+      value.text = amountInWords(value.number, money, tables);
+    } else if (money) {
+      const int digits = value.width - static_cast<int>(tables.currencySymbol.size());
+      value.text = digits < 1 ? std::string()
+                              : numberWithSeparators(value.number, 2, value.width,
+                                                     NumberStyle::money, tables);
+    } else if (!justify) {
+      value.text = trimmedLeft(value.text);
+    }
+  } else if (value.type == 'D' && words) {
+    value.text = allBlank(value.storedDate) ? std::string() : formatDate(value.storedDate, 8, tables);
+  }
+  if (justify) return {justified(value.text, value.width, justify), false};
+  return {trimmedRight(value.text), false};
+}
+
+}  // namespace q7
