@@ -1,7 +1,9 @@
 #include "forms/form_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 #include "expr/equation.h"
 
@@ -236,7 +238,14 @@ FormDefinition buildDefaultForm(const ExprTables& tables) {
   form.printRecordNumber = 1;
   form.pages.resize(7);
   int page = 1, row = 1;
-  for (int k = 1; k <= tables.databaseFieldCount && k < static_cast<int>(tables.fields.size()); ++k) {
+  // Memo fields come after the others: a memo flows on down the rows below its own, where it
+  // would write over the fields placed after it.
+  std::vector<int> order;
+  const int count = std::min(tables.databaseFieldCount, static_cast<int>(tables.fields.size()) - 1);
+  for (int pass = 0; pass < 2; ++pass)
+    for (int k = 1; k <= count; ++k)
+      if ((tables.fields[static_cast<std::size_t>(k)].type == 'M') == (pass == 1)) order.push_back(k);
+  for (const int k : order) {
     const ExprField& field = tables.fields[static_cast<std::size_t>(k)];
     // Rows a field of width w is given: 1 up to 61, 2 from 62 to 141, 3 from 142, ...
     const int w = field.width;

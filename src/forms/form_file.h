@@ -45,7 +45,8 @@ bool readFormText(std::string_view text, ExprTables& tables, FormDefinition& for
 
 // The form the run uses when no form file is chosen: every database field labelled with its
 // number and name on the left and its value from column 19, one after another from row 1 of
-// page 1, a new page where a field would run below row 22; the form has the pages used.
+// page 1 (memo fields after the others, so that their lines flow below the last field), a
+// new page where a field would run below row 22; the form has the pages used.
 FormDefinition buildDefaultForm(const ExprTables& tables);
 
 }  // namespace q7

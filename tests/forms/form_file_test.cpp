@@ -151,6 +151,23 @@ TEST(FormFile, DefaultFormLabelsEveryFieldAndStartsNewPages) {
   EXPECT_EQ(form.blankLinesBetweenForms, 2);
 }
 
+// A memo flows on down from its row, so the default form puts memo fields after the others:
+// none of their lines lands on a field placed below them.
+TEST(FormFile, DefaultFormPutsMemoFieldsLast) {
+  ExprTables t;
+  addField(t, "NOTES", 'M', 10, 0);
+  addField(t, "NAME", 'C', 20, 0);
+  addField(t, "CITY", 'C', 20, 0);
+  t.databaseFieldCount = 3;
+  const FormDefinition form = buildDefaultForm(t);
+  ASSERT_EQ(form.fields.size(), 3u);
+  EXPECT_EQ(form.fields[0].name, "NAME");
+  EXPECT_EQ(form.fields[1].name, "CITY");
+  EXPECT_EQ(form.fields[2].name, "NOTES");
+  EXPECT_EQ(form.fields[2].row, 3);
+  EXPECT_EQ(form.pages[0].texts[3], "    1NOTES       :");  // labelled with its own number
+}
+
 TEST(FormValue, PicturesByType) {
   const FormatTables tables = defaultFormatTables();
   struct Case {
