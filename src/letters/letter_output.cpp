@@ -117,7 +117,7 @@ void putFilled(LetterOutput& out, LetterSink& sink, std::string_view text, bool 
   }
 }
 
-// Sends one code group's content; returns nothing, sets the U state.
+// Sends the codes of one group (not to the screen) and follows the U state.
 void sendCodeGroup(LetterOutput& out, LetterSink& sink, std::string_view content) {
   const std::string codes = decodeCodeList(content);
   if (codes == out.uCodes) out.uState = true;
@@ -126,8 +126,8 @@ void sendCodeGroup(LetterOutput& out, LetterSink& sink, std::string_view content
   out.codeGroupOnLine = true;
 }
 
-// Writes the pieces around the code groups; returns the text after the last group and
-// whether a piece or group came before it.
+// Writes the pieces around the code groups and sends the groups; returns the text after the
+// last group. first is cleared once a piece has been written.
 std::string_view sendPiecesAndGroups(LetterOutput& out, LetterSink& sink, std::string_view text,
                                      bool& first) {
   std::size_t pos = 0;

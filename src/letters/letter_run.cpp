@@ -170,8 +170,11 @@ std::string askPrompt(LetterRun& r, const std::string& prompt) {
   return edit.text;
 }
 
+// A memo that cannot be read (after the record manager's error screen) prints nothing,
+// rather than what the memo buffer held before.
 std::string memoText(Module& m, std::string_view reference) {
-  records::readMemo(m, std::string(reference));
+  const int status = records::readMemo(m, std::string(reference));
+  if (status != engine::kStatusOk && status != engine::kStatusNote) return {};
   return m.recordManager->memoBuffer(0);
 }
 

@@ -39,6 +39,23 @@ TEST(LetterRun, ToTheScreenWithAPauseBetweenLetters) {
   EXPECT_EQ(title(flow.last.screens.back()), "L o a d i n g   M a i n   M e n u");
 }
 
+TEST(LetterRun, APromptNearTheBottomScrollsTheLetterUpByTwoRows) {
+  LetterFlow flow;
+  std::vector<std::string> lines = {"<.FILL ->"};
+  for (int i = 1; i <= 24; ++i) lines.push_back("L" + std::to_string(i));
+  lines.push_back("<?Question>");
+  flow.letter("LONG.LTR", lines);
+  ASSERT_EQ(flow.run(toScreen("LONG") + "x{Enter}{Esc}"), 0) << flow.last.errors;
+  const Screen asked = flow.screenWith("Question");
+  EXPECT_EQ(row(asked, 1), "  L4");
+  EXPECT_EQ(row(asked, 21), "  L24");
+  EXPECT_EQ(row(asked, 22), "");
+  EXPECT_EQ(row(asked, 24), "Question");
+  const Screen paused = flow.screenWith("Press Enter to Continue");
+  EXPECT_EQ(row(paused, 22), "  x");  // the answer goes where the letter had got to
+  EXPECT_EQ(row(paused, 24), "");
+}
+
 TEST(LetterRun, SingleStepStopsAfterEachLineWhileOn) {
   LetterFlow flow;
   flow.letter("SHORT.LTR", kShortLetter);
