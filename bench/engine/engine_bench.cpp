@@ -10,8 +10,10 @@
 #include <random>
 #include <string>
 
-#include "engine/field_keys.h"
+#include "engine/numeric_key.h"
 #include "engine/record_manager.h"
+#include "expr/number_text.h"
+#include "expr/record_key.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ const Files& files() {
     for (uint32_t r = 1; r <= kRecords; ++r) {
       bool d;
       rm.readRecord(0, r, d);
-      rm.keyBuffer(0) = eng::numericKey(eng::fieldNumber(rm.recordBuffer().substr(56, 10)));
+      rm.keyBuffer(0) = eng::numericKey(q7::readDecimal(rm.recordBuffer().data() + 56, 10, false));
       rm.addKey(0, r);
     }
     rm.closeDatabase();
@@ -69,6 +71,14 @@ const Files& files() {
     return f;
   }();
   return f;
+}
+
+// The key builder the programs install for the index on PRICE.
+eng::KeyBuilder priceKeys(const eng::RecordManager& rm) {
+  q7::ExprTables tables;
+  for (const eng::FieldInfo& f : rm.fields()) q7::addField(tables, f.name, f.type, f.width, f.decimals);
+  tables.databaseFieldCount = q7::lastFieldNumber(tables);
+  return q7::recordKeyBuilder(q7::compileEquation("PRICE", tables).code, tables);
 }
 
 // Creates the index and adds one key per record; the index stays open in slot 0.
@@ -173,6 +183,7 @@ void RewriteWithPriceIndex(benchmark::State& state) {
   eng::RecordManager rm;
   rm.openDatabase(files().dbf);
   rm.openIndex(0, files().priceNdx);
+  rm.setKeyBuilder(0, priceKeys(rm));
   int round = 0;
   for (auto _ : state) {
     ++round;

@@ -23,9 +23,9 @@ struct Sample {
     dir = fs::temp_directory_path() / ("q7_bench_startup_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "home");
-    std::ifstream spec(fs::path(Q7_SOURCE_DIR) / "demo" / "customers.fields");
+    std::ifstream fieldList(fs::path(Q7_SOURCE_DIR) / "demo" / "customers.fields");
     std::string fields;
-    std::getline(spec, fields);
+    std::getline(fieldList, fields);
     run({std::string(Q7_BIN_DIR) + "/q7db", "create", (dir / "CUSTOMER.DBF").string(), fields,
          "--from", (fs::path(Q7_SOURCE_DIR) / "demo" / "customers.csv").string()});
     std::ofstream(dir / "keys") << "";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/host_file.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -58,6 +59,8 @@ int unknown(const char* what) {
 }  // namespace q7db
 
 int main(int argc, char** argv) {
+  std::string error;
+  if (!q7::host::loadFaultsFromEnvironment(error)) return q7db::badArgument(error);
   if (argc < 2) {
     q7db::printUsage(stderr);
     return 2;

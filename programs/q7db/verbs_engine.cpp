@@ -10,13 +10,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/field_keys.h"
 #include "engine/ndx_file.h"
+#include "engine/numeric_key.h"
 #include "engine/record_manager.h"
-#include "equation_keys.h"
+#include "expr/dates.h"
 #include "expr/equation.h"
 #include "expr/value_text.h"
 #include "csv.h"
+#include "key_equation.h"
 #include "table_lock.h"
 #include "verbs.h"
 
@@ -40,8 +41,8 @@ int openData(eng::RecordManager& rm, const std::string& path) {
 
 // Reads an index file's header and its entries in file order.
 int readIndex(const std::string& path, eng::NdxHeader& header, eng::NdxEntries& entries) {
-  eng::StorageFile file;
-  if (int err = eng::openStorage(path, eng::Access::read, file))
+  q7::host::File file;
+  if (int err = q7::host::open(path, q7::host::Access::read, file))
     return damaged(eng::baseName(path) + (err == ENOENT ? ": file not found" : ": cannot open"));
   if (eng::Problem p = eng::readNdxFile(file, header, entries)) return damaged(eng::baseName(path) + ": " + p.what);
   return 0;
@@ -119,7 +120,7 @@ char numericKeyTypeBeside(const std::string& ndxPath, const eng::NdxHeader& h) {
   for (const std::string& path : databases) {
     eng::RecordManager rm;
     if (rm.openDatabase(path, eng::OpenFor::reading) != eng::kStatusOk) continue;
-    const char type = equationKeys(rm.fields(), rm.recordCount(), h.expression, h.keyLength).type;
+    const char type = keyEquation(rm, path, h.expression).type;
     if (type == 'D' || type == 'N') return type;
   }
   return 'N';
@@ -141,7 +142,7 @@ int runKeys(const Args& args) {
   if (withDbf && h.numeric) {
     eng::RecordManager rm;
     if (int st = openData(rm, dbf)) return st;
-    if (equationKeys(rm.fields(), rm.recordCount(), h.expression, h.keyLength).type == 'D') type = 'D';
+    if (keyEquation(rm, dbf, h.expression).type == 'D') type = 'D';
   } else if (h.numeric) {
     type = numericKeyTypeBeside(args[0], h);
   }
@@ -196,9 +197,8 @@ int runCheck(const Args& args) {
   if (int st = readIndex(args[0], h, entries)) return st;
   eng::RecordManager rm;
   if (int st = openData(rm, args[1])) return st;
-  std::string evalError;
-  EquationKeys equation = equationKeys(rm.fields(), rm.recordCount(), h.expression, h.keyLength, &evalError);
-  if (!equation.build) return badArgument("cannot evaluate the key expression " + h.expression + ": " + equation.error);
+  KeyEquation equation = keyEquation(rm, args[1], h.expression);
+  if (equation.code.empty()) return badArgument("cannot evaluate the key expression " + h.expression + ": " + equation.error);
   bool numericResult = equation.type == 'N' || equation.type == 'D';
   if (numericResult != h.numeric) return badArgument("the key expression's type does not fit the index");
   bool ok = true;
@@ -217,7 +217,7 @@ int runCheck(const Args& args) {
       entryOf[r] = i + 1;
     }
   }
-  std::string key;
+  std::string key, error;
   for (uint32_t r = 1; r <= count; ++r) {
     bool deleted = false;
     if (rm.readRecord(0, r, deleted) != eng::kStatusOk) return damaged(rm.errorMessage());
@@ -226,14 +226,12 @@ int runCheck(const Args& args) {
       ok = false;
       continue;
     }
-    equation.context->record.currentRecord = static_cast<uint16_t>(r > 65535 ? 65535 : r);
-    equation.context->record.deleted = deleted;
-    if (!equation.build(rm.recordBuffer().data(), key)) {
-      print("record " + std::to_string(r) + ": " + evalError);
+    if (!equationKey(equation, {r, deleted, rm.recordBuffer()}, h.keyLength, key, error)) {
+      print("record " + std::to_string(r) + ": " + error);
       ok = false;
       continue;
     }
-    key.resize(kl, ' ');
+    key.resize(kl, ' ');  // compared over the stored keys' length
     const char* stored = entries.keys.data() + (entryOf[r] - 1) * kl;
     if (!sameKey(h, stored, key.data())) {
       print("record " + std::to_string(r) + ": key " + keyText(h, stored) + " should be " + keyText(h, key.data()));
@@ -255,6 +253,14 @@ int runCheck(const Args& args) {
 }
 
 namespace {
+
+// Eight digits naming a day of the calendar from year 1 on: a date that reads back as itself
+// (31 February would read as a day of March).
+bool isCalendarDate(const std::string& digits) {
+  if (digits.size() != 8 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (digits.compare(0, 4, "0000") == 0) return false;
+  return q7::dateText(q7::dayNumberFromText(digits)) == digits;
+}
 
 std::string trimmed(const std::string& s) {
   std::size_t b = s.find_first_not_of(" \t\r\n");
@@ -364,7 +370,7 @@ bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::str
       std::string digits;
       for (char c : v)
         if (c != '-') digits += c;
-      if (digits.size() != 8 || eng::dayNumber(digits) == 0) return error = "not a date (YYYYMMDD) for " + f.name, false;
+      if (!isCalendarDate(digits)) return error = "not a date (YYYYMMDD) for " + f.name, false;
       out = digits;
       return true;
     }

@@ -9,6 +9,7 @@
 #include "expr/messages.h"
 #include "expr/value_text.h"
 #include "frame/error_trap.h"
+#include "key_equation.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -47,32 +48,13 @@ bool readArgs(const Args& args, bool allowRecord, ExprArgs& out) {
   return out.record == 0 || !out.dbf.empty();
 }
 
-// The database's name as the hand-over block holds it: the file name without its
-// directory and extension, in capitals.
-std::string databaseName(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  name = name.substr(0, name.find('.'));
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return name.substr(0, 8);
-}
-
-void fillTables(const eng::RecordManager& rm, const std::string& path, q7::ExprTables& tables) {
-  for (const eng::FieldInfo& f : rm.fields()) q7::addField(tables, f.name, f.type, f.width, f.decimals);
-  tables.databaseFieldCount = q7::lastFieldNumber(tables);
-  tables.databaseName = databaseName(path);
-  tables.recordCount = static_cast<uint16_t>(rm.recordCount());
-  tables.recordLength = rm.recordLength();
-}
-
 // Opens the database of --dbf and reads the record of --rec into the context. Returns the
 // exit status for a failure, or -1 when all is ready.
 int prepare(const ExprArgs& a, eng::RecordManager& rm, q7::ExprContext& context) {
   if (a.dbf.empty()) return -1;
   if (rm.openDatabase(a.dbf, eng::OpenFor::reading) != eng::kStatusOk)
     return badArgument(rm.errorMessage());
-  fillTables(rm, a.dbf, context.tables);
+  context.tables = databaseTables(rm, a.dbf);
   if (a.record == 0) return -1;
   if (static_cast<unsigned long>(a.record) > rm.recordCount())
     return badArgument("record " + std::to_string(a.record) + " is not in " + a.dbf);

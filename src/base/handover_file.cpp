@@ -1,15 +1,12 @@
 #include "base/handover_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 
-#include "platform/host_io.h"
+#include "platform/host_file.h"
 
 namespace q7 {
 
@@ -224,21 +221,15 @@ bool decodeHandover(std::string_view bytes, HandoverBlock& block, std::string& e
 }
 
 bool saveHandover(const std::string& hostPath, const HandoverBlock& block, std::string& error) {
-  const std::string temporary = hostPath + ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = fd >= 0 && writeAllBytes(fd, encodeHandover(block));
-  const int err = errno;
-  if (fd >= 0 && ::close(fd) != 0) ok = false;
-  if (ok && ::rename(temporary.c_str(), hostPath.c_str()) == 0) return true;
-  error = "cannot write hand-over file " + hostPath + ": " + std::strerror(ok ? errno : err);
-  ::unlink(temporary.c_str());
+  const int err = host::replaceFile(hostPath, encodeHandover(block), 0600);
+  if (err == 0) return true;
+  error = "cannot write hand-over file " + hostPath + ": " + std::strerror(err);
   return false;
 }
 
 bool loadHandover(const std::string& hostPath, HandoverBlock& block, std::string& error) {
   std::string bytes;
-  int err = 0;
-  if (!readHostFile(hostPath, bytes, err)) {
+  if (int err = host::readFile(hostPath, bytes)) {
     error = "cannot read hand-over file " + hostPath + ": " + std::strerror(err);
     return false;
   }

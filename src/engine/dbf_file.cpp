@@ -120,7 +120,7 @@ Problem ioProblem(const DbfTable& t, int err, bool writing) {
 
 Problem checkWritable(const DbfTable& t) {
   if (!t.file.writable) return damaged(t, detail::kReadOnly, "opened for reading only");
-  if (t.file.writeFailed)
+  if (t.file.failed())
     return damaged(t, detail::kWriteRefused, "no further writes after a failed write");
   return {};
 }
@@ -261,15 +261,15 @@ Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header,
 
 Problem loadDbfLayout(DbfTable& t) {
   uint64_t size = 0;
-  if (int err = sizeOf(t.file, size)) return ioProblem(t, err, false);
+  if (int err = host::size(t.file, size)) return ioProblem(t, err, false);
   std::string head(32, '\0');
   std::size_t got = 0;
-  if (int err = readAt(t.file, 0, head.data(), head.size(), got)) return ioProblem(t, err, false);
+  if (int err = host::readAt(t.file, 0, head.data(), head.size(), got)) return ioProblem(t, err, false);
   if (got < 32) return damaged(t, detail::kNotDbase, "not a dBASE III file");
   uint32_t headerLength = get16(reinterpret_cast<const unsigned char*>(head.data()) + 8);
   if (headerLength > 32) {
     head.resize(headerLength);
-    if (int err = readAt(t.file, 0, head.data(), head.size(), got)) return ioProblem(t, err, false);
+    if (int err = host::readAt(t.file, 0, head.data(), head.size(), got)) return ioProblem(t, err, false);
     head.resize(got);
   }
   Problem p = parseDbfHeader(reinterpret_cast<const unsigned char*>(head.data()), head.size(), size, t.layout);
@@ -281,7 +281,7 @@ Problem loadDbfLayout(DbfTable& t) {
 }
 
 Problem openDbf(const std::string& path, bool writable, bool keepAcrossExec, DbfTable& t) {
-  int err = openStorage(path, writable ? Access::readWrite : Access::read, t.file, keepAcrossExec);
+  int err = host::open(path, writable ? host::Access::update : host::Access::read, t.file, keepAcrossExec);
   if (err) {
     t.file.path = path;
     return problem(detailForErrno(err, false),
@@ -291,7 +291,7 @@ Problem openDbf(const std::string& path, bool writable, bool keepAcrossExec, Dbf
 }
 
 Problem adoptDbf(int fd, const std::string& path, DbfTable& t) {
-  adoptStorage(fd, path, t.file);
+  host::adopt(fd, path, t.file);
   return loadDbfLayout(t);
 }
 
@@ -307,7 +307,7 @@ Problem readDbfRecord(DbfTable& t, uint32_t recno, const char*& record) {
     uint64_t start = c * kChunkBytes;
     std::size_t size = static_cast<std::size_t>(std::min<uint64_t>(kChunkBytes, dataEnd - start));
     std::size_t got = 0;
-    if (int err = readAt(t.file, l.headerLength + start, t.cache.get() + start, size, got))
+    if (int err = host::readAt(t.file, l.headerLength + start, t.cache.get() + start, size, got))
       return ioProblem(t, err, false);
     if (got < size) return damaged(t, detail::kBadRecordCount, "file ends before its last record");
     t.chunkLoaded[static_cast<std::size_t>(c)] = true;
@@ -324,7 +324,7 @@ Problem writeDbfRecord(DbfTable& t, uint32_t recno, char deletion, const std::st
   std::string record(l.recordLength, ' ');
   record[0] = deletion;
   std::memcpy(&record[1], fields.data(), std::min<std::size_t>(fields.size(), l.recordLength - 1));
-  if (int err = writeAt(t.file, recordOffset(l, recno), record.data(), record.size()))
+  if (int err = host::writeAt(t.file, recordOffset(l, recno), record.data(), record.size()))
     return ioProblem(t, err, true);
   t.written = true;
   cacheRecord(t, recno, record.data());
@@ -337,7 +337,7 @@ Problem markDbfDeleted(DbfTable& t, uint32_t recno) {
   if (recno < 1 || recno > l.recordCount)
     return damaged(t, detail::kBadRecordNumber, "no record " + std::to_string(recno));
   char mark = '*';
-  if (int err = writeAt(t.file, recordOffset(l, recno), &mark, 1)) return ioProblem(t, err, true);
+  if (int err = host::writeAt(t.file, recordOffset(l, recno), &mark, 1)) return ioProblem(t, err, true);
   t.written = true;
   if (t.cache && dataOffset(l, recno) < t.cacheCapacity) t.cache[dataOffset(l, recno)] = mark;
   return {};
@@ -352,15 +352,15 @@ Problem appendDbfRecord(DbfTable& t, const std::string& fields, uint32_t& recno)
   std::string record(l.recordLength + 1, ' ');
   std::memcpy(&record[1], fields.data(), std::min<std::size_t>(fields.size(), l.recordLength - 1));
   record[l.recordLength] = 0x1A;
-  if (int err = writeAt(t.file, at, record.data(), record.size())) {
+  if (int err = host::writeAt(t.file, at, record.data(), record.size())) {
     // Cut off what part of the record reached the file; the header still has the old count.
-    truncateTo(t.file, at);
+    host::truncate(t.file, at);
     return ioProblem(t, err, true);
   }
   char head[7];
   todayBytes(head);
   put32(head + 3, next);
-  if (int err = writeAt(t.file, 1, head, sizeof head)) return ioProblem(t, err, true);
+  if (int err = host::writeAt(t.file, 1, head, sizeof head)) return ioProblem(t, err, true);
   l.recordCount = next;
   recno = next;
   t.written = true;
@@ -373,8 +373,8 @@ Problem finishDbf(DbfTable& t) {
   if (Problem p = checkWritable(t)) return p;
   char date[3];
   todayBytes(date);
-  if (int err = writeAt(t.file, 1, date, sizeof date)) return ioProblem(t, err, true);
-  if (int err = syncStorage(t.file)) return ioProblem(t, err, true);
+  if (int err = host::writeAt(t.file, 1, date, sizeof date)) return ioProblem(t, err, true);
+  if (int err = host::sync(t.file)) return ioProblem(t, err, true);
   t.written = false;
   return {};
 }

@@ -41,7 +41,7 @@
 
 #include "engine/problem.h"
 #include "engine/record_manager.h"
-#include "engine/storage.h"
+#include "platform/host_file.h"
 
 namespace q7::engine {
 
@@ -62,7 +62,7 @@ Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header,
                        DbfLayout& layout);
 
 struct DbfTable {
-  StorageFile file;
+  host::File file;
   DbfLayout layout;
   bool written = false;  // records written since the last finish
   // The records, read in chunks as they are first needed and kept: memory grows to the

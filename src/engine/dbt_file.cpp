@@ -37,13 +37,13 @@ std::string memoPathFor(const std::string& dbfPath) {
 }
 
 Problem openDbt(const std::string& path, bool writable, DbtFile& m) {
-  int err = openStorage(path, writable ? Access::readWrite : Access::read, m.file);
+  int err = host::open(path, writable ? host::Access::update : host::Access::read, m.file);
   m.file.path = path;
   if (err)
     return memoProblem(m, detailForErrno(err, false), err == ENOENT ? "memo file not found" : "cannot open");
   unsigned char head[4] = {};
   std::size_t got = 0;
-  if ((err = readAt(m.file, 0, head, sizeof head, got))) return memoProblem(m, detail::kReadFailed, "cannot read");
+  if ((err = host::readAt(m.file, 0, head, sizeof head, got))) return memoProblem(m, detail::kReadFailed, "cannot read");
   if (got < 4) return memoProblem(m, detail::kBadMemoFile, "memo file header missing");
   m.nextFree = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<uint32_t>(head[3]) << 24);
   if (m.nextFree == 0) return memoProblem(m, detail::kBadMemoFile, "memo file header damaged");
@@ -51,12 +51,12 @@ Problem openDbt(const std::string& path, bool writable, DbtFile& m) {
 }
 
 Problem createDbt(const std::string& path) {
-  StorageFile f;
-  if (int err = openStorage(path, Access::replace, f))
+  host::File f;
+  if (int err = host::open(path, host::Access::truncate, f))
     return problem(detailForErrno(err, true), baseName(path) + ": cannot create");
   std::string block(kMemoBlockSize, '\0');
   block[0] = 1;
-  if (int err = writeAt(f, 0, block.data(), block.size()))
+  if (int err = host::writeAt(f, 0, block.data(), block.size()))
     return problem(detailForErrno(err, true), baseName(path) + ": cannot write");
   return {};
 }
@@ -82,13 +82,13 @@ Problem readDbtMemo(DbtFile& m, uint32_t block, std::size_t limit, std::string& 
   cut = false;
   if (block == 0) return {};
   uint64_t size = 0;
-  if (int err = sizeOf(m.file, size)) return memoProblem(m, detailForErrno(err, false), "cannot read");
+  if (int err = host::size(m.file, size)) return memoProblem(m, detailForErrno(err, false), "cannot read");
   uint64_t at = static_cast<uint64_t>(block) * kMemoBlockSize;
   if (at >= size) return memoProblem(m, detail::kBadMemoFile, "memo block " + std::to_string(block) + " beyond the file");
   char chunk[kMemoBlockSize];
   while (true) {
     std::size_t got = 0;
-    if (int err = readAt(m.file, at, chunk, sizeof chunk, got))
+    if (int err = host::readAt(m.file, at, chunk, sizeof chunk, got))
       return memoProblem(m, detailForErrno(err, false), "cannot read");
     if (got == 0)
       return memoProblem(m, detail::kMemoWithoutEnd, "memo at block " + std::to_string(block) + " has no end");
@@ -107,10 +107,10 @@ Problem readDbtMemo(DbtFile& m, uint32_t block, std::size_t limit, std::string& 
 
 Problem appendDbtMemo(DbtFile& m, const std::string& text, uint32_t& block) {
   if (!m.file.writable) return memoProblem(m, detail::kReadOnly, "opened for reading only");
-  if (m.file.writeFailed) return memoProblem(m, detail::kWriteRefused, "no further writes after a failed write");
+  if (m.file.failed()) return memoProblem(m, detail::kWriteRefused, "no further writes after a failed write");
   // Never trust the header's next free block to lie past every text: start after the file.
   uint64_t size = 0;
-  if (int err = sizeOf(m.file, size)) return memoProblem(m, detailForErrno(err, false), "cannot read");
+  if (int err = host::size(m.file, size)) return memoProblem(m, detailForErrno(err, false), "cannot read");
   uint64_t inFile = (size + kMemoBlockSize - 1) / kMemoBlockSize;
   if (inFile > m.nextFree) m.nextFree = static_cast<uint32_t>(std::min<uint64_t>(inFile, UINT32_MAX));
   std::string data = text;
@@ -119,14 +119,14 @@ Problem appendDbtMemo(DbtFile& m, const std::string& text, uint32_t& block) {
   if (m.nextFree + blocks > UINT32_MAX / kMemoBlockSize) return memoProblem(m, detail::kDatabaseTooLarge, "memo file full");
   data.resize(blocks * kMemoBlockSize, '\0');
   uint64_t at = static_cast<uint64_t>(m.nextFree) * kMemoBlockSize;
-  if (int err = writeAt(m.file, at, data.data(), data.size())) {
-    truncateTo(m.file, at);
+  if (int err = host::writeAt(m.file, at, data.data(), data.size())) {
+    host::truncate(m.file, at);
     return memoProblem(m, detailForErrno(err, true), err == ENOSPC ? "disk full" : "cannot write");
   }
   uint32_t next = m.nextFree + static_cast<uint32_t>(blocks);
   unsigned char head[4] = {static_cast<unsigned char>(next & 0xFF), static_cast<unsigned char>((next >> 8) & 0xFF),
                            static_cast<unsigned char>((next >> 16) & 0xFF), static_cast<unsigned char>(next >> 24)};
-  if (int err = writeAt(m.file, 0, head, sizeof head))
+  if (int err = host::writeAt(m.file, 0, head, sizeof head))
     return memoProblem(m, detailForErrno(err, true), err == ENOSPC ? "disk full" : "cannot write");
   block = m.nextFree;
   m.nextFree = next;

@@ -18,14 +18,14 @@
 #include <string>
 
 #include "engine/problem.h"
-#include "engine/storage.h"
+#include "platform/host_file.h"
 
 namespace q7::engine {
 
 inline constexpr std::size_t kMemoBlockSize = 512;
 
 struct DbtFile {
-  StorageFile file;
+  host::File file;
   uint32_t nextFree = 1;
 };
 

@@ -123,13 +123,13 @@ Problem parseNdx(const std::string& bytes, NdxHeader& h, NdxEntries& out) {
   return {};
 }
 
-Problem readNdxFile(StorageFile& file, NdxHeader& h, NdxEntries& entries) {
+Problem readNdxFile(host::File& file, NdxHeader& h, NdxEntries& entries) {
   uint64_t size = 0;
-  if (int err = sizeOf(file, size)) return problem(detailForErrno(err, false), "cannot read");
+  if (int err = host::size(file, size)) return problem(detailForErrno(err, false), "cannot read");
   if (size > (uint64_t{1} << 31)) return problem(detail::kIndexTooLarge, "index file too large");
   std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
-  if (int err = readAt(file, 0, bytes.data(), bytes.size(), got)) return problem(detailForErrno(err, false), "cannot read");
+  if (int err = host::readAt(file, 0, bytes.data(), bytes.size(), got)) return problem(detailForErrno(err, false), "cannot read");
   bytes.resize(got);
   return parseNdx(bytes, h, entries);
 }

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "engine/problem.h"
-#include "engine/storage.h"
+#include "platform/host_file.h"
 
 namespace q7::engine {
 
@@ -60,7 +60,7 @@ Problem makeNdxHeader(const std::string& expression, int keyLength, bool numeric
 Problem parseNdxHeader(const unsigned char* block, std::size_t size, NdxHeader& header);
 // Reads the whole index from the file's bytes.
 Problem parseNdx(const std::string& bytes, NdxHeader& header, NdxEntries& entries);
-Problem readNdxFile(StorageFile& file, NdxHeader& header, NdxEntries& entries);
+Problem readNdxFile(host::File& file, NdxHeader& header, NdxEntries& entries);
 // The file's bytes for these entries, given in index order (keys in file form).
 std::string buildNdx(const NdxHeader& header, const NdxEntries& entries);
 

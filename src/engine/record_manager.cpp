@@ -1,5 +1,6 @@
 #include "engine/record_manager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,11 +11,10 @@
 
 #include "engine/dbf_file.h"
 #include "engine/dbt_file.h"
-#include "engine/field_keys.h"
 #include "engine/index_tree.h"
 #include "engine/ndx_file.h"
 #include "engine/problem.h"
-#include "engine/storage.h"
+#include "platform/host_file.h"
 
 namespace q7::engine {
 
@@ -30,8 +30,7 @@ struct IndexSlot {
   std::string path;
   NdxHeader header;
   IndexTree tree;
-  KeyBuilder installed;   // from whoever opened the index
-  KeyBuilder fromField;   // a plain field-name expression's own key
+  KeyBuilder build;  // from whoever opened the index
   bool dirty = false;
   bool mayLag = false;  // a marker said the last writer ended before writing the index back
   int segment = 0;
@@ -54,35 +53,17 @@ std::string lagMarkerPath(const std::string& indexPath) { return indexPath + ".q
 void markDirty(IndexSlot& s) {
   if (s.dirty) return;
   s.dirty = true;
-  StorageFile marker;
-  if (openStorage(lagMarkerPath(s.path), Access::replace, marker) == 0) closeStorage(marker);
+  host::File marker;
+  if (host::open(lagMarkerPath(s.path), host::Access::truncate, marker) == 0) host::close(marker);
 }
 
 // Writes a whole file beside the old one and renames it into place, so the old file stays
 // whole until the new one is complete on disk.
 Problem replaceFile(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".q7new";
-  StorageFile out;
-  if (int err = openStorage(temp, Access::replace, out))
-    return problem(detailForErrno(err, true), baseName(path) + ": cannot write");
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(out.fd, old.st_mode & 07777);
-  int err = writeAt(out, 0, bytes.data(), bytes.size());
-  if (!err) err = syncStorage(out);
-  closeStorage(out);
-  if (!err && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err) {
-    ::unlink(temp.c_str());
-    return problem(detailForErrno(err, true),
-                   baseName(path) + (err == ENOSPC || err == EDQUOT ? ": disk full" : ": cannot write"));
-  }
-  std::string dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.find_last_of('/') + 1);
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return {};
+  const int err = host::replaceFile(path, bytes);
+  if (err == 0) return {};
+  return problem(detailForErrno(err, true),
+                 baseName(path) + (err == ENOSPC || err == EDQUOT ? ": disk full" : ": cannot write"));
 }
 
 }  // namespace
@@ -265,24 +246,23 @@ int RecordManager::readRecord(int file, uint32_t recno, bool& deleted) {
   return kStatusOk;
 }
 
-// Builds the key of the record buffer for every open index into pendingKeys_; refuses when
-// one cannot be built, before anything is written.
-int RecordManager::buildKeys(uint32_t recno) {
-  const std::string& image = recordBuffers_[0];
+// Builds the key of the record for every open index into pendingKeys_; refuses when one
+// cannot be built, before anything is written.
+int RecordManager::buildKeys(const KeyRecord& record) {
+  const std::string recno = std::to_string(record.recno);
   for (int i = 0; i < kIndexSlots; ++i) {
     IndexSlot* s = slots_[static_cast<std::size_t>(i)].get();
     if (!s) continue;
-    const KeyBuilder& build = s->installed ? s->installed : s->fromField;
     std::string& key = pendingKeys_[static_cast<std::size_t>(i)];
     const std::string name = baseName(s->path);
-    if (!build)
+    if (!s->build)
       return fail(detail::kKeyNotBuilt, FileKind::index,
-                  name + ": no key for record " + std::to_string(recno) + " (the key equation is not installed)");
-    if (!build(image.data(), key))
-      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + std::to_string(recno) + " cannot be built");
+                  name + ": no key for record " + recno + " (the key equation is not installed)");
+    if (!s->build(record, s->tree.keyLength(), key))
+      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + recno + " cannot be built");
     std::size_t length = static_cast<std::size_t>(s->tree.keyLength());
     if (s->tree.numeric() && key.size() != 8)
-      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": numeric key of record " + std::to_string(recno) + " is not 8 bytes");
+      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": numeric key of record " + recno + " is not 8 bytes");
     key.resize(length, ' ');
   }
   return kStatusOk;
@@ -305,7 +285,7 @@ int RecordManager::writeRecord(int file, uint32_t recno) {
   std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
   buffer.resize(d->table.layout.recordLength - 1, ' ');
   if (file == 0 && recno >= 1 && recno <= d->table.layout.recordCount)
-    if (int st = buildKeys(recno)) return st;
+    if (int st = buildKeys({recno, false, buffer})) return st;
   if (Problem p = writeDbfRecord(d->table, recno, ' ', buffer)) return failWith(p, FileKind::data);
   if (file == 0) enterKeys(recno);
   return kStatusOk;
@@ -314,7 +294,16 @@ int RecordManager::writeRecord(int file, uint32_t recno) {
 int RecordManager::markDeleted(int file, uint32_t recno) {
   DataFile* d = dataFile(file);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  // The indexes are rekeyed from the record as it is stored, now carrying the mark.
+  const bool keyed = file == 0 && std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return s != nullptr; });
+  if (keyed) {
+    const char* record = nullptr;
+    if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
+    const std::string image(record + 1, d->table.layout.recordLength - 1);
+    if (int st = buildKeys({recno, true, image})) return st;
+  }
   if (Problem p = markDbfDeleted(d->table, recno)) return failWith(p, FileKind::data);
+  if (keyed) enterKeys(recno);
   return kStatusOk;
 }
 
@@ -325,7 +314,7 @@ int RecordManager::appendRecord(int file, uint32_t& recno) {
   buffer.resize(d->table.layout.recordLength - 1, ' ');
   uint32_t next = d->table.layout.recordCount + 1;
   if (file == 0)
-    if (int st = buildKeys(next)) return st;
+    if (int st = buildKeys({next, false, buffer})) return st;
   if (Problem p = appendDbfRecord(d->table, buffer, recno)) return failWith(p, FileKind::data);
   if (file == 0) enterKeys(recno);
   return kStatusOk;
@@ -405,13 +394,13 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
   if (slots_[static_cast<std::size_t>(slot)])
     if (int st = closeIndex(slot)) return st;
   const std::string name = baseName(hostPath);
-  StorageFile file;
-  if (int err = openStorage(hostPath, Access::read, file))
+  host::File file;
+  if (int err = host::open(hostPath, host::Access::read, file))
     return fail(detailForErrno(err, false), FileKind::index, name + (err == ENOENT ? ": file not found" : ": cannot open"));
   NdxHeader header;
   NdxEntries entries;
   Problem p = readNdxFile(file, header, entries);
-  closeStorage(file);
+  host::close(file);
   if (p) {
     p.what = name + ": " + p.what;
     return failWith(p, FileKind::index);
@@ -433,7 +422,6 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
   bool inOrder = true;
   std::size_t at = 0;
   s->tree.forEach([&](const std::string&, uint32_t recno) { inOrder = inOrder && entries.recnos[at++] == recno; });
-  s->fromField = fieldKeyBuilder(fields(0), header.expression, header.numeric, header.keyLength);
   s->mayLag = ::access(lagMarkerPath(hostPath).c_str(), F_OK) == 0;
   const bool note = !inOrder || s->mayLag;
   keyBuffers_[static_cast<std::size_t>(slot)].assign(kl, header.numeric ? '\0' : ' ');
@@ -448,9 +436,8 @@ bool RecordManager::indexMayLag(int slot) const {
 int RecordManager::rebuildIndex(int slot) {
   IndexSlot* s = slotAt(slot);
   if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
-  const KeyBuilder& build = s->installed ? s->installed : s->fromField;
   const std::string name = baseName(s->path);
-  if (!build)
+  if (!s->build)
     return fail(detail::kKeyNotBuilt, FileKind::index, name + ": the key equation is not installed");
   DataFile* d = dataFile(0);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no database open");
@@ -464,7 +451,8 @@ int RecordManager::rebuildIndex(int slot) {
   for (uint32_t recno = 1; recno <= count; ++recno) {
     const char* record = nullptr;
     if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
-    if (!build(record + 1, key) || (s->tree.numeric() && key.size() != 8))
+    const KeyRecord keyed{recno, record[0] == '*', {record + 1, d->table.layout.recordLength - 1}};
+    if (!s->build(keyed, s->tree.keyLength(), key) || (s->tree.numeric() && key.size() != 8))
       return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + std::to_string(recno) + " cannot be built");
     key.resize(length, ' ');
     keys += key;
@@ -513,7 +501,7 @@ void RecordManager::setCaseSensitivity(int slot, int flag) {
 int RecordManager::setKeyBuilder(int slot, KeyBuilder builder) {
   IndexSlot* s = slotAt(slot);
   if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
-  s->installed = std::move(builder);
+  s->build = std::move(builder);
   return kStatusOk;
 }
 
@@ -636,12 +624,12 @@ int createDatabase(const std::string& hostPath, const std::vector<FieldSpec>& sp
     return p.detail / 100;
   }
   header += '\x1A';
-  StorageFile f;
-  if (int err = openStorage(hostPath, Access::replace, f)) {
+  host::File f;
+  if (int err = host::open(hostPath, host::Access::truncate, f)) {
     message = baseName(hostPath) + ": cannot create";
     return detailForErrno(err, true) / 100;
   }
-  if (int err = writeAt(f, 0, header.data(), header.size())) {
+  if (int err = host::writeAt(f, 0, header.data(), header.size())) {
     message = baseName(hostPath) + (err == ENOSPC ? ": disk full" : ": cannot write");
     return detailForErrno(err, true) / 100;
   }

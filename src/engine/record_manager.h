@@ -1,5 +1,5 @@
 // The record manager: owns the open database (a dBASE III .DBF with its .DBT memo file) and
-// up to five .NDX indexes, and performs the numbered operations the modules call. Files are
+// up to five .NDX indexes, and performs the operations the modules call. Files are
 // the real dBASE III formats (dbf_file.h, dbt_file.h, ndx_file.h), read and written so that
 // other xBase tools share them.
 //
@@ -15,8 +15,8 @@
 //      file's entries out of order for the slot's comparison and sorted them in memory
 //   9  past the last entry (index next, seek key beyond the last key: left on the last entry)
 //  11  before the first entry (index previous, seek key below the first key: left on the first)
-//   1..5  an error; the value is the error class (ErrorClass). Error detail (op 3) gives the
-//      detail code, error context (op 35) the context word; errorMessage() one clear line.
+//   1..5  an error; the value is the error class (ErrorClass). errorDetail gives the detail
+//      code, errorContext the context word; errorMessage() one clear line.
 //
 // Error classes, and the detail code (class * 100 + detail number) of each failure:
 //   1 disk      (Retry offered)  101 disk full, 102 read failed, 103 write failed,
@@ -40,15 +40,15 @@
 //  1590  finish writes on a data file that is not open (nothing to finish)
 // All three come with status 4.
 //
-// Context word (op 35): bits 0-3 the error class, bits 4-7 the detail number, high byte the
+// Context word (errorContext): bits 0-3 the error class, bits 4-7 the detail number, high byte the
 // file kind (1 data or memo file, 2 index file, 0 neither).
 //
-// Index upkeep. When a record is written or appended, every open index whose key for that
-// record changes is brought up to date. The manager does not evaluate key equations: each
-// slot has a key builder, installed by whoever opens the index. Without one, a key
-// expression that is a plain field name is keyed from that field (field_keys.h); for any
-// other expression a write is refused with status 4 (detail 405) and nothing is written, so
-// an index never silently disagrees with its data file.
+// Index upkeep. When a record is written, appended or marked for deletion, every open index
+// whose key for that record changes is brought up to date. The manager does not evaluate key
+// equations: each slot has a key builder, installed by whoever opens the index, that is
+// given the record's number, its deletion mark and its image. Without one a write is refused
+// with status 4 (detail 405) and nothing is written, so an index never silently disagrees
+// with its data file. rebuildIndex fills an index from every record with the same builder.
 //
 // Index durability. An open index lives in memory; finish writes and close index write it
 // back whole, to a new file that then replaces the old one, so a killed process leaves the
@@ -74,6 +74,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace q7::engine {
@@ -85,7 +86,7 @@ inline constexpr int kStatusBeforeFirst = 11;
 
 enum class ErrorClass : int { disk = 1, damaged = 2, access = 3, request = 4, limit = 5 };
 
-// Detail codes reported by error detail (op 3).
+// Detail codes reported by errorDetail.
 namespace detail {
 inline constexpr int kDiskFull = 101, kReadFailed = 102, kWriteFailed = 103, kInUse = 104,
                      kWriteRefused = 105;
@@ -132,10 +133,18 @@ struct FieldSpec {
   int decimals = 0;
 };
 
-// Builds the key of a record for one index: recordImage holds the fields in file order at
-// full width (no deletion byte); key receives a C/L key (padded or cut to the key length by
-// the manager) or 8 bytes of an IEEE double. Returns false when the key cannot be built.
-using KeyBuilder = std::function<bool(const char* recordImage, std::string& key)>;
+// A record as its key is built: its number, the deletion mark it carries once the write is
+// done, and its image (the fields in file order at full width, no deletion byte).
+struct KeyRecord {
+  uint32_t recno = 0;
+  bool deleted = false;
+  std::string_view image;
+};
+
+// Builds the key of a record for an index of keyLength: key receives a C/L key of keyLength
+// bytes (the manager still pads or cuts whatever it is given) or the 8 bytes of an N or D key
+// (numeric_key.h). Returns false when the key cannot be built.
+using KeyBuilder = std::function<bool(const KeyRecord& record, int keyLength, std::string& key)>;
 
 enum class OpenFor { writing, reading };
 
@@ -198,60 +207,61 @@ class RecordManager {
   // file size"), for the main menu and q7db.
   std::string errorMessage() const;
 
-  // ---- The numbered operations ----
+  // ---- The operations the modules call ----
 
-  void errorDetail(int& code);      // op 3: detail code of the last failure (0 if none)
-  void errorAcknowledge(int& word);  // op 34: gives the detail code again; called after 3
-  void errorContext(int& word);      // op 35: class, detail number, file kind
+  void errorDetail(int& code);       // detail code of the last failure (0 if none)
+  void errorAcknowledge(int& word);  // gives the detail code again; called after errorDetail
+  void errorContext(int& word);      // class, detail number, file kind
 
-  // op 7: fills the record buffer; deleted tells the deletion mark.
+  // Fills the record buffer; deleted tells the deletion mark.
   int readRecord(int file, uint32_t recno, bool& deleted);
-  // op 26: stores the record buffer under recno as not deleted; updates the open indexes.
+  // Stores the record buffer under recno as not deleted; updates the open indexes.
   int writeRecord(int file, uint32_t recno);
-  // op 9: sets the deletion mark of recno (the record's data stays as it is).
+  // Sets the deletion mark of recno (the record's data stays as it is) and rekeys it in the
+  // open indexes, whose keys may read the mark.
   int markDeleted(int file, uint32_t recno);
-  // op 32: after a run of writes: header date, open indexes written back, data to disk.
+  // After a run of writes: header date, open indexes written back, data to disk.
   int finishWrites(int file);
 
-  // op 11: opens the .NDX at host path into slot (0..4), replacing what the slot held.
+  // Opens the .NDX at host path into slot (0..4), replacing what the slot held.
   int openIndex(int slot, const std::string& hostPath);
-  // op 12: writes the index back if it changed and empties the slot.
+  // Writes the index back if it changed and empties the slot.
   int closeIndex(int slot);
-  // op 30: creates an empty index file; keyType is the letter code 'C', 'N', 'D' or 'L'.
+  // Creates an empty index file; keyType is the letter code 'C', 'N', 'D' or 'L'.
   // The unique flag goes into the header; every key is still added.
   int createIndex(const std::string& hostPath, const std::string& keyExpression, int keyLength,
                   int keyType, bool unique = false);
-  // op 8: the slot's key buffer (always there while the index is open) is named by segment.
+  // The slot's key buffer (always there while the index is open) is named by segment.
   int attachKeyBuffer(int slot, int segment);
-  // op 23: flag 1 compares character keys byte by byte, 0 with a-z folded to capitals.
+  // Flag 1 compares character keys byte by byte, 0 with a-z folded to capitals.
   // An index opens case-sensitive.
   void setCaseSensitivity(int slot, int flag);
-  // op 27: enters the key buffer as the key of recno (replacing the record's entry if the
+  // Enters the key buffer as the key of recno (replacing the record's entry if the
   // index already has one).
   int addKey(int slot, uint32_t recno);
-  // op 15: the NUL-ended key expression into the scratch buffer (segment names it), the key
+  // The NUL-ended key expression into the scratch buffer (segment names it), the key
   // type letter code and key length.
   int indexDescription(int slot, int segment, int& keyType, int& keyLength);
-  int indexTop(int slot);     // op 13: before the first entry
-  int indexBottom(int slot);  // op 14: after the last entry
-  // op 16: steps to the next entry; 9 past the last (the cursor stays after the last).
+  int indexTop(int slot);     // before the first entry
+  int indexBottom(int slot);  // after the last entry
+  // Steps to the next entry; 9 past the last (the cursor stays after the last).
   int indexNext(int slot, uint32_t& recno);
-  // op 17: steps to the previous entry; 11 before the first.
+  // Steps to the previous entry; 11 before the first.
   int indexPrevious(int slot, uint32_t& recno);
-  // op 18: to the first entry whose key is not below the key buffer; 9 when there is none
+  // To the first entry whose key is not below the key buffer; 9 when there is none
   // (left on the last entry, recno of it), 11 when the key lies below the first entry (left
   // on the first entry, recno of it). An empty index gives 9 and recno 0.
   int seekKey(int slot, uint32_t& recno);
-  // op 19: index next, then read record; op 20: index previous, then read record. When the
-  // read fails the cursor steps back, so that Retry comes to the same entry again.
+  // Index next (previous), then read record. When the read fails the cursor steps back, so
+  // that Retry comes to the same entry again.
   int nextEntryAndRead(int file, int slot, bool& deleted);
   int nextEntryAndRead(int file, int slot, bool& deleted, uint32_t& recno);
   int previousEntryAndRead(int file, int slot, bool& deleted);
   int previousEntryAndRead(int file, int slot, bool& deleted, uint32_t& recno);
-  // op 22: the key and record number of the entry under the cursor, the key into the key
+  // The key and record number of the entry under the cursor, the key into the key
   // buffer; 9 when the cursor is on no entry.
   int currentKey(int slot, uint32_t& recno);
-  // op 39: the memo text of the current database named by the 10-character memo reference,
+  // The memo text of the current database named by the 10-character memo reference,
   // ended by 1Ah, into the memo buffer of memoSlot. An empty reference gives an empty text.
   int readMemo(int memoSlot, const std::string& memoReference);
 
@@ -260,7 +270,7 @@ class RecordManager {
   int failWith(const Problem& p, FileKind kind);
   DataFile* dataFile(int file);
   IndexSlot* slotAt(int slot);
-  int buildKeys(uint32_t recno);
+  int buildKeys(const KeyRecord& record);
   void enterKeys(uint32_t recno);
   int writeBackIndex(IndexSlot& slot);
   int writeBackIndexes();

@@ -85,7 +85,8 @@ Token simpleToken(TokenKind kind, uint8_t code = 0) {
   return t;
 }
 
-// Rule 1: a name of at most 9 characters with its "(" that is in the function table.
+// A function: a name of at most 9 characters with its "(" that is in the function table;
+// tried before any other kind of token.
 bool readFunction(std::string_view text, std::size_t& pos, const ExprTables& tables, Token& out) {
   std::size_t open = text.find('(', pos);
   if (open == std::string_view::npos || open - pos > 9) return false;
@@ -101,7 +102,7 @@ bool readFunction(std::string_view text, std::size_t& pos, const ExprTables& tab
   return false;
 }
 
-// Rule 3: the longest operator spelling at pos.
+// An operator: the longest operator spelling at pos.
 bool readOperator(const NormalisedEquation& eq, std::size_t& pos, Token& out) {
   switch (eq.marks[pos]) {
     case Mark::notOperator: out = simpleToken(TokenKind::op, op::kNot); break;
@@ -127,7 +128,7 @@ bool readOperator(const NormalisedEquation& eq, std::size_t& pos, Token& out) {
   return true;
 }
 
-// Rule 6: digits with at most one point and one exponent part (E, only after a digit, then
+// A number: digits with at most one point and one exponent part (E, only after a digit, then
 // one optional sign right after it, then digits).
 Token readNumber(const NormalisedEquation& eq, std::size_t& pos) {
   const std::string& text = eq.text;
@@ -164,7 +165,7 @@ Token readNumber(const NormalisedEquation& eq, std::size_t& pos) {
   return t;
 }
 
-// Rule 7: a field name, searched from field 1 upwards.
+// A field name, searched from field 1 upwards.
 Token readField(std::string_view text, std::size_t& pos, const ExprTables& tables) {
   std::size_t end = pos + 1;
   while (end < text.size() && isNameCharacter(text[end])) ++end;

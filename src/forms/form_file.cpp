@@ -199,8 +199,8 @@ bool readFormText(std::string_view text, ExprTables& tables, FormDefinition& for
     if (!readPage(in, page)) return failed();
   for (const FormField& f : form.fields)
     if (f.page > static_cast<int>(form.pages.size())) {
-      in.error = "field " + f.name + " is on page " + std::to_string(f.page) + " of a form of " +
-                 std::to_string(form.pages.size());
+      in.fail("field " + f.name + " is on page " + std::to_string(f.page) + " of a form of " +
+              std::to_string(form.pages.size()) + " pages");
       return failed();
     }
   std::vector<long> settings;

@@ -1,12 +1,8 @@
 #include "frame/module_database.h"
 
-#include <algorithm>
-#include <cstring>
-#include <memory>
-
-#include "expr/equation.h"
-#include "expr/tables.h"
 #include "base/failure.h"
+#include "expr/record_key.h"
+#include "expr/tables.h"
 #include "platform/drives.h"
 
 namespace q7 {
@@ -21,30 +17,9 @@ std::string indexHostPath(const Module& m, int index) {
 }
 
 engine::KeyBuilder keyBuilderOf(const Module& m, int index) {
-  const std::string& code = m.block.indexEquations[index];
-  // Without a compiled equation the record manager keys an index whose expression is a
-  // plain field name from that field, and refuses writes to any other.
-  if (code.empty()) return {};
-  auto context = std::make_shared<ExprContext>();
-  context->tables = tablesFromHandover(m.block);
-  const std::size_t recordLength = static_cast<std::size_t>(std::max(0, m.block.recordLength));
-  return [context, code, recordLength](const char* recordImage, std::string& key) {
-    try {
-      context->record.setImage(std::string_view(recordImage, recordLength));
-      EvalResult result;
-      evaluateEquation(code, *context, result);
-      if (result.error != kEvalOk) return false;
-      if (result.type == 'N' || result.type == 'D') {
-        key.assign(sizeof(double), '\0');
-        std::memcpy(key.data(), &result.number, sizeof(double));
-      } else {
-        key = result.text;
-      }
-      return true;
-    } catch (const Failure&) {
-      return false;  // a key that overflows cannot be built
-    }
-  };
+  // Without a compiled equation there is no builder, and the record manager refuses writes
+  // to that index.
+  return recordKeyBuilder(m.block.indexEquations[index], tablesFromHandover(m.block));
 }
 
 void openBlockIndex(Module& m, int index) {

@@ -2,7 +2,7 @@
 // program adopts the database through the session's inherited lock and re-opens the
 // indexes of the hand-over block into their slots, each with its key buffer, its case
 // sensitivity (indexFlags bit value 4) and a key builder that evaluates the index's compiled
-// key equation. Before another program starts, the database is handed over: the indexes
+// key equation (expr/record_key.h). Before another program starts, the database is handed over: the indexes
 // are written back and closed, and only the locked descriptor stays open for the next one.
 #pragma once
 
@@ -24,7 +24,8 @@ std::string indexHostPath(const Module& m, int index);
 // Opens index 1..indexCount of the block into slot index - 1 with its key buffer, case
 // sensitivity and key builder.
 void openBlockIndex(Module& m, int index);
-// The key builder of index 1..5: evaluates its compiled key equation on the record image.
+// The key builder of index 1..5: its compiled key equation run by recordKey; empty when the
+// block holds no compiled equation for it.
 engine::KeyBuilder keyBuilderOf(const Module& m, int index);
 
 // Adopts the database and opens the block's indexes.

@@ -15,6 +15,7 @@
 #include "frame/module_database.h"
 #include "frame/startup.h"
 #include "platform/dos_error.h"
+#include "platform/host_file.h"
 
 namespace q7 {
 
@@ -158,6 +159,7 @@ int runModule(int argc, char** argv, const ModuleProgram& program) {
   Module m;
   m.programName = program.name;
   std::string error;
+  if (!host::loadFaultsFromEnvironment(error)) return badStart(self, error);
   if (!loadHandover(handoverPath, m.block, error)) return badStart(self, error);
   mapSessionDrives(m.block.session, m.drives);
 

@@ -86,7 +86,7 @@ void returnToMainMenu(Module& m) {
 
 // The main menu is started by the program runner once the module has unwound: here the
 // module only leaves.
-void chainToMainMenu(Module& m) { throw LeaveModule{}; }
+void chainToMainMenu(Module&) { throw LeaveModule{}; }
 
 void startMainMenu(Module& m, const std::string& mainMenuProgram, const ProgramStarter& start) {
   for (;;) {

@@ -20,6 +20,7 @@
 #include "mainmenu/drive_setup.h"
 #include "mainmenu/menu.h"
 #include "platform/drives.h"
+#include "platform/host_file.h"
 
 namespace q7::mainmenu {
 
@@ -241,6 +242,7 @@ int resumeSession(const std::string& handover) {
 int runMainMenu(int argc, const char* const* argv) {
   CommandLine line;
   std::string error;
+  if (!host::loadFaultsFromEnvironment(error)) return refuse(error);
   if (!parseCommandLine(argc, argv, line, error)) {
     std::fprintf(stderr, "q7: %s\nTry 'q7 --help' for more information.\n", error.c_str());
     return kExitBadStart;

@@ -16,13 +16,31 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <string_view>
 
 #include "platform/console_back_ends.h"
-#include "platform/host_io.h"
+#include "platform/host_file.h"
 
 namespace q7 {
 
 namespace {
+
+// Writes all of data to the screens file, retrying after interruptions; false with errno set
+// on failure. The screens file is what a test observes, so it stays outside the injected
+// file faults.
+bool writeAllBytes(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 // Reads script tokens from standard input without reading past the token.
 class StdinScript {
@@ -163,8 +181,7 @@ std::unique_ptr<ConsoleBackEnd> openHeadlessBackEnd(const ConsoleOptions& option
     std::string text = options.keysText;
     std::string source = "key script";
     if (!options.hasKeysText) {
-      int err = 0;
-      if (!readHostFile(options.keysFile, text, err)) {
+      if (int err = host::readFile(options.keysFile, text)) {
         error = "cannot read key script " + options.keysFile + ": " + std::strerror(err);
         return nullptr;
       }

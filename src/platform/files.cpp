@@ -1,12 +1,10 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <utility>
 
 #include "platform/dos_error.h"
 
@@ -14,114 +12,28 @@ namespace q7 {
 
 namespace {
 
-std::optional<FileFaults> gFaults;
-
 constexpr std::size_t kTextChunk = 64 * 1024;
 
-int openFlags(OpenMode mode) {
+host::Access accessFor(OpenMode mode) {
   switch (mode) {
-    case OpenMode::read:
-      return O_RDONLY;
-    case OpenMode::readWrite:
-      return O_RDWR | O_CREAT;
-    case OpenMode::create:
-      return O_RDWR | O_CREAT | O_TRUNC;
-    case OpenMode::append:
-      return O_WRONLY | O_CREAT | O_APPEND;
+    case OpenMode::read: return host::Access::read;
+    case OpenMode::readWrite: return host::Access::openOrCreate;
+    case OpenMode::create: return host::Access::truncate;
+    case OpenMode::append: return host::Access::append;
   }
-  return O_RDONLY;
+  return host::Access::read;
 }
 
-// Marks the handle failed and returns the error, which every later write repeats.
-int failWrite(DosFile& file, int error) {
-  file.writeFailed = true;
-  file.writeError = error;
-  return error;
-}
-
-// Writes all bytes at offset (or at the file position when offset is negative), honouring
-// the injected faults.
-int writeAt(DosFile& file, const char* data, std::size_t size, int64_t offset) {
-  if (file.writeFailed) return file.writeError;
-  if (file.fd < 0) return dos::kDeviceIoError;
-  std::size_t allowed = size;
-  if (gFaults) allowed = std::min(size, gFaults->writeBudget);
-  std::size_t done = 0;
-  while (done < allowed) {
-    ssize_t n = offset < 0 ? ::write(file.fd, data + done, allowed - done)
-                           : ::pwrite(file.fd, data + done, allowed - done,
-                                      static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failWrite(file, dos::fromWriteErrno(errno));
-    if (n == 0) return failWrite(file, dos::kDiskFull);
-    done += static_cast<std::size_t>(n);
-  }
-  if (gFaults) gFaults->writeBudget -= allowed;
-  if (allowed < size) return failWrite(file, gFaults->error);
-  return dos::kOk;
-}
-
-// Reads up to size bytes at offset (or at the file position when offset is negative).
-int readAt(DosFile& file, char* data, std::size_t size, int64_t offset, std::size_t& got) {
-  got = 0;
-  if (file.fd < 0) return dos::kDeviceIoError;
-  while (got < size) {
-    ssize_t n = offset < 0 ? ::read(file.fd, data + got, size - got)
-                           : ::pread(file.fd, data + got, size - got,
-                                     static_cast<off_t>(offset + static_cast<int64_t>(got)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return dos::fromErrno(errno);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return dos::kOk;
-}
+int readError(int err) { return dos::fromErrno(err); }
+int writeError(int err) { return dos::fromWriteErrno(err); }
 
 }  // namespace
 
-DosFile::DosFile(DosFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)),
-      writeFailed(other.writeFailed),
-      writeError(other.writeError),
-      hostPath(std::move(other.hostPath)) {}
-
-DosFile& DosFile::operator=(DosFile&& other) noexcept {
-  if (this != &other) {
-    if (fd >= 0) ::close(fd);
-    fd = std::exchange(other.fd, -1);
-    writeFailed = other.writeFailed;
-    writeError = other.writeError;
-    hostPath = std::move(other.hostPath);
-  }
-  return *this;
-}
-
-DosFile::~DosFile() {
-  if (fd >= 0) ::close(fd);
-}
-
 int openHostFile(const std::string& hostPath, OpenMode mode, DosFile& file) {
-  closeFile(file);
-  int flags = openFlags(mode);
-  // Opened without blocking so that a FIFO cannot hang the program; only regular files pass.
-  int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    int err = errno;
-    if (mode == OpenMode::read) return dos::fromErrno(err);
-    if (err == ENOENT) return dos::kPathNotFound;  // the directory is missing
-    return dos::fromWriteErrno(err);
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return dos::kPathAccessError;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  file.fd = fd;
-  file.writeFailed = false;
-  file.writeError = 0;
-  file.hostPath = hostPath;
-  return dos::kOk;
+  int err = host::open(hostPath, accessFor(mode), file.host);
+  if (err == 0 || mode == OpenMode::read) return readError(err);
+  if (err == ENOENT) return dos::kPathNotFound;  // the directory is missing
+  return writeError(err);
 }
 
 int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, DosFile& file) {
@@ -134,43 +46,25 @@ int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, Do
 }
 
 int readBytes(DosFile& file, void* data, std::size_t size, std::size_t& got) {
-  return readAt(file, static_cast<char*>(data), size, -1, got);
+  return readError(host::read(file.host, data, size, got));
 }
 
 int writeBytes(DosFile& file, const void* data, std::size_t size) {
-  return writeAt(file, static_cast<const char*>(data), size, -1);
+  return writeError(host::write(file.host, data, size));
 }
 
 int seekTo(DosFile& file, uint64_t offset) {
   if (offset > static_cast<uint64_t>(INT64_MAX)) return dos::kReadPastEnd;
-  if (::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0) return dos::fromErrno(errno);
-  return dos::kOk;
+  return readError(host::seek(file.host, offset));
 }
 
-int fileSize(DosFile& file, uint64_t& size) {
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0) return dos::fromErrno(errno);
-  size = static_cast<uint64_t>(st.st_size);
-  return dos::kOk;
-}
+int fileSize(DosFile& file, uint64_t& size) { return readError(host::size(file.host, size)); }
 
-int flushFile(DosFile& file) {
-  if (file.writeFailed) return file.writeError;
-  if (::fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS)
-    return failWrite(file, dos::fromWriteErrno(errno));
-  return dos::kOk;
-}
+int flushFile(DosFile& file) { return writeError(host::sync(file.host)); }
 
-int closeFile(DosFile& file) {
-  if (file.fd < 0) return dos::kOk;
-  int result = ::close(file.fd);
-  int err = errno;
-  file.fd = -1;
-  file.writeFailed = false;
-  file.writeError = 0;
-  if (result != 0 && err != EINTR) return dos::fromWriteErrno(err);
-  return dos::kOk;
-}
+int resumeWrites(DosFile& file) { return writeError(host::resume(file.host)); }
+
+int closeFile(DosFile& file) { return writeError(host::close(file.host)); }
 
 int deleteFile(const DriveMap& drives, std::string_view dosPath) {
   HostPath host = resolvePath(drives, dosPath);
@@ -193,8 +87,9 @@ int readRecord(DosFile& file, std::size_t recordSize, uint32_t n, std::string& d
   data.assign(recordSize, '\0');
   if (n == 0) return dos::kReadPastEnd;
   std::size_t got = 0;
-  int64_t offset = static_cast<int64_t>(n - 1) * static_cast<int64_t>(recordSize);
-  if (int error = readAt(file, data.data(), recordSize, offset, got)) return error;
+  const uint64_t offset = uint64_t{n - 1} * recordSize;
+  if (int err = host::readAt(file.host, offset, data.data(), recordSize, got))
+    return readError(err);
   if (got < recordSize && !padMissing) return dos::kReadPastEnd;
   return dos::kOk;
 }
@@ -203,8 +98,8 @@ int writeRecord(DosFile& file, std::size_t recordSize, uint32_t n, std::string_v
   if (n == 0) return dos::kReadPastEnd;
   std::string record(data.substr(0, std::min(data.size(), recordSize)));
   record.resize(recordSize, '\0');
-  int64_t offset = static_cast<int64_t>(n - 1) * static_cast<int64_t>(recordSize);
-  return writeAt(file, record.data(), record.size(), offset);
+  const uint64_t offset = uint64_t{n - 1} * recordSize;
+  return writeError(host::writeAt(file.host, offset, record.data(), record.size()));
 }
 
 int openTextFile(const DriveMap& drives, std::string_view dosPath, TextReader& reader) {
@@ -251,7 +146,5 @@ bool readLine(TextReader& reader, std::string& line) {
     }
   }
 }
-
-void setFileFaults(std::optional<FileFaults> faults) { gFaults = faults; }
 
 }  // namespace q7

@@ -1,19 +1,17 @@
 // Files as the programs see them: opened by DOS path through the drive map, read and written
-// as bytes, every failure reported as a DOS error number (dos_error.h). A handle whose write
-// failed refuses further writes until it is reopened, so a half-written file is never
-// extended by later writes.
-//
-// Tests can inject failures: setFileFaults makes writes fail (for example with disk full)
-// after a given number of bytes.
+// as bytes, every failure reported as a DOS error number (dos_error.h). Built on host files
+// (host_file.h), whose rules hold here: a handle whose write failed refuses further writes
+// until it is reopened or resumed, so a half-written file is never extended by later writes,
+// and failures are injected for tests through host::setFaults or Q7_FAULTS.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/drives.h"
+#include "platform/host_file.h"
 
 namespace q7 {
 
@@ -25,17 +23,8 @@ enum class OpenMode : uint8_t {
 };
 
 struct DosFile {
-  int fd = -1;
-  bool writeFailed = false;  // sticky after a failed write
-  int writeError = 0;        // the error of that write, returned by every later write
-  std::string hostPath;
-  DosFile() = default;
-  DosFile(const DosFile&) = delete;
-  DosFile& operator=(const DosFile&) = delete;
-  DosFile(DosFile&& other) noexcept;
-  DosFile& operator=(DosFile&& other) noexcept;
-  ~DosFile();
-  bool isOpen() const { return fd >= 0; }
+  host::File host;
+  bool isOpen() const { return host.isOpen(); }
 };
 
 // Each returns a DOS error number, 0 on success.
@@ -47,6 +36,8 @@ int writeBytes(DosFile& file, const void* data, std::size_t size);
 int seekTo(DosFile& file, uint64_t offset);
 int fileSize(DosFile& file, uint64_t& size);
 int flushFile(DosFile& file);  // to stable storage
+// Clears a failed write so that it can be repeated (host::resume).
+int resumeWrites(DosFile& file);
 int closeFile(DosFile& file);
 int deleteFile(const DriveMap& drives, std::string_view dosPath);
 bool fileExists(const DriveMap& drives, std::string_view dosPath);
@@ -71,13 +62,5 @@ struct TextReader {
 };
 int openTextFile(const DriveMap& drives, std::string_view dosPath, TextReader& reader);
 bool readLine(TextReader& reader, std::string& line);
-
-// Failure injection for tests: after budget more bytes have been written by any handle,
-// writes fail with error (e.g. dos::kDiskFull). nullopt switches it off.
-struct FileFaults {
-  std::size_t writeBudget = 0;
-  int error = 0;
-};
-void setFileFaults(std::optional<FileFaults> faults);
 
 }  // namespace q7

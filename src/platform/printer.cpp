@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "platform/dos_error.h"
-#include "platform/host_io.h"
+#include "platform/host_file.h"
 #include "platform/user_config.h"
 
 namespace q7 {
@@ -294,8 +294,8 @@ PrinterRoute printerRoute(std::string_view deviceName) {
   std::string device = normalDeviceName(deviceName);
   if (device.empty()) return {};
   std::string text;
-  int err = 0;
-  if (readHostFile((configDirectory() / "printers").string(), text, err)) {
+  int err = host::readFile((configDirectory() / "printers").string(), text);
+  if (err == 0) {
     std::vector<std::string> problems;
     auto routes = parsePrinterConfig(text, problems);
     if (auto it = routes.find(device); it != routes.end()) return it->second;
@@ -316,7 +316,9 @@ int openPrinter(std::string_view deviceName, PrinterChannel& channel) {
   return openRoute(route, channel);
 }
 
-int writePrinter(PrinterChannel& channel, const void* data, std::size_t size) {
+int writePrinter(PrinterChannel& channel, const void* data, std::size_t size,
+                 std::size_t* written) {
+  if (written) *written = 0;
   if (channel.fd < 0) return dos::kDiskNotReady;
   // A print command that has ended must give an error, not a SIGPIPE that ends the program:
   // the signal is held back for the write and a pending one is taken away afterwards.
@@ -353,6 +355,7 @@ int writePrinter(PrinterChannel& channel, const void* data, std::size_t size) {
   while (::sigtimedwait(&pipeSet, nullptr, &zero) == SIGPIPE) {
   }
   ::pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
+  if (written) *written = done;
   return result;
 }
 
@@ -365,10 +368,19 @@ int closePrinter(PrinterChannel& channel) {
   if (channel.pid >= 0) {
     int ended = reapCommand(channel.pid);
     if (result == dos::kOk) result = ended;
-    channel.pid = -1;
+    // A command that has not ended yet is still waited for by the next close.
+    if (ended != dos::kDeviceTimeout) channel.pid = -1;
   }
   channel.toFile = false;
   return result;
+}
+
+void abandonPrinter(PrinterChannel& channel) {
+  if (channel.fd >= 0) ::close(channel.fd);
+  channel.fd = -1;
+  if (channel.pid >= 0) ::waitpid(channel.pid, nullptr, WNOHANG);
+  channel.pid = -1;
+  channel.toFile = false;
 }
 
 }  // namespace q7

@@ -28,7 +28,8 @@
 //            EAGAIN/ETIMEDOUT or no progress for 30 seconds 24, ENXIO/ENODEV/EBUSY/ENOENT 71,
 //            anything else 25;
 //   command: the command ended (EPIPE) 25, EIO 57, no progress for 30 seconds 24, anything
-//            else 25; closing waits for the command, and a command that failed gives 25;
+//            else 25; closing waits for the command, and a command that failed gives 25
+//            (one still running after a minute gives 24, and the next close waits again);
 //   file:    as for any file (dos_error.h): ENOSPC 61 and EROFS 70 are ordinary failures,
 //            EIO 72.
 // Opening reports 71 when the device, the command or the file cannot be opened or started,
@@ -61,8 +62,13 @@ struct PrinterChannel {
 bool isDeviceName(std::string_view name);
 // Each returns a DOS error number, 0 on success.
 int openPrinter(std::string_view deviceName, PrinterChannel& channel);
-int writePrinter(PrinterChannel& channel, const void* data, std::size_t size);
+// written, when given, is how many bytes the device accepted, also when the write failed.
+int writePrinter(PrinterChannel& channel, const void* data, std::size_t size,
+                 std::size_t* written = nullptr);
 int closePrinter(PrinterChannel& channel);
+// Closes the channel without waiting for a print command to end (the user gave up on a
+// failing printer): the command sees the end of its input and ends by itself.
+void abandonPrinter(PrinterChannel& channel);
 
 // Where a device prints.
 enum class PrinterKind : uint8_t { command, device, file, notReady };

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/host_io.h"
+#include "platform/host_file.h"
 
 namespace q7 {
 
@@ -85,9 +85,8 @@ std::vector<DriveSetting> parseDrivesFile(std::string_view text,
 
 void applyUserDrives(DriveMap& drives, std::vector<std::string>& problems) {
   std::string text;
-  int err = 0;
   fs::path file = configDirectory() / "drives";
-  if (!readHostFile(file.string(), text, err)) {
+  if (int err = host::readFile(file.string(), text)) {
     if (err != ENOENT) problems.push_back(file.string() + ": " + std::strerror(err));
     return;
   }

@@ -25,8 +25,9 @@ std::optional<std::string> keyUnderCursor(Module& m, const IndexDescription& ind
 // a failed step and its error screen.
 bool stepIndex(Module& m, int slot, bool forward, uint32_t& recno);
 
-// The description of index 1..5 (index description, through the retry rule). A date key
-// (the index's key type or indexFlags bit value 8) has type 'D'.
+// The description of index 1..5 (index description; a failure shows the Retry/Exit screen,
+// and Retry asks again). A date key (the index's key type or indexFlags bit value 8) has
+// type 'D'.
 IndexDescription describeIndex(Module& m, int index);
 
 }  // namespace q7

@@ -8,7 +8,7 @@
 #include "format/field_text.h"
 #include "calc/statistics.h"
 #include "base/failure.h"
-#include "select/fixture.h"
+#include "support/test_database.h"
 #include "select/walker.h"
 
 namespace q7::test {

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "select/fixture.h"
+#include "support/session.h"
 
 namespace q7::test {
 
 struct Flow {
-  TempDir dir;
+  SuiteDir suite;
   std::string database = "PARTS";
+  RunResult last;  // of the last run
 
-  std::string path(const std::string& file) const { return (dir.path / file).string(); }
+  Flow() { suite.now = "20240615120000"; }
+  std::string path(const std::string& file) const { return (suite.root / file).string(); }
   // q7db create with the field list and the CSV rows (header line first).
   void create(const std::string& fields, const std::string& csv);
   // q7db index.
@@ -23,18 +25,15 @@ struct Flow {
   void listIndexes(const std::vector<std::string>& names);
   // Marks record n (from 1) for deletion with Perl XBase.
   void markDeleted(int recno);
-  // Runs q7 with the module and key script; returns the exit status. screens() holds the
-  // dumps afterwards.
+  // Runs q7 with the module and key script; returns the exit status.
   int run(const std::string& module, const std::string& keys);
-  std::string screens() const;
-  // The last dump that contains text (empty when none does).
+  // The last screen of the last run that contains text, its rows one per line (empty when
+  // none does).
   std::string dumpWith(const std::string& text) const;
   // Each record as Perl XBase reads it: "deleted|field|field|...", one per record.
   std::vector<std::string> records() const;
   // q7db check of an index against the database: true when it passes.
   bool indexChecks(const std::string& name) const;
 };
-
-std::string commandOutput(const std::string& command, int* status = nullptr);
 
 }  // namespace q7::test

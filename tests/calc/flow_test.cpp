@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "calc/flow.h"
+#include "flow.h"
 
 namespace q7::test {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/test_module.h"
 #include "base/failure.h"
 #include "frame/kit.h"
 
 namespace q7 {
 namespace {
 
-using test::ScriptedModule;
+using test::TestModule;
 
 ChoiceList listOf(int count, int options, int start = 0) {
   ChoiceList l;
@@ -83,7 +83,7 @@ TEST(ChooseFromList, KeysChooseAndMove) {
   };
   for (const NavCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     ChoiceList l = listOf(c.count, c.options, c.start);
     l.hotLetters = c.hot;
     l.rowsPerColumn = 3;
@@ -91,7 +91,9 @@ TEST(ChooseFromList, KeysChooseAndMove) {
     ChoiceResult r = chooseFromList(s.m, l);
     EXPECT_EQ(r.chosenNumber, c.number);
     EXPECT_EQ(r.chosenText, c.text);
-    if (c.number > 0) EXPECT_EQ(l.current, c.number - 1);
+    if (c.number > 0) {
+      EXPECT_EQ(l.current, c.number - 1);
+    }
   }
 }
 
@@ -109,21 +111,21 @@ TEST(ChooseFromList, ReportsTheLastKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     ChoiceList l = listOf(3, c.options);
     EXPECT_EQ(chooseFromList(s.m, l).lastKey, c.last);
   }
 }
 
 // Four entries at rows 6 to 9, column 25, written by the caller in the normal pair.
-void drawEntries(ScriptedModule& s) {
+void drawEntries(TestModule& s) {
   useNormal(s.m);
   const char* names[] = {"Alpha", "Beta", "Gamma", "Delta"};
   for (int i = 0; i < 4; ++i) writeTextAt(s.m, 6 + i, 25, names[i]);
 }
 
 TEST(ChooseFromList, DrawsBarPromptAndHelp) {
-  ScriptedModule s("{Down}{Enter}");
+  TestModule s("{Down}{Enter}");
   drawEntries(s);
   ChoiceList l = listOf(4, choice::kPromptText);
   l.promptText = "Choose : ";
@@ -142,7 +144,7 @@ TEST(ChooseFromList, DrawsBarPromptAndHelp) {
 }
 
 TEST(ChooseFromList, LeavingByEscTakesTheBarOff) {
-  ScriptedModule s("{Down}{Esc}");
+  TestModule s("{Down}{Esc}");
   drawEntries(s);
   ChoiceList l = listOf(4, 0);
   chooseFromList(s.m, l);
@@ -150,7 +152,7 @@ TEST(ChooseFromList, LeavingByEscTakesTheBarOff) {
 }
 
 TEST(ChooseFromList, HotLetterEntriesAreDrawnWithTheirLetter) {
-  ScriptedModule s("{Down}{Esc}");
+  TestModule s("{Down}{Esc}");
   drawEntries(s);
   ChoiceList l = listOf(4, choice::kHotLetters | choice::kBarWidth);
   l.hotLetters = "ABGD";
@@ -164,7 +166,7 @@ TEST(ChooseFromList, HotLetterEntriesAreDrawnWithTheirLetter) {
 }
 
 TEST(ChooseFromList, BarWidthAndColumnPlaces) {
-  ScriptedModule s("{Right}{Down}{Enter}");
+  TestModule s("{Right}{Down}{Enter}");
   ChoiceList l = listOf(12, choice::kColumns);
   l.rowsPerColumn = 6;
   l.columnStep = 20;
@@ -189,7 +191,7 @@ TEST(ChooseFromList, HelpLineRows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    ScriptedModule s("{Enter}");
+    TestModule s("{Enter}");
     s.m.block.helpLine = c.helpLine;
     writeTextAt(s.m, 24, 1, "OLD24");
     writeTextAt(s.m, 25, 1, "OLD25");
@@ -203,7 +205,7 @@ TEST(ChooseFromList, HelpLineRows) {
 
 TEST(ChooseFromList, AbortKeyLeavesForTheMainMenu) {
   for (int options : {0, choice::kHotLetters, choice::kLettered}) {
-    ScriptedModule s("{Abort}");
+    TestModule s("{Abort}");
     ChoiceList l = listOf(3, options);
     l.hotLetters = "ABC";
     EXPECT_THROW(chooseFromList(s.m, l), LeaveModule);

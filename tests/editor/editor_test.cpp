@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/test_module.h"
 #include "base/failure.h"
 #include "frame/kit.h"
 
 namespace q7 {
 namespace {
 
-using test::ScriptedModule;
+using test::TestModule;
 
 EditRequest field(std::string initial, std::string tmpl, int length, int position) {
   EditRequest r;
@@ -73,7 +73,7 @@ TEST(EditText, KeysEditTheText) {
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     EditResult r = editText(s.m, field(c.initial, c.tmpl, c.length, c.position));
     EXPECT_EQ(r.text, c.text);
     EXPECT_EQ(r.length, static_cast<int>(r.text.size()));
@@ -109,7 +109,7 @@ TEST(EditText, KeysThatEndTheEdit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     EditResult r = editText(s.m, field("AB", "", 10, 1));
     EXPECT_EQ(r.exitKey, c.exit.code);
     EXPECT_EQ(r.position, c.position);
@@ -118,14 +118,14 @@ TEST(EditText, KeysThatEndTheEdit) {
 }
 
 TEST(EditText, RightOnTheLastPositionOfAFullFieldEnds) {
-  ScriptedModule s("{Right}{Right}{Right}");
+  TestModule s("{Right}{Right}{Right}");
   EditResult r = editText(s.m, field("ABC", "", 3, 0));
   EXPECT_EQ(r.exitKey, keys::kRight.code);
   EXPECT_EQ(r.position, 2);
 }
 
 TEST(EditText, ShowsTextThenTemplateInTheFieldColours) {
-  ScriptedModule s("12{Esc}");
+  TestModule s("12{Esc}");
   editText(s.m, field("", "__/__/__", 8, 0));
   EXPECT_EQ(s.text(5, 10, 8), "12/__/__");
   EXPECT_TRUE(s.inPair(5, 10, 8, {15, 1}));
@@ -134,7 +134,7 @@ TEST(EditText, ShowsTextThenTemplateInTheFieldColours) {
 }
 
 TEST(EditText, NarrowWindowLaysTheFieldOutInLines) {
-  ScriptedModule s("{End}{Esc}");
+  TestModule s("{End}{Esc}");
   EditRequest r = field("ABCDE", "", 6, 0);
   r.window = 3;
   editText(s.m, r);
@@ -146,7 +146,7 @@ TEST(EditText, NarrowWindowLaysTheFieldOutInLines) {
 }
 
 TEST(EditText, LongFieldRunsOnPastColumn80) {
-  ScriptedModule s("{End}{Esc}");
+  TestModule s("{End}{Esc}");
   EditRequest r = field(std::string(40, 'A'), "", 60, 0);
   r.row = 10;
   r.column = 50;
@@ -175,7 +175,7 @@ TEST(EditText, ScrollingWindowFollowsTheCursor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     EditRequest r = field(c.initial, "", 20, 0);
     r.row = 3;
     r.column = 1;
@@ -188,7 +188,7 @@ TEST(EditText, ScrollingWindowFollowsTheCursor) {
 }
 
 TEST(EditText, ScrollingWindowWiderThanTheFieldIsNarrowed) {
-  ScriptedModule s("{Esc}");
+  TestModule s("{Esc}");
   EditRequest r = field("AB", "", 3, 0);
   r.window = 10;
   r.scrolling = true;
@@ -197,12 +197,12 @@ TEST(EditText, ScrollingWindowWiderThanTheFieldIsNarrowed) {
 }
 
 TEST(EditText, CursorIsABlockWhileInsertingAndHiddenAfterTheKey) {
-  ScriptedModule inserting("{Esc}");
+  TestModule inserting("{Esc}");
   editText(inserting.m, field("AB", "", 5, 0));
   EXPECT_EQ(inserting.console->screen.cursorShape, CursorShape::block);
   EXPECT_FALSE(inserting.console->screen.cursorVisible);
 
-  ScriptedModule overwriting("{Ins}{Esc}");
+  TestModule overwriting("{Ins}{Esc}");
   editText(overwriting.m, field("AB", "", 5, 0));
   EXPECT_EQ(overwriting.console->screen.cursorShape, CursorShape::underline);
 }
@@ -221,7 +221,7 @@ TEST(EditText, ClicksWhenTypingOverTheLastCharacter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     editText(s.m, field(c.initial, "", c.length, 0));
     EXPECT_EQ(s.sounds(Tone::click), c.clicks);
   }
@@ -240,7 +240,7 @@ TEST(EditField, LeftAndRightAtTheEdgesContinueTheEdit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     setPosition(s.m, 7, 20);
     FieldEdit e = editField(s.m, "AB", 5);
     EXPECT_EQ(e.text, c.text);
@@ -249,7 +249,7 @@ TEST(EditField, LeftAndRightAtTheEdgesContinueTheEdit) {
 }
 
 TEST(EditField, EditsAtTheCurrentPlaceInTheNormalPairAndRestoresTheColour) {
-  ScriptedModule s("{Tab}");
+  TestModule s("{Tab}");
   setPosition(s.m, 7, 20);
   useKeyText(s.m);
   FieldEdit e = editField(s.m, "AB", 5);
@@ -260,7 +260,7 @@ TEST(EditField, EditsAtTheCurrentPlaceInTheNormalPairAndRestoresTheColour) {
 }
 
 TEST(EditField, AbortKeyLeavesForTheMainMenu) {
-  ScriptedModule s("A{Abort}");
+  TestModule s("A{Abort}");
   EXPECT_THROW(editField(s.m, "AB", 5), LeaveModule);
 }
 
@@ -277,7 +277,7 @@ TEST(EditUntilDone, OtherExitKeysBeepAndStartAgainFromTheInitialText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     setPosition(s.m, 3, 1);
     FieldEdit e = editUntilDone(s.m, "AB", 5);
     EXPECT_EQ(e.text, c.text);

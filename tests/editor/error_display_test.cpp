@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/test_module.h"
 #include "frame/kit.h"
 
 namespace q7 {
 namespace {
 
-using test::ScriptedModule;
+using test::TestModule;
 
 TEST(ShowErrorOnRow24, MessagesByModuleAndCode) {
   enum Kind { parse, eval };
@@ -32,7 +32,7 @@ TEST(ShowErrorOnRow24, MessagesByModuleAndCode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + std::to_string(c.code));
-    ScriptedModule s("");
+    TestModule s("");
     // The letter module says "parsing" where the others say "parser".
     if (std::string_view(c.program) == "Q7LETTRP") s.m.parseFallback = ParseFallback::parsing;
     writeTextAt(s.m, 24, 1, "help text of the field");
@@ -62,7 +62,7 @@ TEST(ShowErrorOnRow24, MessagesByModuleAndCode) {
 }
 
 TEST(ErrorBox, TextsAreTheParseMessagesAndTheLongForms) {
-  ScriptedModule s("");
+  TestModule s("");
   s.m.parseFallback = ParseFallback::parsing;
   EXPECT_EQ(parseErrorBoxMessage(s.m, 14), "Unknown parsing error");
   EXPECT_EQ(parseErrorBoxMessage(s.m, 1), "No equation");
@@ -77,7 +77,7 @@ TEST(ErrorBox, ShowsTheLineThenTheMessageBelowIt) {
   } cases[] = {{7, 8}, {80, 9}, {100, 9}, {5000, 22}};  // a long line is cut to fit
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lineLength);
-    ScriptedModule s("{Enter}");
+    TestModule s("{Enter}");
     std::string line(c.lineLength, 'x');
     line[0] = '<';
     showErrorBox(s.m, line, "Missing ENDIF");

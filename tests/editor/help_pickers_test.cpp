@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/test_module.h"
 #include "base/failure.h"
 #include "frame/kit.h"
 
 namespace q7 {
 namespace {
 
-using test::ScriptedModule;
+using test::TestModule;
 
 TEST(ListWindow, GeometryThatDoesNotFitIsReplaced) {
   const struct {
@@ -64,7 +64,7 @@ void addFields(Module& m, int count) {
 }
 
 TEST(PickFieldName, FiveFieldsInABoxOfSevenRows) {
-  ScriptedModule s("{Down}");
+  TestModule s("{Down}");
   addFields(s.m, 5);
   PickerMemory memory;
   EXPECT_THROW(pickFieldName(s.m, memory, "X+", 2), KeyScriptExhausted);
@@ -84,7 +84,7 @@ TEST(PickFieldName, FiveFieldsInABoxOfSevenRows) {
 }
 
 TEST(PickFieldName, ThirtyFieldsScrollInABoxOfFifteenRows) {
-  ScriptedModule s("{End}");
+  TestModule s("{End}");
   addFields(s.m, 30);
   PickerMemory memory;
   EXPECT_THROW(pickFieldName(s.m, memory, "", 0), KeyScriptExhausted);
@@ -95,7 +95,7 @@ TEST(PickFieldName, ThirtyFieldsScrollInABoxOfFifteenRows) {
 }
 
 TEST(PickFieldName, InsertsTheNameAndRemembersTheNextField) {
-  ScriptedModule s("{Down}{Enter}{Enter}{Esc}{End}{Enter}{Enter}");
+  TestModule s("{Down}{Enter}{Enter}{Esc}{End}{Enter}{Enter}");
   addFields(s.m, 5);
   writeTextAt(s.m, 3, 30, "under the box");
   PickerMemory memory;
@@ -118,7 +118,7 @@ TEST(PickFieldName, InsertsTheNameAndRemembersTheNextField) {
 }
 
 TEST(PickFunction, ABSGoesInAfterXPlus) {
-  ScriptedModule s("{Down*15}{Enter}{Enter}");
+  TestModule s("{Down*15}{Enter}{Enter}");
   PickerMemory memory;
   PickedItem p = pickFunction(s.m, memory, "X+", 2);
   EXPECT_EQ(p.text, "X+ABS(");
@@ -144,14 +144,14 @@ TEST(PickFunction, ListWindowKeys) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     PickerMemory memory;
     EXPECT_EQ(pickFunction(s.m, memory, "", 0).text, c.inserted);
   }
 }
 
 TEST(PickFunction, BoxAndLines) {
-  ScriptedModule s("{End}");
+  TestModule s("{End}");
   PickerMemory memory;
   EXPECT_THROW(pickFunction(s.m, memory, "", 0), KeyScriptExhausted);
   const ScreenBuffer& screen = s.console->screen;
@@ -170,7 +170,7 @@ TEST(PickFunction, BoxAndLines) {
 }
 
 TEST(PickFunction, AbortKeyLeavesForTheMainMenu) {
-  ScriptedModule s("{Down}{Abort}");
+  TestModule s("{Down}{Abort}");
   PickerMemory memory;
   EXPECT_THROW(pickFunction(s.m, memory, "", 0), LeaveModule);
 }

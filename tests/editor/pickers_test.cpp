@@ -9,23 +9,23 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fixture.h"
+#include "support/test_module.h"
 #include "frame/kit.h"
 
 namespace q7 {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ScriptedModule;
+using test::TestModule;
 
 // ---- findFile ----
 
 TEST(FindFile, ListsMatchingFilesThenEnds) {
-  ScriptedModule s("");
+  TestModule s("");
   const fs::path c = s.m.drives.roots['C' - 'A'];
-  ScriptedModule::writeFile(c / "Q7.PTA", "a\r\n");
-  ScriptedModule::writeFile(c / "Q7.PTB", "b\r\n");
-  ScriptedModule::writeFile(c / "OTHER.TXT", "x\r\n");
+  test::writeFile(c / "Q7.PTA", "a\r\n");
+  test::writeFile(c / "Q7.PTB", "b\r\n");
+  test::writeFile(c / "OTHER.TXT", "x\r\n");
   fs::create_directory(c / "Q7.PTC");  // a directory is not a file
   FileSearch series;
   std::string found;
@@ -37,7 +37,7 @@ TEST(FindFile, ListsMatchingFilesThenEnds) {
 }
 
 TEST(FindFile, UnreadableDriveIsReportedNotAsked) {
-  ScriptedModule s("");
+  TestModule s("");
   FileSearch series;
   EXPECT_EQ(findFile(s.m, series, "X:Q7.PT?", true).status, FoundFile::Status::unreadable);
   EXPECT_TRUE(s.console->soundsMade.empty());
@@ -50,11 +50,11 @@ LetterFilePicker printerPicker(bool offerDefault = false) {
 }
 
 // Lettered files Q7.PTA onwards in the data directory, each with "Driver X" as first line.
-void writeDrivers(ScriptedModule& s, int count) {
+void writeDrivers(TestModule& s, int count) {
   const fs::path c = s.m.drives.roots['C' - 'A'];
   for (int i = 0; i < count; ++i) {
     const char letter = static_cast<char>('A' + i);
-    ScriptedModule::writeFile(c / (std::string("Q7.PT") + letter),
+    test::writeFile(c / (std::string("Q7.PT") + letter),
                               std::string("Driver ") + letter + "\r\nsecond line\r\n");
   }
 }
@@ -83,7 +83,7 @@ TEST(PickLetterFile, ChoosesByBarOrLetter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     writeDrivers(s, c.count);
     LetterFileChoice r = pickLetterFile(s.m, printerPicker(c.offerDefault));
     EXPECT_EQ(r.status, c.status);
@@ -109,7 +109,7 @@ TEST(PickLetterFile, StartsOnThePreselectedLetter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedModule s(c.keys, true);
+    TestModule s(c.keys);
     writeDrivers(s, 26);
     LetterFilePicker picker = printerPicker();
     picker.preselect = c.preselect;
@@ -120,7 +120,7 @@ TEST(PickLetterFile, StartsOnThePreselectedLetter) {
 }
 
 TEST(PickLetterFile, DrawsTheListAndThePrompt) {
-  ScriptedModule s("{Esc}");
+  TestModule s("{Esc}");
   writeDrivers(s, 3);
   pickLetterFile(s.m, printerPicker(true));
   const Palette& p = s.palette();
@@ -154,7 +154,7 @@ TEST(PickLetterFile, PagesOfFifteen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + c.keys);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     writeDrivers(s, c.count);
     pickLetterFile(s.m, printerPicker());
     EXPECT_EQ(s.text(4, 10, 3), c.firstRow);
@@ -162,7 +162,7 @@ TEST(PickLetterFile, PagesOfFifteen) {
     EXPECT_EQ(s.text(19, 10, 3), "   ");
     EXPECT_EQ(s.text(25, 1, 10), c.keyBar);
   }
-  ScriptedModule s("{PgDn}{Esc}");
+  TestModule s("{PgDn}{Esc}");
   writeDrivers(s, 26);
   pickLetterFile(s.m, printerPicker());
   EXPECT_EQ(s.text(14, 10, 13), "Z..       Dri");
@@ -171,17 +171,17 @@ TEST(PickLetterFile, PagesOfFifteen) {
 }
 
 TEST(PickLetterFile, NoFileGivesMinusTwoWithoutAScreen) {
-  ScriptedModule s("");
-  ScriptedModule::writeFile(s.m.drives.roots['C' - 'A'] / "Q7.PT", "no letter\r\n");
+  TestModule s("");
+  test::writeFile(s.m.drives.roots['C' - 'A'] / "Q7.PT", "no letter\r\n");
   writeTextAt(s.m, 1, 1, "BEFORE");
   EXPECT_EQ(pickLetterFile(s.m, printerPicker()).status, LetterFileChoice::kNoFile);
   EXPECT_EQ(s.text(1, 1, 6), "BEFORE");
 }
 
 TEST(PickLetterFile, SearchesTheDataDirectory) {
-  ScriptedModule s("{Enter}");
-  ScriptedModule::writeFile(s.m.drives.roots['C' - 'A'] / "DATA" / "Q7.PTK", "In data\r\n");
-  ScriptedModule::writeFile(s.m.drives.roots['C' - 'A'] / "Q7.PTA", "In program\r\n");
+  TestModule s("{Enter}");
+  test::writeFile(s.m.drives.roots['C' - 'A'] / "DATA" / "Q7.PTK", "In data\r\n");
+  test::writeFile(s.m.drives.roots['C' - 'A'] / "Q7.PTA", "In program\r\n");
   s.m.block.dataPath = "\\DATA\\";
   LetterFileChoice r = pickLetterFile(s.m, printerPicker());
   EXPECT_EQ(r.letter, 'K');
@@ -265,7 +265,7 @@ TEST(ChooseDriveAndPath, AcceptsAUsablePlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     const fs::path root = s.m.drives.roots['C' - 'A'];
     fs::create_directories(root / "LETTERS");
     fs::create_directories(root / "SUB");
@@ -279,7 +279,7 @@ TEST(ChooseDriveAndPath, AcceptsAUsablePlace) {
 }
 
 TEST(ChooseDriveAndPath, ReadOnlyDirectoryPasses) {
-  ScriptedModule s("{Enter}ro{F10}", true);
+  TestModule s("{Enter}ro{F10}");
   ReadOnlyDirectory ro(s.m.drives.roots['C' - 'A'] / "RO");
   if (!ro.readOnly) GTEST_SKIP() << "cannot make a read-only directory here";
   DrivePathChoice r = chooseDriveAndPath(s.m, lettersPlace());
@@ -289,7 +289,7 @@ TEST(ChooseDriveAndPath, ReadOnlyDirectoryPasses) {
 }
 
 TEST(ChooseDriveAndPath, BadPathRestoresTheStartingValues) {
-  ScriptedModule s("{Enter}nosuch{F10}{Enter}{Esc}", true);
+  TestModule s("{Enter}nosuch{F10}{Enter}{Esc}");
   fs::create_directories(s.m.drives.roots['C' - 'A'] / "LETTERS");
   DrivePathChoice r = chooseDriveAndPath(s.m, lettersPlace());
   EXPECT_EQ(r.path, "\\LETTERS\\");
@@ -315,7 +315,7 @@ TEST(ChooseDriveAndPath, DriveChangeTakesThatDrivesCurrentDirectory) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dDirectory);
-    ScriptedModule s(c.keys);
+    TestModule s(c.keys);
     fs::create_directories(s.mapDrive('D') / "WORK" / "SUB");
     ASSERT_EQ(changeDirectory(s.m.drives, std::string("D:") + c.dDirectory), 0);
     DrivePathChoice r = chooseDriveAndPath(s.m, lettersPlace());
@@ -325,7 +325,7 @@ TEST(ChooseDriveAndPath, DriveChangeTakesThatDrivesCurrentDirectory) {
 }
 
 TEST(ChooseDriveAndPath, UnreadableDriveRestartsFromTheStartingValues) {
-  ScriptedModule s("x{Esc}{Enter}{Esc}", true);
+  TestModule s("x{Esc}{Enter}{Esc}");
   DrivePathChoice r = chooseDriveAndPath(s.m, lettersPlace());
   EXPECT_EQ(r.drive, "C:");
   EXPECT_EQ(r.path, "\\LETTERS\\");
@@ -334,14 +334,14 @@ TEST(ChooseDriveAndPath, UnreadableDriveRestartsFromTheStartingValues) {
 }
 
 TEST(ChooseDriveAndPath, DriveBeforeAIsEditedAgain) {
-  ScriptedModule s("1{Enter}{Esc}");
+  TestModule s("1{Enter}{Esc}");
   DrivePathChoice r = chooseDriveAndPath(s.m, lettersPlace());
   EXPECT_EQ(r.drive, "C:");
   EXPECT_EQ(s.sounds(Tone::beep), 1);
 }
 
 TEST(ChooseDriveAndPath, EmptyStartMeansTheDataPlace) {
-  ScriptedModule s("{Esc}");
+  TestModule s("{Esc}");
   fs::create_directories(s.m.drives.roots['C' - 'A'] / "DATA");
   s.m.block.dataPath = "\\DATA\\";
   DrivePathChoice r = chooseDriveAndPath(s.m, {"", "", "", ""});
@@ -350,7 +350,7 @@ TEST(ChooseDriveAndPath, EmptyStartMeansTheDataPlace) {
 }
 
 TEST(ChooseDriveAndPath, ScreenWhileThePathIsEdited) {
-  ScriptedModule s("{Enter}");
+  TestModule s("{Enter}");
   fs::create_directories(s.m.drives.roots['C' - 'A'] / "LETTERS");
   EXPECT_THROW(chooseDriveAndPath(s.m, lettersPlace()), KeyScriptExhausted);
   const Palette& p = s.palette();
@@ -366,7 +366,7 @@ TEST(ChooseDriveAndPath, ScreenWhileThePathIsEdited) {
 }
 
 TEST(ChooseDriveAndPath, AsksForADiskOnTheProgramDrive) {
-  ScriptedModule s("{F10}{Enter}", true);
+  TestModule s("{F10}{Enter}");
   fs::create_directories(s.m.drives.roots['C' - 'A'] / "LETTERS");
   s.m.block.diskChangePrompts = 0;
   DrivePathChoice r = chooseDriveAndPath(s.m, lettersPlace());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/help_pickers.h"
-#include "fixture.h"
+#include "support/test_module.h"
 #include "frame/pickers.h"
 #include "platform/screen.h"
 
@@ -16,7 +16,7 @@ namespace q7 {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ScriptedModule;
+using test::TestModule;
 
 struct Row {
   int row;
@@ -47,7 +47,7 @@ void expectRows(const ScreenBuffer& screen, const std::vector<Row>& expected) {
 }
 
 TEST(Screens, DriveAndPathWhileThePathIsEdited) {
-  ScriptedModule s("{Enter}");
+  TestModule s("{Enter}");
   fs::create_directories(s.m.drives.roots['C' - 'A'] / "LETTERS");
   EXPECT_THROW(chooseDriveAndPath(s.m, {"C:", "\\LETTERS\\", "Drive help", "Path help"}),
                KeyScriptExhausted);
@@ -63,10 +63,10 @@ TEST(Screens, DriveAndPathWhileThePathIsEdited) {
 }
 
 TEST(Screens, SecondPageOfLetteredFiles) {
-  ScriptedModule s("{PgDn}");
+  TestModule s("{PgDn}");
   const fs::path c = s.m.drives.roots['C' - 'A'];
   for (char l = 'A'; l <= 'Z'; ++l)
-    ScriptedModule::writeFile(c / (std::string("Q7.PT") + l),
+    test::writeFile(c / (std::string("Q7.PT") + l),
                               std::string("Driver ") + l + std::string(70, '-') + "\r\n");
   LetterFilePicker picker{"Q7", "PT", "Printer", "Select", "P r i n t e r   S e l e c t i o n",
                           true};
@@ -85,7 +85,7 @@ TEST(Screens, SecondPageOfLetteredFiles) {
 }
 
 TEST(Screens, FieldnamesBox) {
-  ScriptedModule s("{Down}");
+  TestModule s("{Down}");
   s.m.block.fieldCount = 3;
   const char* names[] = {"NAME", "AMOUNT", "BORN"};
   const char types[] = {'C', 'N', 'D'};
@@ -105,7 +105,7 @@ TEST(Screens, FieldnamesBox) {
 }
 
 TEST(Screens, FunctionsBox) {
-  ScriptedModule s("{PgDn*5}");
+  TestModule s("{PgDn*5}");
   PickerMemory memory;
   EXPECT_THROW(pickFunction(s.m, memory, "", 0), KeyScriptExhausted);
   expectRows(s.console->screen,

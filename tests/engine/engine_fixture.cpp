@@ -1,27 +1,11 @@
 #include "engine_fixture.h"
 
-#include <array>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
-#include "engine/field_keys.h"
+#include "engine/numeric_key.h"
 
 namespace q7::engine::test {
-
-void EngineTest::SetUp() {
-  char tmpl[] = "/tmp/q7engine.XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  dir_ = tmpl;
-}
-
-void EngineTest::TearDown() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
 
 void makeDatabase(const std::string& file, const std::vector<FieldSpec>& fields, const std::vector<Row>& rows) {
   std::string message;
@@ -54,18 +38,6 @@ void makeDatabase(const std::string& file, const std::vector<FieldSpec>& fields,
   ASSERT_EQ(rm.closeDatabase(), kStatusOk) << rm.errorMessage();
 }
 
-std::string run(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  int rc = pclose(p);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
-
 bool haveTool(const std::string& probe) {
   int status = -1;
   run(probe + " >/dev/null 2>&1", &status);
@@ -74,15 +46,9 @@ bool haveTool(const std::string& probe) {
 
 std::string oracle(const std::string& name) { return std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/" + name; }
 
-std::string readBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string readBytes(const std::string& file) { return q7::test::readFile(file); }
 
-void writeBytes(const std::string& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+void writeBytes(const std::string& file, const std::string& bytes) { q7::test::writeFile(file, bytes); }
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Shared helpers of the engine tests: a scratch directory, small databases built through the
+// Helpers of the engine tests: a scratch directory, small databases built through the
 // engine, running the oracle tools, and reading files back as bytes.
 #pragma once
 
@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "engine/record_manager.h"
+#include "support/commands.h"
+#include "support/temp_dir.h"
 
 namespace q7::engine::test {
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  q7::test::TempDir dir_;
 };
 
 // One record of a test database, field values as stored texts (memo: the memo's text).
@@ -28,7 +28,9 @@ using Row = std::vector<std::string>;
 void makeDatabase(const std::string& file, const std::vector<FieldSpec>& fields, const std::vector<Row>& rows);
 
 // Runs a shell command, returns its standard output; status gets the exit status.
-std::string run(const std::string& command, int* status = nullptr);
+inline std::string run(const std::string& command, int* status = nullptr) {
+  return q7::test::commandOutput(command, status);
+}
 bool haveTool(const std::string& probe);
 std::string oracle(const std::string& name);  // path of tests/engine/oracle/<name>
 

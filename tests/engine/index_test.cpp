@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <cstring>
 
-#include "engine/field_keys.h"
 #include "engine/ndx_file.h"
-#include "engine/storage.h"
+#include "engine/numeric_key.h"
+#include "platform/host_file.h"
 #include "engine_fixture.h"
+#include "expr/record_key.h"
 
 namespace q7::engine::test {
 namespace {
@@ -21,6 +22,14 @@ std::string rec(const std::string& name, double price, const std::string& date) 
   char buf[64];
   std::snprintf(buf, sizeof buf, "%-8s%8.2f%-8s", name.c_str(), price, date.c_str());
   return buf;
+}
+
+// The key builder the programs install, for an equation over the open database's fields.
+KeyBuilder keysOf(const RecordManager& rm, const std::string& equation) {
+  ExprTables tables;
+  for (const FieldInfo& f : rm.fields()) addField(tables, f.name, f.type, f.width, f.decimals);
+  tables.databaseFieldCount = lastFieldNumber(tables);
+  return recordKeyBuilder(compileEquation(equation, tables).code, tables);
 }
 
 class IndexTest : public EngineTest {
@@ -40,19 +49,21 @@ class IndexTest : public EngineTest {
     ASSERT_EQ(rm_.openDatabase(db_), kStatusOk);
   }
 
-  // Creates and fills an index on a plain field through add key, as the index manager does.
+  // Creates and fills an index on a plain field through add key, and installs its key
+  // builder for the writes that follow.
   void build(int slot, const std::string& name, const std::string& field, int type, int length) {
     std::string ndx = path(name);
     ASSERT_EQ(rm_.createIndex(ndx, field, length, type), kStatusOk) << rm_.errorMessage();
     ASSERT_EQ(rm_.openIndex(slot, ndx), kStatusOk) << rm_.errorMessage();
     ASSERT_EQ(rm_.attachKeyBuffer(slot, 1), kStatusOk);
-    KeyBuilder key = fieldKeyBuilder(rm_.fields(), field, type != 'C', length);
+    KeyBuilder key = keysOf(rm_, field);
     for (uint32_t r = 1; r <= rm_.recordCount(); ++r) {
       bool deleted = false;
       ASSERT_EQ(rm_.readRecord(0, r, deleted), kStatusOk);
-      ASSERT_TRUE(key(rm_.recordBuffer().data(), rm_.keyBuffer(slot)));
+      ASSERT_TRUE(key({r, deleted, rm_.recordBuffer()}, length, rm_.keyBuffer(slot)));
       ASSERT_EQ(rm_.addKey(slot, r), kStatusOk);
     }
+    ASSERT_EQ(rm_.setKeyBuilder(slot, std::move(key)), kStatusOk);
   }
 
   std::vector<uint32_t> order(int slot) {
@@ -187,16 +198,16 @@ TEST_F(IndexTest, EmptyIndex) {
   EXPECT_EQ(readBytes(ndx).size(), 1024u);
 }
 
-// Writing records keeps every open index current, whether its key comes from an installed
-// builder or from a plain field; the cursor stays where the moved entry was.
+// Writing records keeps every open index current through its key builder; the cursor stays
+// where the moved entry was.
 TEST_F(IndexTest, WritesKeepIndexesCurrent) {
   build(0, "NAME.NDX", "NAME", 'C', 8);
   build(1, "PRICE.NDX", "PRICE", 'N', 8);
   int builderCalls = 0;
-  ASSERT_EQ(rm_.setKeyBuilder(1, [&](const char* image, std::string& key) {
+  KeyBuilder descending = keysOf(rm_, "INVERT(PRICE)");
+  ASSERT_EQ(rm_.setKeyBuilder(1, [&](const KeyRecord& record, int length, std::string& key) {
               ++builderCalls;
-              key = numericKey(-fieldNumber(std::string_view(image + 8, 8)));  // descending
-              return true;
+              return descending(record, length, key);
             }),
             kStatusOk);
   // Walk the name index to its last entry, as the record walker does, and change every
@@ -218,7 +229,7 @@ TEST_F(IndexTest, WritesKeepIndexesCurrent) {
     }
   }
   EXPECT_EQ(visited, (std::vector<uint32_t>{2, 4, 3, 6, 5, 1}));
-  EXPECT_EQ(builderCalls, 6);
+  EXPECT_EQ(builderCalls, 7);  // six writes and the mark of record 5
   EXPECT_EQ(order(0), (std::vector<uint32_t>{6, 5, 4, 3, 2, 1}));
   EXPECT_EQ(order(1), (std::vector<uint32_t>{3, 1, 4, 6, 2, 5}));
   // An appended record is keyed too.
@@ -247,7 +258,7 @@ TEST_F(IndexTest, AnIndexLeftUnsavedByAKilledProgramIsFoundAndRebuilt) {
     RecordManager writer;
     bool deleted = false;
     if (writer.openDatabase(db_) != kStatusOk || writer.openIndex(0, path("NAME.NDX")) != kStatusOk ||
-        writer.readRecord(0, 1, deleted) != kStatusOk)
+        writer.setKeyBuilder(0, keysOf(writer, "NAME")) != kStatusOk || writer.readRecord(0, 1, deleted) != kStatusOk)
       ::_exit(2);
     writer.recordBuffer().replace(0, 8, "zucchini");
     if (writer.writeRecord(0, 1) != kStatusOk) ::_exit(3);
@@ -261,6 +272,7 @@ TEST_F(IndexTest, AnIndexLeftUnsavedByAKilledProgramIsFoundAndRebuilt) {
   EXPECT_EQ(rm_.openIndex(0, path("NAME.NDX")), kStatusNote);
   EXPECT_TRUE(rm_.indexMayLag(0));
   EXPECT_EQ(walkIndex(rm_, 0).back(), "1|pear    ");
+  ASSERT_EQ(rm_.setKeyBuilder(0, keysOf(rm_, "NAME")), kStatusOk);
   ASSERT_EQ(rm_.rebuildIndex(0), kStatusOk) << rm_.errorMessage();
   EXPECT_FALSE(rm_.indexMayLag(0));
   EXPECT_FALSE(std::filesystem::exists(marker));
@@ -288,11 +300,11 @@ TEST_F(IndexTest, WriteWithoutAKeyIsRefusedAndNothingChanges) {
   EXPECT_EQ(word >> 8, 2);
   EXPECT_EQ(readBytes(db_), before);
   // A builder that fails refuses the write as well.
-  rm_.setKeyBuilder(0, [](const char*, std::string&) { return false; });
+  rm_.setKeyBuilder(0, [](const KeyRecord&, int, std::string&) { return false; });
   EXPECT_EQ(rm_.writeRecord(0, 1), 4);
   EXPECT_EQ(readBytes(db_), before);
-  rm_.setKeyBuilder(0, [](const char* image, std::string& key) {
-    key.assign(image, 8);
+  rm_.setKeyBuilder(0, [](const KeyRecord& record, int, std::string& key) {
+    key.assign(record.image.substr(0, 8));
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return true;
   });
@@ -315,9 +327,10 @@ TEST_F(IndexTest, FullDiskKeepsTheOldIndexWhole) {
   const std::string before = readBytes(path("NAME.NDX"));
   setKey(0, "zebra");
   ASSERT_EQ(rm_.addKey(0, 2), kStatusOk);
-  setStorageFaults(StorageFaults{100, ENOSPC});
+  // The new file's one write stores 100 bytes and finds the disk full.
+  host::setFaults({{.op = host::FaultOp::write, .nth = 1, .error = ENOSPC, .keep = 100}});
   EXPECT_EQ(rm_.closeIndex(0), 1);
-  setStorageFaults(std::nullopt);
+  host::setFaults({});
   EXPECT_EQ(readBytes(path("NAME.NDX")), before);
   EXPECT_TRUE(rm_.indexOpen(0));  // Retry can write it back
   EXPECT_EQ(rm_.closeIndex(0), kStatusOk);
@@ -335,7 +348,7 @@ TEST(NdxFile, BuildAndParseRoundTrip) {
     ASSERT_FALSE(makeNdxHeader("KEY", 12, false, false, h));
     NdxEntries e;
     for (std::size_t i = 0; i < n; ++i) {
-      char key[16];
+      char key[24];
       std::snprintf(key, sizeof key, "%012zu", i / 3);
       e.keys += key;
       e.recnos.push_back(static_cast<uint32_t>(i + 1));

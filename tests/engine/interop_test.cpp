@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/field_keys.h"
+#include "engine/numeric_key.h"
+#include "expr/dates.h"
+#include "expr/number_text.h"
 #include "engine_fixture.h"
 
 namespace q7::engine::test {
@@ -115,7 +117,7 @@ std::vector<Row> indexRows(int count) {
     char price[16], date[16], day[16];
     std::snprintf(price, sizeof price, "%8.2f", ((i * 37) % 101 - 50) * 1.25);
     std::snprintf(date, sizeof date, "%04d%02d%02d", 1890 + (i * 7) % 140, 1 + i % 12, 1 + (i * 3) % 28);
-    std::snprintf(day, sizeof day, "%8lld", static_cast<long long>(dayNumber(date)));
+    std::snprintf(day, sizeof day, "%8lld", static_cast<long long>(dayNumberFromText(date)));
     rows.push_back({std::string(names[i % 10]) + std::to_string(i % 13), price, date, day});
   }
   return rows;
@@ -134,7 +136,7 @@ std::vector<std::string> expectedEntries(const std::vector<Row>& rows, std::size
   std::vector<E> es;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string& v = rows[i][f];
-    double n = type == 'D' ? static_cast<double>(dayNumber(v)) : type == 'N' ? fieldNumber(v) : 0;
+    double n = type == 'D' ? dayNumberFromText(v) : type == 'N' ? readDecimal(v.data(), v.size(), false) : 0;
     es.push_back({v, n, static_cast<uint32_t>(i + 1)});
   }
   std::stable_sort(es.begin(), es.end(), [&](const E& a, const E& b) {
@@ -204,7 +206,7 @@ TEST_F(InteropTest, ToolsReadIndexesTheEngineWrites) {
         ASSERT_EQ(rm.readRecord(0, r, deleted), kStatusOk);
         const FieldInfo& f = rm.fields()[c.field];
         std::string v = rm.recordBuffer().substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
-        rm.keyBuffer(0) = c.keyType == 'C' ? v : numericKey(c.keyType == 'D' ? static_cast<double>(dayNumber(v)) : fieldNumber(v));
+        rm.keyBuffer(0) = c.keyType == 'C' ? v : numericKey(c.keyType == 'D' ? dayNumberFromText(v) : readDecimal(v.data(), v.size(), false));
         ASSERT_EQ(rm.addKey(0, r), kStatusOk);
       }
       ASSERT_EQ(rm.closeDatabase(), kStatusOk) << rm.errorMessage();

@@ -26,7 +26,7 @@ TEST_F(MemoTest, TextsEndAtTheirMarkWithSoftBreaksKept) {
     EXPECT_EQ(rm.readMemo(0, c.reference), kStatusOk) << c.reference;
     EXPECT_EQ(rm.memoBuffer(0), c.text + "\x1A");
   }
-  for (const std::string& bad : {"        x1", "1 2", "   4294967296"}) {
+  for (const char* bad : {"        x1", "1 2", "   4294967296"}) {
     EXPECT_EQ(rm.readMemo(0, bad), 4) << bad;
     int code = 0;
     rm.errorDetail(code);
@@ -93,7 +93,7 @@ TEST(ErrorTexts, LayoutPointsAtEveryDetail) {
 class ToolsTest : public EngineTest {
  protected:
   std::string q7db(const std::string& args, int* status) {
-    return run(std::string(Q7_BIN_DIR) + "/q7db " + args + " 2>&1", status);
+    return run(q7::test::programPath("q7db") + " " + args + " 2>&1", status);
   }
 };
 
@@ -285,6 +285,28 @@ TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
                                 &status);
     EXPECT_EQ(out, "q7: " + c.file + ": " + c.line + "\n");
     EXPECT_EQ(status, 2) << c.file;
+  }
+}
+
+// Q7_FAULTS reaches the program: the failure it injects is the one reported, and a value
+// that cannot be read stops the program before it does anything.
+TEST_F(ToolsTest, FaultsFromTheEnvironmentAreInjected) {
+  makeDatabase(path("OK.DBF"), kFields, {});
+  struct Case {
+    std::string faults;
+    std::string args;
+    std::string line;
+  } cases[] = {
+      {"write:1:ENOSPC", "create " + path("N.DBF") + " 'A C 3'", "q7db: N.DBF: disk full"},
+      {"create:1:EACCES", "create " + path("N.DBF") + " 'A C 3'", "q7db: N.DBF: cannot create"},
+      {"fsync:1:EIO", "index " + path("OK.DBF") + " NAME " + path("OK.NDX"), "q7db: OK.NDX: cannot write"},
+      {"write:1", "dump " + path("OK.DBF"), "q7db: Q7_FAULTS: bad rule \"write:1\" (OP:N[+]:ERRNO[:BYTES])"},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    std::string out = run("Q7_FAULTS=" + c.faults + " " + std::string(Q7_BIN_DIR) + "/q7db " + c.args + " 2>&1", &status);
+    EXPECT_EQ(status, 2) << c.faults;
+    EXPECT_EQ(out, c.line + "\n") << c.faults;
   }
 }
 

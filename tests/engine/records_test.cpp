@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "engine/dbf_file.h"
-#include "engine/storage.h"
+#include "platform/host_file.h"
 #include "engine_fixture.h"
 
 namespace q7::engine::test {
@@ -177,7 +177,7 @@ TEST_F(RecordsTest, FullDiskLosesNothingAndFurtherWritesAreRefused) {
   const std::string before = readBytes(db_);
   struct Case {
     const char* what;
-    std::size_t budget;
+    std::size_t keep;  // bytes of the failing write that reach the file
     std::function<int(RecordManager&)> op;
   } cases[] = {
       {"append", 5, [](RecordManager& rm) { uint32_t r; return rm.appendRecord(0, r); }},
@@ -190,9 +190,9 @@ TEST_F(RecordsTest, FullDiskLosesNothingAndFurtherWritesAreRefused) {
     RecordManager rm;
     ASSERT_EQ(rm.openDatabase(db_), kStatusOk);
     rm.recordBuffer() = image("fig", "1", "T");
-    setStorageFaults(StorageFaults{c.budget, ENOSPC});
+    host::setFaults({{.op = host::FaultOp::write, .nth = 1, .error = ENOSPC, .keep = c.keep}});
     EXPECT_EQ(c.op(rm), 1);
-    setStorageFaults(std::nullopt);
+    host::setFaults({});
     int code = 0;
     rm.errorDetail(code);
     EXPECT_EQ(code, detail::kDiskFull);

@@ -1,22 +1,15 @@
 // q7db compile and eval, as tests and benchmarks outside the project read them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "engine/record_manager.h"
+#include "support/commands.h"
+#include "support/temp_dir.h"
 
 namespace q7::test {
 
 namespace {
-
-std::string shellQuoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 struct ToolRun {
   std::string out;
@@ -24,25 +17,17 @@ struct ToolRun {
 };
 
 ToolRun q7db(const std::vector<std::string>& args) {
-  std::string command = "Q7_NOW=20000101120000 " + std::string(Q7_BIN_DIR) + "/q7db";
+  std::string command = "Q7_NOW=20000101120000 " + programPath("q7db");
   for (const std::string& a : args) command += " " + shellQuoted(a);
   command += " 2>/dev/null";
   ToolRun r;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) r.out.append(buffer, n);
-  int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = commandOutput(command, &r.status);
   return r;
 }
 
 class Q7dbExpr : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("q7db_expr_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
     dbf = (dir / "people.dbf").string();
     std::string error;
     ASSERT_EQ(engine::createDatabase(dbf, {{"NAME", 'C', 10, 0}, {"PRICE", 'N', 8, 2},
@@ -58,9 +43,7 @@ class Q7dbExpr : public ::testing::Test {
     ASSERT_EQ(rm.markDeleted(0, 2), 0);
     ASSERT_EQ(rm.closeDatabase(), 0);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  std::filesystem::path dir;
+  TempDir dir;
   std::string dbf;
 };
 

@@ -22,12 +22,6 @@ ExprTables databaseTables() {
   return t;
 }
 
-std::string blankPages(int pages) {
-  std::string text;
-  for (int i = 0; i < pages * kFormRows; ++i) text += "\r\n";
-  return text;
-}
-
 // A form of one page with one local field (TOTAL = PRICE*2, code given as bytes or left out)
 // and three fields: NAME stored under a wrong number, TOTAL, and a name the database lacks.
 std::string sampleForm(const std::string& codeLines) {
@@ -81,7 +75,9 @@ TEST(FormFile, DamagedFormsAreRefusedWithTheirLine) {
     FormDefinition form;
     std::string error;
     const bool read = readFormText(whole.substr(0, cut), tables, form, error);
-    if (!read) EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+    if (!read) {
+      EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+    }
   }
   struct Case {
     std::string from, to, message;
@@ -89,7 +85,7 @@ TEST(FormFile, DamagedFormsAreRefusedWithTheirLine) {
       {"3\r\n1,2,5", "149\r\n1,2,5", "the field count 149 is out of range"},
       {"1,2,5,9,20,20,0,0", "1,23,5,9,20,20,0,0", "outside the form"},
       {"1,2,5,9,20,20,0,0", "1,22,70,9,20,20,0,0", "field NAME runs past row 22 of its page"},
-      {"1,2,5,9,20,20,0,0", "2,2,5,9,20,20,0,0", "field NAME is on page 2 of a form of 1"},
+      {"1,2,5,9,20,20,0,0", "2,2,5,9,20,20,0,0", "field NAME is on page 2 of a form of 1 pages"},
       {"1,2,5,9,20,20,0,0", "1,2,5,x,20,20,0,0", "a whole number is expected, not \"x\""},
       {"10,78,2", "10,88,2", "type 88 is none of C, N, D, L"},
       {"PRICE*2", "PRICE*", "the equation does not compile"},

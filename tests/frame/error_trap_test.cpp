@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_console.h"
+#include "support/test_module.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
-#include "temp_drives.h"
 
 namespace q7 {
 namespace {
@@ -172,8 +171,7 @@ TEST(ErrorTrap, ExitLeavesTheModule) {
   for (const char* keys : {"E", "e", "{Esc}", "x{Enter}", "{Abort}"}) {
     TestModule t;
     Module& m = t.m;
-    test::TempDrives temp("exit");
-    temp.map(m.drives, 'P', "p");
+    t.mapDrive('P');
     m.block.programDrive = "P:";
     m.block.programPath = "\\";
     bool cleaned = false;
@@ -188,8 +186,7 @@ TEST(ErrorTrap, ExitLeavesTheModule) {
 TEST(ErrorTrap, AbortKeyAtPromptsLeavesTheModule) {
   TestModule t;
   Module& m = t.m;
-  test::TempDrives temp("abort");
-  temp.map(m.drives, 'P', "p");
+  t.mapDrive('P');
   m.block.programDrive = "P:";
   m.block.programPath = "\\";
   int cleanups = 0;

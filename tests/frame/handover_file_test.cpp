@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "base/handover_file.h"
+#include "support/temp_dir.h"
 
 namespace q7 {
 namespace {
@@ -152,9 +151,7 @@ TEST(HandoverFile, DamagedFilesAreRefused) {
 }
 
 TEST(HandoverFile, FileTransport) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("q7_handover_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test::TempDir dir;
   const std::string path = (dir / "block").string();
   std::string error;
   ASSERT_TRUE(saveHandover(path, oddBlock(), error)) << error;
@@ -170,7 +167,6 @@ TEST(HandoverFile, FileTransport) {
   EXPECT_FALSE(loadHandover(path, back, error));
   EXPECT_NE(error.find("not a hand-over file"), std::string::npos);
   EXPECT_FALSE(saveHandover((dir / "no" / "such" / "dir").string(), back, error));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_console.h"
+#include "support/test_module.h"
 #include "base/failure.h"
 #include "frame/kit.h"
 

@@ -3,29 +3,26 @@
 #include <string>
 #include <vector>
 
-#include "fake_console.h"
+#include "support/test_module.h"
 #include "base/failure.h"
 #include "frame/kit.h"
 #include "frame/startup.h"
 #include "platform/clock.h"
-#include "temp_drives.h"
 
 namespace q7 {
 namespace {
 
 using test::attrOf;
-using test::TempDrives;
 using test::TestModule;
 
 // Drive C: holds the data (with a DATA directory), P: the program files.
 struct StartupTest : ::testing::Test {
-  TempDrives temp{"startup"};
   TestModule t;
   Module& m = t.m;
   StartupTest() {
-    temp.map(m.drives, 'C', "c/DATA");
-    temp.map(m.drives, 'C', "c");
-    temp.map(m.drives, 'P', "p");
+    t.mapDrive('C', "c/DATA");
+    t.mapDrive('C', "c");
+    t.mapDrive('P', "p");
     m.drives.currentDrive = 'P';
     m.block.dataDrive = "C:";
     m.block.dataPath = "\\DATA\\";
@@ -64,7 +61,7 @@ TEST_F(StartupTest, UseDataDirectoryPathRules) {
 }
 
 TEST_F(StartupTest, FailedDirectoryChangesRaisePathErrors) {
-  std::filesystem::create_directories(temp.path("p/Q7"));
+  std::filesystem::create_directories(t.dir / "p/Q7");
   m.block.programPath = "\\Q7\\";
   m.block.dataPath = "\\MISSING\\";
   try {
@@ -83,7 +80,7 @@ TEST_F(StartupTest, FailedDirectoryChangesRaisePathErrors) {
 }
 
 TEST_F(StartupTest, ReturnToMainMenuShowsTheLoadingScreen) {
-  std::filesystem::create_directories(temp.path("p/Q7"));
+  std::filesystem::create_directories(t.dir / "p/Q7");
   m.block.programPath = "\\Q7\\";
   m.block.lowestFreeMemory = 0;
   EXPECT_THROW(returnToMainMenu(m), LeaveModule);
@@ -123,15 +120,15 @@ TEST_F(StartupTest, StartMainMenuRetriesBehindTheDiskPrompt) {
 }
 
 TEST_F(StartupTest, StartMainMenuTriesTheMenuDriveOnce) {
-  temp.map(m.drives, 'M', "m");
-  temp.write("m/q7", "");
+  t.mapDrive('M', "m");
+  t.dir.write("m/q7", "");
   m.block.menuDrive = "M";
   // The menu drive fails, the program directory is tried next without a prompt between.
   FakeStarter starter{&t, 3, {}, {}};
   t.type("{Enter}");
   EXPECT_THROW(startMainMenu(m, "/bin/q7", std::ref(starter)), Started);
   ASSERT_EQ(starter.programs.size(), 3u);
-  EXPECT_EQ(starter.programs[0], temp.path("m/q7").string());
+  EXPECT_EQ(starter.programs[0], (t.dir / "m/q7").string());
   EXPECT_EQ(starter.programs[1], "/bin/q7");
   EXPECT_EQ(starter.programs[2], "/bin/q7");  // after the prompt: no second menu-drive try
   EXPECT_EQ(starter.row6[1], "");
@@ -154,7 +151,7 @@ TEST_F(StartupTest, WriteConfigurationKeepsOtherBytes) {
   m.block.snowCheck = 0;
   // A new file: the record, NUL beyond the fields.
   writeConfiguration(m);
-  std::string bytes = temp.read("p/Q7.CFG");
+  std::string bytes = t.dir.read("p/Q7.CFG");
   ASSERT_EQ(bytes.size(), 256u);
   EXPECT_EQ(bytes.substr(0, 2), "C:");
   EXPECT_EQ(bytes.substr(2, 64), "\\DATA\\" + std::string(58, ' '));
@@ -165,10 +162,10 @@ TEST_F(StartupTest, WriteConfigurationKeepsOtherBytes) {
   // An existing file: bytes 79 on (and beyond the record) stay.
   std::string old(300, '\0');
   for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>(i * 7);
-  temp.write("p/Q7.CFG", old);
+  t.dir.write("p/Q7.CFG", old);
   m.block.databaseName = "ORDERS";
   writeConfiguration(m);
-  bytes = temp.read("p/Q7.CFG");
+  bytes = t.dir.read("p/Q7.CFG");
   ASSERT_EQ(bytes.size(), 300u);
   EXPECT_EQ(bytes.substr(66, 8), "ORDERS  ");
   EXPECT_EQ(bytes.substr(79), old.substr(79));
@@ -182,9 +179,9 @@ TEST_F(StartupTest, UpdateReferenceKeepsOtherBytes) {
   m.block.primaryIndex = 2;
   std::string old(256, '\0');
   for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>(255 - i);
-  temp.write("c/DATA/CUSTOMER.DRF", old);
+  t.dir.write("c/DATA/CUSTOMER.DRF", old);
   updateReference(m);
-  const std::string bytes = temp.read("c/DATA/CUSTOMER.DRF");
+  const std::string bytes = t.dir.read("c/DATA/CUSTOMER.DRF");
   ASSERT_EQ(bytes.size(), 256u);
   EXPECT_EQ(bytes.substr(0, 16), old.substr(0, 16));
   EXPECT_EQ(bytes.substr(16, 40), "BYNAME  BYZIP   " + std::string(24, ' '));
@@ -194,9 +191,9 @@ TEST_F(StartupTest, UpdateReferenceKeepsOtherBytes) {
   EXPECT_EQ(bytes.substr(99), old.substr(99));
 
   // A missing reference file is created, NUL outside the index fields.
-  std::filesystem::remove(temp.path("c/DATA/CUSTOMER.DRF"));
+  std::filesystem::remove(t.dir / "c/DATA/CUSTOMER.DRF");
   updateReference(m);
-  const std::string fresh = temp.read("c/DATA/CUSTOMER.DRF");
+  const std::string fresh = t.dir.read("c/DATA/CUSTOMER.DRF");
   ASSERT_EQ(fresh.size(), 256u);
   EXPECT_EQ(fresh.substr(0, 16), std::string(16, '\0'));
   EXPECT_EQ(fresh.substr(16, 8), "BYNAME  ");
@@ -212,8 +209,8 @@ TEST_F(StartupTest, SettingsFileFailuresReachTheTrap) {
     EXPECT_EQ(f.code, 71);
   }
   // A read-only reference file.
-  temp.write("c/DATA/CUSTOMER.DRF", std::string(256, 'x'));
-  std::filesystem::permissions(temp.path("c/DATA/CUSTOMER.DRF"), std::filesystem::perms::owner_read);
+  t.dir.write("c/DATA/CUSTOMER.DRF", std::string(256, 'x'));
+  std::filesystem::permissions(t.dir / "c/DATA/CUSTOMER.DRF", std::filesystem::perms::owner_read);
   m.block.dataDrive = "C:";
   if (::geteuid() != 0) {
     EXPECT_THROW(updateReference(m), Failure);

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <string>
 #include <vector>
 
 #include "engine/record_manager.h"
 #include "base/handover_file.h"
 #include "mainmenu/defaults.h"
-#include "flow_support.h"
+#include "support/commands.h"
+#include "support/session.h"
 
 namespace q7::test {
 namespace {
@@ -25,7 +24,7 @@ std::size_t glyphs(const std::string& line) {
 }
 
 TEST(MainMenuFlow, HeadlessShowsTheMainMenu) {
-  SuiteDir dir("menu");
+  SuiteDir dir;
   dir.makeSample();
   const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
   ASSERT_EQ(r.status, 0) << r.errors;
@@ -64,7 +63,7 @@ TEST(MainMenuFlow, HeadlessShowsTheMainMenu) {
 // The main menu takes the keys of the module menus: Home and End go to the first and last
 // entry, and an entry's hot letter chooses it at once.
 TEST(MainMenuFlow, HomeEndAndHotLetters) {
-  SuiteDir dir("hotkeys");
+  SuiteDir dir;
   dir.makeSample();
   const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{End}{Home}c{Esc}s{Esc}E");
   ASSERT_EQ(r.status, 0) << r.errors;
@@ -81,7 +80,7 @@ TEST(MainMenuFlow, HomeEndAndHotLetters) {
 }
 
 TEST(MainMenuFlow, ExitStatuses) {
-  SuiteDir dir("status");
+  SuiteDir dir;
   dir.makeSample();
   dir.write("notdbf.DBF", "this is no database");
   struct Case {
@@ -128,7 +127,7 @@ TEST(MainMenuFlow, ExitStatuses) {
 }
 
 TEST(MainMenuFlow, ModuleRoundTrip) {
-  SuiteDir dir("round");
+  SuiteDir dir;
   dir.makeSample();
   // Field Calculations, back with Esc, the menu again on the same entry, then Exit.
   const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Down*3}{Enter}x{Esc}{Down*3}{Enter}");
@@ -145,7 +144,7 @@ TEST(MainMenuFlow, ModuleRoundTrip) {
 }
 
 TEST(MainMenuFlow, ModuleOption) {
-  SuiteDir dir("module");
+  SuiteDir dir;
   dir.makeSample();
   struct Case {
     std::string module;
@@ -167,7 +166,7 @@ TEST(MainMenuFlow, ModuleOption) {
 }
 
 TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
-  SuiteDir dir("drives");
+  SuiteDir dir;
   dir.makeSample("data/sub");
   const std::string drive = "C=" + (dir.root / "data").string();
   RunResult r = dir.run("q7", {"--drive", drive, "data/sub/CUSTOMER.DBF"}, "{Esc}");
@@ -200,12 +199,10 @@ TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
 }
 
 TEST(MainMenuFlow, AnIndexLeftUnsavedIsRebuiltAtTheStart) {
-  SuiteDir dir("lagging");
+  SuiteDir dir;
   const fs::path db = dir.makeSample();
-  const std::string q7db = std::string(Q7_BIN_DIR) + "/q7db ";
-  ASSERT_EQ(std::system((q7db + "index " + db.string() + " 'UPPER(NAME)' " +
-                         (dir.root / "BYNAME.NDX").string() + " >/dev/null").c_str()),
-            0);
+  const std::string ndx = (dir.root / "BYNAME.NDX").string();
+  dir.q7db({"index", db.string(), "UPPER(NAME)", ndx});
   // The reference file lists BYNAME (names at offset 16, 256 bytes in all).
   std::string drf(256, '\0');
   drf.replace(16, 40, "BYNAME" + std::string(34, ' '));
@@ -221,19 +218,18 @@ TEST(MainMenuFlow, AnIndexLeftUnsavedIsRebuiltAtTheStart) {
     ASSERT_EQ(writer.writeRecord(0, 1), 0);
   }
   dir.write(dir.root / "BYNAME.NDX.q7w", "");
-  const std::string check = q7db + "check " + (dir.root / "BYNAME.NDX").string() + " " +
-                            db.string() + " >/dev/null";
-  ASSERT_NE(std::system(check.c_str()), 0);
+  auto indexChecks = [&] { return dir.run("q7db", {"check", ndx, db.string()}, nullptr).status == 0; };
+  ASSERT_FALSE(indexChecks());
 
   const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.errors.find("Index BYNAME was rebuilt"), std::string::npos) << r.errors;
-  EXPECT_EQ(std::system(check.c_str()), 0);
+  EXPECT_TRUE(indexChecks());
   EXPECT_FALSE(fs::exists(dir.root / "BYNAME.NDX.q7w"));
 }
 
 TEST(MainMenuFlow, DatabaseInUseIsRefused) {
-  SuiteDir dir("lock");
+  SuiteDir dir;
   const fs::path db = dir.makeSample();
   engine::RecordManager holder;
   ASSERT_EQ(holder.openDatabase(db.string()), 0);
@@ -243,7 +239,7 @@ TEST(MainMenuFlow, DatabaseInUseIsRefused) {
 }
 
 TEST(MainMenuFlow, TooManyRecordsAreRefused) {
-  SuiteDir dir("large");
+  SuiteDir dir;
   const fs::path db = dir.root / "BIG.DBF";
   std::string error;
   ASSERT_EQ(engine::createDatabase(db.string(), {{"F", 'C', 1, 0}}, error), 0) << error;
@@ -262,10 +258,10 @@ TEST(MainMenuFlow, TooManyRecordsAreRefused) {
 
 TEST(MainMenuFlow, FailedReturnShowsTheDiskPrompt) {
   // A module in a directory without q7 cannot start the main menu again.
-  SuiteDir dir("prompt");
+  SuiteDir dir;
   const fs::path db = dir.makeSample();
   fs::create_directories(dir.root / "bin");
-  fs::copy_file(fs::path(Q7_BIN_DIR) / "q7calc", dir.root / "bin" / "q7calc");
+  fs::copy_file(programPath("q7calc"), dir.root / "bin" / "q7calc");
 
   engine::RecordManager rm;
   ASSERT_EQ(rm.openDatabase(db.string()), 0);

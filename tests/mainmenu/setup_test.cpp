@@ -6,7 +6,7 @@
 #include "engine/record_manager.h"
 #include "expr/equation.h"
 #include "expr/tables.h"
-#include "flow_support.h"
+#include "support/session.h"
 #include "frame/config_records.h"
 #include "frame/module_database.h"
 #include "mainmenu/command_line.h"
@@ -62,7 +62,7 @@ TEST(MainMenuSetup, CommandLine) {
 }
 
 TEST(MainMenuSetup, PrinterDriverFile) {
-  SuiteDir dir("driver");
+  SuiteDir dir;
   DriveMap drives;
   std::string error;
   ASSERT_TRUE(drives.mapDrive('C', dir.root, error)) << error;
@@ -102,7 +102,7 @@ TEST(MainMenuSetup, PrinterDriverFile) {
 
 // The sample database with two indexes listed in its reference file, one of them missing.
 struct IndexedSample : ::testing::Test {
-  SuiteDir dir{"indexes"};
+  SuiteDir dir;
   fs::path db = dir.makeSample();
   Module m;
   engine::RecordManager rm;

@@ -4,25 +4,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 
-#include "flow_support.h"
+#include "support/commands.h"
+#include "support/session.h"
 
 namespace q7::test {
 namespace {
-
-// Runs a shell command and returns its standard output.
-std::string shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 // Polls done until it holds or half a minute has passed.
 template <typename Done>
@@ -39,7 +28,7 @@ bool waitUntil(Done done) {
 struct Tmux {
   std::string server = "q7test" + std::to_string(::getpid());
   std::string tmux(const std::string& args) const {
-    return shell("tmux -L " + server + " -f /dev/null " + args + " 2>&1");
+    return commandOutput("tmux -L " + server + " -f /dev/null " + args + " 2>&1");
   }
   ~Tmux() { tmux("kill-server"); }
   std::string pane() const { return tmux("capture-pane -p -t q7"); }
@@ -53,8 +42,8 @@ struct Tmux {
 // the file "status" once it has ended.
 void startSample(const Tmux& t, const SuiteDir& dir) {
   const std::string command = "cd " + dir.root.string() + " && Q7_HOME=" + dir.home.string() +
-                              " TMPDIR=" + (dir.root / "tmp").string() + " " + Q7_BIN_DIR +
-                              "/q7 CUSTOMER.DBF; echo $? >status";
+                              " TMPDIR=" + (dir.root / "tmp").string() + " " + programPath("q7") +
+                              " CUSTOMER.DBF; echo $? >status";
   t.tmux("new-session -d -s q7 -x 80 -y 25 '" + command + "'");
 }
 
@@ -68,8 +57,8 @@ std::string exitStatus(const SuiteDir& dir) {
 }
 
 TEST(MainMenuTerminal, MenuAndModuleInARealTerminal) {
-  if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  SuiteDir dir("terminal");
+  if (commandOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  SuiteDir dir;
   dir.makeSample();
   Tmux t;
   startSample(t, dir);
@@ -92,8 +81,8 @@ TEST(MainMenuTerminal, MenuAndModuleInARealTerminal) {
 }
 
 TEST(MainMenuTerminal, SigtermInAModuleEndsTheSessionCleanly) {
-  if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  SuiteDir dir("sigterm");
+  if (commandOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  SuiteDir dir;
   dir.makeSample();
   Tmux t;
   startSample(t, dir);
@@ -104,7 +93,7 @@ TEST(MainMenuTerminal, SigtermInAModuleEndsTheSessionCleanly) {
   const std::string shellPid = t.tmux("display-message -p -t q7 '#{pane_pid}'");
   std::string module;
   waitUntil([&] {
-    module = shell("pgrep -P " + shellPid);
+    module = commandOutput("pgrep -P " + shellPid);
     return !module.empty();
   });
   ASSERT_FALSE(module.empty());

@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace q7 {
 

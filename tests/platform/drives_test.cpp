@@ -2,7 +2,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/drives.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace q7 {
 

@@ -7,7 +7,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/files.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace q7 {
 
@@ -23,7 +23,7 @@ struct FilesFixture : ::testing::Test {
     std::string error;
     ASSERT_TRUE(drives.mapDrive('C', dir / "c", error)) << error;
   }
-  void TearDown() override { setFileFaults(std::nullopt); }
+  void TearDown() override { host::setFaults({}); }
 };
 
 // Runs body in a child process without root's right to ignore permissions, and returns what
@@ -125,14 +125,14 @@ TEST_F(FilesFixture, ReadOnlyPlacesAreWriteProtected) {
 TEST_F(FilesFixture, FailedWriteIsStickyUntilReopened) {
   DosFile file;
   ASSERT_EQ(openFile(drives, "C:\\DATA\\OUT.TXT", OpenMode::create, file), 0);
-  setFileFaults(FileFaults{10, dos::kDiskFull});
+  host::setFaults({{.op = host::FaultOp::write, .nth = 2, .error = ENOSPC, .keep = 2}});
   EXPECT_EQ(writeText(file, "12345678"), 0);
   EXPECT_EQ(writeText(file, "abcdefgh"), dos::kDiskFull);  // two of them reach the disk
-  setFileFaults(std::nullopt);
+  host::setFaults({});
   EXPECT_EQ(writeText(file, "x"), dos::kDiskFull);
   EXPECT_EQ(writeRecord(file, 4, 1, "wxyz"), dos::kDiskFull);
   EXPECT_EQ(flushFile(file), dos::kDiskFull);
-  EXPECT_TRUE(file.writeFailed);
+  EXPECT_TRUE(file.host.failed());
   closeFile(file);
   EXPECT_EQ(dir.read("c/Data/OUT.TXT"), "12345678ab");
   ASSERT_EQ(openFile(drives, "C:\\DATA\\OUT.TXT", OpenMode::append, file), 0);

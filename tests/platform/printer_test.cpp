@@ -5,7 +5,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/printer.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace q7 {
 

@@ -8,27 +8,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <regex>
 #include <thread>
 
-#include "temp_dir.h"
+#include "support/commands.h"
+#include "support/temp_dir.h"
 
 namespace q7 {
 
 namespace {
 
-std::string run(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return output;
-}
+std::string run(const std::string& command) { return test::commandOutput(command); }
 
 // One tmux server of its own, with a session whose single pane runs the check program and
 // then records how it ended and the terminal modes it left.
@@ -38,7 +29,7 @@ class TmuxPane {
     static int sessions = 0;
     socket_ = "q7test-" + std::to_string(::getpid()) + "-" + std::to_string(++sessions);
     dir_.write("tmux.conf", "set -g status off\nset -g default-terminal " + terminal + "\n");
-    std::string program = std::string(Q7_BIN_DIR) + "/q7termcheck " + arguments;
+    std::string program = test::programPath("q7termcheck") + " " + arguments;
     std::string shell = "env LANG=C.UTF-8 " + program + "; echo \"EXITED $?\"; stty -a > " +
                         (dir_ / "stty.txt").string() + "; sleep 60";
     run(tmux() + " -f " + (dir_ / "tmux.conf").string() + " new-session -d -s q7 -x " +

@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/user_config.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace q7 {
 

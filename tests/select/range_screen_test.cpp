@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
-#include "select/fixture.h"
+#include "support/test_database.h"
 #include "select/walker.h"
 
 namespace q7::test {

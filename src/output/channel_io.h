@@ -1,0 +1,45 @@
+// The output layer's own access to a channel's device: opening, writing, closing and
+// re-establishing it for a retry, without any prompt; and the protected forms that bring up
+// the device-error prompt. Not for the print runs, which use page_output.h.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "frame/module.h"
+#include "output/output_channel.h"
+
+namespace q7 {
+
+// Opens the channel's device for its destination (the screen needs nothing; a listing file
+// is created or emptied). Returns a DOS error number.
+int openChannelDevice(Module& m, OutputChannel& out);
+// Writes bytes from done on; done is moved past what was written for certain. Returns a
+// DOS error number.
+int writeChannel(Module& m, OutputChannel& out, std::string_view bytes, std::size_t& done);
+// Closes the device; a print command that failed gives an error. Returns a DOS error number.
+int closeChannelDevice(OutputChannel& out);
+// Makes the channel writable again after the error, before the failed write is repeated:
+// a print command is started again and sent its job, a listing file opened again at the
+// last byte written, a device that was not ready opened again. Returns a DOS error number.
+int reestablishChannel(Module& m, OutputChannel& out, int error);
+// Drops the device without closing codes and without waiting for a print command.
+void abandonChannel(OutputChannel& out);
+
+// The protected forms: a device failure brings up the prompt; Retry repeats, Exit leaves.
+void writeProtected(Module& m, OutputChannel& out, std::string_view bytes);
+void openProtected(Module& m, OutputChannel& out);
+void closeProtected(Module& m, OutputChannel& out);
+
+// Shows text on the screen as the screen device does (control codes 13, 10 and 12 move the
+// place; everything else is shown).
+void showOnScreen(Module& m, OutputChannel& out, std::string_view text);
+
+// Step 3 of a page end, by the driver's eject type (endPage without the sheet pause and the
+// counting; ejectPage uses it too).
+void finishSheet(Module& m, OutputChannel& out);
+
+// The prompt itself: true for Retry. Exit drops the channel and leaves for the main menu.
+bool printDeviceErrorPrompt(Module& m, OutputChannel& out);
+
+}  // namespace q7

@@ -1,0 +1,188 @@
+// The devices behind a channel: the screen, the printer and the listing file.
+#include "output/output_channel.h"
+
+#include <algorithm>
+
+#include "frame/kit.h"
+#include "output/channel_io.h"
+#include "platform/dos_error.h"
+
+namespace q7 {
+
+namespace {
+
+constexpr int kLastScrolledRow = 24;
+
+bool rowHoldsText(const ScreenBuffer& screen, int row) {
+  for (int column = 1; column <= kScreenColumns; ++column)
+    if (screen.at(row, column).ch != ' ' && screen.at(row, column).ch != 0) return true;
+  return false;
+}
+
+void scrollUp(Module& m) {
+  ScreenBuffer& screen = m.console->screen;
+  std::copy(screen.cells.begin() + kScreenColumns,
+            screen.cells.begin() + kLastScrolledRow * kScreenColumns, screen.cells.begin());
+  const uint8_t attr = attributeOf(m.block.palette.normal.foreground,
+                                   m.block.palette.normal.background);
+  for (int column = 1; column <= kScreenColumns; ++column)
+    screen.at(kLastScrolledRow, column) = Cell{' ', attr};
+}
+
+void newLine(Module& m, ScreenOutput& s) {
+  s.column = 1;
+  if (s.row < kLastScrolledRow) {
+    ++s.row;
+  } else {
+    scrollUp(m);
+  }
+}
+
+// The first text goes below whatever the screen shows.
+void placeScreenOutput(Module& m, ScreenOutput& s) {
+  if (s.row != 0) return;
+  int lowest = 0;
+  for (int row = kLastScrolledRow; row >= 1 && lowest == 0; --row)
+    if (rowHoldsText(m.console->screen, row)) lowest = row;
+  s.column = 1;
+  s.row = lowest;
+  if (lowest == 0) {
+    s.row = 1;
+  } else {
+    newLine(m, s);
+  }
+}
+
+bool isListingFile(const OutputChannel& out) { return out.destination == Destination::file; }
+
+int restartCommand(OutputChannel& out) {
+  closePrinter(out.printer);
+  if (int error = openPrinter(out.deviceName, out.printer)) return error;
+  std::size_t sent = 0;
+  return writePrinter(out.printer, out.job.data(), out.job.size(), &sent);
+}
+
+int reopenListingFile(Module& m, OutputChannel& out) {
+  closeFile(out.file);
+  if (int error = openFile(m.drives, out.deviceName, OpenMode::readWrite, out.file)) return error;
+  return seekTo(out.file, out.fileBytes);
+}
+
+}  // namespace
+
+void restartScreenOutput(OutputChannel& out) { out.screen = ScreenOutput{}; }
+
+void showOnScreen(Module& m, OutputChannel& out, std::string_view text) {
+  ScreenOutput& s = out.screen;
+  placeScreenOutput(m, s);
+  const uint8_t attr = attributeOf(m.block.palette.normal.foreground,
+                                   m.block.palette.normal.background);
+  for (const char c : text) {
+    if (c == '\r') {
+      s.column = 1;
+    } else if (c == '\n') {
+      const int column = s.column;
+      newLine(m, s);
+      s.column = column;
+    } else if (c == '\f') {
+      newLine(m, s);
+    } else {
+      if (s.column > kScreenColumns) newLine(m, s);
+      m.console->screen.at(s.row, s.column++) = Cell{static_cast<uint8_t>(c), attr};
+    }
+  }
+  m.console->refreshIfDue();
+}
+
+int openChannelDevice(Module& m, OutputChannel& out) {
+  switch (out.destination) {
+    case Destination::screen:
+      restartScreenOutput(out);
+      out.open = true;
+      return dos::kOk;
+    case Destination::printer: {
+      out.job.clear();
+      const int error = openPrinter(out.deviceName, out.printer);
+      out.printerIsCommand = out.printer.pid >= 0;
+      out.open = error == dos::kOk;
+      return error;
+    }
+    case Destination::file: {
+      out.fileBytes = 0;
+      const int error = openFile(m.drives, out.deviceName, OpenMode::create, out.file);
+      out.open = error == dos::kOk;
+      return error;
+    }
+    case Destination::cancelled:
+      break;
+  }
+  return dos::kDiskNotReady;
+}
+
+int writeChannel(Module& m, OutputChannel& out, std::string_view bytes, std::size_t& done) {
+  if (done >= bytes.size()) return dos::kOk;
+  const std::string_view rest = bytes.substr(done);
+  switch (out.destination) {
+    case Destination::screen:
+      showOnScreen(m, out, rest);
+      done = bytes.size();
+      return dos::kOk;
+    case Destination::printer: {
+      std::size_t accepted = 0;
+      const int error = writePrinter(out.printer, rest.data(), rest.size(), &accepted);
+      if (out.printerIsCommand) out.job.append(rest.substr(0, accepted));
+      done += accepted;
+      return error;
+    }
+    case Destination::file: {
+      // A failed write may have left part of the bytes behind it: a retry writes them all
+      // again from the last byte known to be written, so nothing is doubled.
+      const int error = writeBytes(out.file, rest.data(), rest.size());
+      if (error == dos::kOk) {
+        out.fileBytes += rest.size();
+        done = bytes.size();
+      }
+      return error;
+    }
+    case Destination::cancelled:
+      break;
+  }
+  return dos::kDiskNotReady;
+}
+
+int closeChannelDevice(OutputChannel& out) {
+  out.open = false;
+  switch (out.destination) {
+    case Destination::printer:
+      return closePrinter(out.printer);
+    case Destination::file:
+      return closeFile(out.file);
+    default:
+      closePrinter(out.printer);
+      closeFile(out.file);
+      return dos::kOk;
+  }
+}
+
+int reestablishChannel(Module& m, OutputChannel& out, int error) {
+  if (isListingFile(out)) return reopenListingFile(m, out);
+  if (out.destination != Destination::printer) return dos::kOk;
+  // A print command that ended or failed is started again with the whole job; one that is
+  // only slow is given more time.
+  if (out.printerIsCommand && error != dos::kDeviceTimeout) return restartCommand(out);
+  if (out.printer.fd < 0 || error == dos::kDiskNotReady) {
+    out.job.clear();
+    return openPrinter(out.deviceName, out.printer);
+  }
+  return dos::kOk;
+}
+
+void abandonChannel(OutputChannel& out) {
+  abandonPrinter(out.printer);
+  closeFile(out.file);
+  out.job.clear();
+  out.open = false;
+  out.outputKind = OutputKind::none;
+}
+
+}  // namespace q7

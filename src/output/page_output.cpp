@@ -1,0 +1,123 @@
+#include "output/page_output.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "base/failure.h"
+#include "frame/kit.h"
+#include "output/channel_io.h"
+#include "output/code_list.h"
+#include "platform/clock.h"
+#include "platform/dos_error.h"
+
+namespace q7 {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::string withLineEnd(std::string_view text) {
+  std::string line(text);
+  line += kLineEnd;
+  return line;
+}
+
+// Waits until the clock's second is the target. The clock may be fixed (tests, headless
+// runs), so the wait also ends once the delay has passed by elapsed time.
+void waitAfterFormFeed(int delay) {
+  const int target = formFeedTargetSecond(nowLocal().second, delay);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(delay % 60 + 1);
+  while (nowLocal().second != target && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+}  // namespace
+
+// Step 3 of the page end, shared with ejectPage.
+void finishSheet(Module& m, OutputChannel& out) {
+  const PrinterDriver& driver = m.block.printer;
+  if (driver.ejectType == 1) {
+    printText(m, out, "\f");
+    if (out.destination == Destination::printer && driver.delay > 0)
+      waitAfterFormFeed(driver.delay);
+  } else if (driver.ejectType == 3) {
+    sendCodes(m, out, driver.ejectCodes);
+  } else {
+    for (int line = out.lineNumber; line <= driver.pageLength; ++line) printLine(m, out, "");
+  }
+}
+
+int formFeedTargetSecond(int nowSecond, int delay) { return (nowSecond + delay) % 60; }
+
+void printLine(Module& m, OutputChannel& out, std::string_view text) {
+  writeProtected(m, out, withLineEnd(text));
+}
+
+void printText(Module& m, OutputChannel& out, std::string_view text) {
+  writeProtected(m, out, text);
+}
+
+void printLineUnprotected(Module& m, OutputChannel& out, std::string_view text) {
+  const std::string line = withLineEnd(text);
+  std::size_t done = 0;
+  if (const int error = writeChannel(m, out, line, done)) raiseFailure(error);
+}
+
+void mirrorText(Module& m, OutputChannel& out, std::string_view text) {
+  if (out.destination == Destination::printer || out.destination == Destination::file)
+    showOnScreen(m, out, text);
+}
+
+void mirrorLineEnd(Module& m, OutputChannel& out) { mirrorText(m, out, kLineEnd); }
+
+void countLine(Module& m, OutputChannel& out, const PageLayout& layout) {
+  if (layout.pageLines == 0) return;
+  ++out.lineNumber;
+  if (out.destination != Destination::screen && out.lineNumber > layout.pageBody()) {
+    endPage(m, out);
+    startPage(m, out, layout);
+  }
+}
+
+void startPage(Module& m, OutputChannel& out, const PageLayout& layout) {
+  for (int i = 0; i < layout.topMargin; ++i) {
+    printLine(m, out, "");
+    mirrorLineEnd(m, out);
+    ++out.lineNumber;
+  }
+}
+
+void endPage(Module& m, OutputChannel& out) {
+  if (m.block.printer.pageLength == 0) {
+    out.lineNumber = 1;
+    return;
+  }
+  if (out.singleSheets) {
+    waitForSheet(m, out);
+  } else {
+    finishSheet(m, out);
+  }
+  ++out.pageNumber;
+  out.lineNumber = 1;
+}
+
+void waitForSheet(Module& m, OutputChannel& out) {
+  if (out.destination == Destination::printer) {
+    closeProtected(m, out);
+    openProtected(m, out);
+  }
+  const KitState savedKit = m.kit;
+  setPosition(m, 24, 1);
+  writeKeyCap(m, "Any Key");
+  writeKeyText(m, "Next Sheet");
+  const Key key = readKey(m);
+  m.kit = savedKit;
+  if (key == keys::kEsc || isAbortKey(m, key)) throw PrintRunStopped{};
+  useNormal(m);
+  setPosition(m, 24, 1);
+  clearCells(m, 50);
+  m.kit = savedKit;
+}
+
+}  // namespace q7

@@ -1,0 +1,149 @@
+#include "output/printer_setup.h"
+
+#include "frame/editor.h"
+#include "frame/kit.h"
+#include "frame/pickers.h"
+#include "frame/startup.h"
+#include "output/page_output.h"
+#include "output/printer_driver_file.h"
+
+namespace q7 {
+
+namespace {
+
+constexpr int kNameRow = 6;
+constexpr int kAnswerColumn = 31;
+constexpr int kPromptWidth = 28;
+
+struct Answer {
+  int row;
+  const char* prompt;
+  const char* help;
+  bool OutputChannel::*flag;
+};
+
+constexpr Answer kAnswers[] = {
+    {8, "Use single sheets     [Y/N] : ", "Pause after each page", &OutputChannel::singleSheets},
+    {10, "Use compressed print  [Y/N] : ", "Use compressed print", &OutputChannel::compressedPrint},
+};
+
+std::string yesNo(bool on) { return on ? "Y" : "N"; }
+
+void drawSetupScreen(Module& m, const OutputChannel& out) {
+  clearScreen(m);
+  showTitle(m, "P r i n t e r   S e t u p");
+  showRuleLine(m);
+  setPosition(m, kNameRow, 1);
+  writeText(m, "Printer    : ");
+  writeValue(m, m.block.printer.printerName);
+  useNormal(m);
+  for (const Answer& a : kAnswers) {
+    writeTextAt(m, a.row, 1, a.prompt);
+    writeValue(m, yesNo(out.*a.flag));
+    useNormal(m);
+  }
+  setPosition(m, 25, 1);
+  showKey(m, "F10", "Print   ");
+  showKey(m, "F9", "Change Printer   ");
+  showKey(m, "F1", "Line Feed Printer   ");
+  showKey(m, "F2", "Form Feed Printer");
+  useNormal(m);
+}
+
+void markPrompt(Module& m, int row, bool current) {
+  setPosition(m, row, 1);
+  if (current) {
+    useHighlight(m);
+  } else {
+    useNormal(m);
+  }
+  setAttributes(m, kPromptWidth);
+  useNormal(m);
+}
+
+// Edits one answer until it is Y or N; returns the key that ended the edit.
+Key editAnswer(Module& m, OutputChannel& out, const Answer& a) {
+  for (;;) {
+    markPrompt(m, a.row, true);
+    showHelp(m, a.help);
+    setPosition(m, a.row, kAnswerColumn);
+    const FieldEdit edit = editField(m, yesNo(out.*a.flag), 1);
+    markPrompt(m, a.row, false);
+    const char answer = edit.text.empty() ? ' ' : static_cast<char>(upperKey(Key::character(
+                                                      static_cast<uint8_t>(edit.text[0]))).ch());
+    if (answer != 'Y' && answer != 'N') {
+      beep(m);
+      continue;
+    }
+    out.*a.flag = answer == 'Y';
+    setPosition(m, a.row, kAnswerColumn);
+    writeValue(m, yesNo(out.*a.flag));
+    useNormal(m);
+    return edit.key;
+  }
+}
+
+void showNoDriversNotice(Module& m) {
+  clearScreen(m);
+  showTitle(m, "N o t i c e");
+  setPosition(m, 6, 1);
+  writeError(m, "No printer drivers available. Create with option 'OTHER' from main menu");
+  useNormal(m);
+  setPosition(m, 25, 1);
+  pressEnter(m);
+}
+
+}  // namespace
+
+void readPrinterDriver(Module& m) {
+  const char letter = m.block.printerLetter;
+  if (letter < 'A' || letter > 'Z') return;
+  mainmenu::readPrinterDriverFile(m.drives, m.block.dataDrive + m.block.dataPath + "Q7.PT" + letter,
+                                  m.block.printer);
+}
+
+bool choosePrinter(Module& m) {
+  LetterFilePicker picker;
+  picker.prefix = "Q7";
+  picker.extension = "PT";
+  picker.noun = "Printer";
+  picker.verb = "Select";
+  picker.title = "P r i n t e r   C o n f i g u r a t i o n";
+  picker.preselect = m.block.printerLetter;
+  const LetterFileChoice choice = pickLetterFile(m, picker);
+  if (choice.status == LetterFileChoice::kNoFile) showNoDriversNotice(m);
+  if (choice.status != LetterFileChoice::kChosen) return false;
+  m.block.printerLetter = choice.letter;
+  PrinterDriver& driver = m.block.printer;
+  driver.ejectType = 1;
+  driver.pageLength = 60;
+  driver.defaultLeftMargin = 0;
+  readPrinterDriver(m);
+  writeConfiguration(m);
+  return true;
+}
+
+bool showPrinterSetup(Module& m, OutputChannel& out) {
+  const KeyTable& t = m.block.keyTable;
+  drawSetupScreen(m, out);
+  int field = 0;
+  for (;;) {
+    const Key key = editAnswer(m, out, kAnswers[field]);
+    if (matchesRole(key, t.function[10])) return true;
+    if (key == keys::kEsc) return false;
+    if (matchesRole(key, t.function[9])) {
+      if (choosePrinter(m)) out.deviceName = m.block.printer.deviceName;
+      drawSetupScreen(m, out);
+    } else if (matchesRole(key, t.function[1])) {
+      feedLine(m, out);
+    } else if (matchesRole(key, t.function[2])) {
+      ejectPage(m, out);
+    } else if (matchesRole(key, t.up) || matchesRole(key, t.previousField) ||
+               matchesRole(key, t.down) || matchesRole(key, t.nextField) ||
+               key == keys::kEnter) {
+      field = 1 - field;  // two fields: back and on are the same move
+    }
+  }
+}
+
+}  // namespace q7

@@ -1,0 +1,360 @@
+#include "platform/host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <utility>
+
+namespace q7::host {
+
+namespace {
+
+// ---- The fault switch ----
+
+struct FaultSwitch {
+  std::vector<Fault> rules;
+  uint32_t calls[3] = {};  // per FaultOp, since the rules were set
+};
+
+FaultSwitch gFaults;
+
+struct Injected {
+  int error = 0;
+  std::size_t keep = 0;
+};
+
+// Counts one call of op and says whether a rule makes it fail.
+Injected injected(FaultOp op) {
+  if (gFaults.rules.empty()) return {};
+  uint32_t& count = gFaults.calls[static_cast<int>(op)];
+  if (count < UINT32_MAX) ++count;
+  for (const Fault& f : gFaults.rules)
+    if (f.op == op && (count == f.nth || (f.onward && count > f.nth))) return {f.error, f.keep};
+  return {};
+}
+
+constexpr struct {
+  const char* name;
+  int value;
+} kErrnoNames[] = {
+    {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},   {"EIO", EIO},
+    {"EACCES", EACCES}, {"EPERM", EPERM},   {"EROFS", EROFS},   {"ENOENT", ENOENT},
+    {"EMFILE", EMFILE},
+};
+
+bool parseNumber(std::string_view text, uint64_t& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
+}
+
+bool parseRule(std::string_view text, Fault& f, std::string& error) {
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    std::size_t colon = text.find(':', from);
+    parts.push_back(text.substr(from, colon == std::string_view::npos ? colon : colon - from));
+    if (colon == std::string_view::npos) break;
+    from = colon + 1;
+  }
+  error = "bad rule \"" + std::string(text) + "\" (OP:N[+]:ERRNO[:BYTES])";
+  if (parts.size() < 3 || parts.size() > 4) return false;
+  if (parts[0] == "write") f.op = FaultOp::write;
+  else if (parts[0] == "fsync") f.op = FaultOp::fsync;
+  else if (parts[0] == "create") f.op = FaultOp::create;
+  else return false;
+  std::string_view nth = parts[1];
+  f.onward = !nth.empty() && nth.back() == '+';
+  if (f.onward) nth.remove_suffix(1);
+  uint64_t number = 0;
+  if (!parseNumber(nth, number) || number < 1 || number > UINT32_MAX) return false;
+  f.nth = static_cast<uint32_t>(number);
+  f.error = 0;
+  for (const auto& e : kErrnoNames)
+    if (parts[2] == e.name) f.error = e.value;
+  if (f.error == 0) {
+    if (!parseNumber(parts[2], number) || number < 1 || number > 4095) return false;
+    f.error = static_cast<int>(number);
+  }
+  f.keep = 0;
+  if (parts.size() == 4) {
+    if (f.op != FaultOp::write || !parseNumber(parts[3], number)) return false;
+    f.keep = static_cast<std::size_t>(number);
+  }
+  error.clear();
+  return true;
+}
+
+// ---- Files ----
+
+int openFlags(Access access) {
+  switch (access) {
+    case Access::read: return O_RDONLY;
+    case Access::update: return O_RDWR;
+    case Access::openOrCreate: return O_RDWR | O_CREAT;
+    case Access::truncate: return O_RDWR | O_CREAT | O_TRUNC;
+    case Access::append: return O_WRONLY | O_CREAT | O_APPEND;
+  }
+  return O_RDONLY;
+}
+
+// Marks the handle failed; for a write at the file position, done bytes of which reached
+// the file, remembers where it began.
+int fail(File& file, int error, bool atPosition, std::size_t done) {
+  file.failure = error;
+  file.resumeAt = -1;
+  if (atPosition) {
+    off_t now = ::lseek(file.fd, 0, SEEK_CUR);
+    if (now >= 0) file.resumeAt = static_cast<int64_t>(now) - static_cast<int64_t>(done);
+  }
+  return error;
+}
+
+// Writes at offset, or at the file position when offset is negative.
+int writeBytes(File& file, int64_t offset, const void* data, std::size_t size) {
+  if (file.fd < 0 || !file.writable) return EBADF;
+  if (file.failed()) return file.failure;
+  const bool atPosition = offset < 0;
+  Injected fault = injected(FaultOp::write);
+  const std::size_t allowed = fault.error ? std::min(size, fault.keep) : size;
+  const auto* in = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < allowed) {
+    ssize_t n = atPosition ? ::write(file.fd, in + done, allowed - done)
+                           : ::pwrite(file.fd, in + done, allowed - done,
+                                      static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(file, errno, atPosition, done);
+    if (n == 0) return fail(file, ENOSPC, atPosition, done);
+    done += static_cast<std::size_t>(n);
+  }
+  if (fault.error) return fail(file, fault.error, atPosition, done);
+  return 0;
+}
+
+int readBytes(File& file, int64_t offset, void* data, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (file.fd < 0) return EBADF;
+  auto* out = static_cast<char*>(data);
+  while (got < size) {
+    ssize_t n = offset < 0 ? ::read(file.fd, out + got, size - got)
+                           : ::pread(file.fd, out + got, size - got,
+                                     static_cast<off_t>(offset + static_cast<int64_t>(got)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// fsync of a descriptor, counted by the fault switch. File systems that cannot sync (EINVAL,
+// EROFS for some special files) have nothing to sync.
+int syncDescriptor(int fd) {
+  if (Injected fault = injected(FaultOp::fsync); fault.error) return fault.error;
+  if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
+std::string directoryOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+File::File(File&& other) noexcept
+    : fd(std::exchange(other.fd, -1)),
+      writable(other.writable),
+      appending(other.appending),
+      failure(other.failure),
+      resumeAt(other.resumeAt),
+      path(std::move(other.path)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close(*this);
+    fd = std::exchange(other.fd, -1);
+    writable = other.writable;
+    appending = other.appending;
+    failure = other.failure;
+    resumeAt = other.resumeAt;
+    path = std::move(other.path);
+  }
+  return *this;
+}
+
+File::~File() { close(*this); }
+
+int open(const std::string& path, Access access, File& file, bool keepAcrossExec) {
+  close(file);
+  file.path = path;
+  const int flags = openFlags(access);
+  if (flags & O_CREAT)
+    if (Injected fault = injected(FaultOp::create); fault.error) return fault.error;
+  // Opened without blocking so that a FIFO cannot hang the program; only regular files pass.
+  int fd = ::open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK | (keepAcrossExec ? 0 : O_CLOEXEC),
+                  0666);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    return err;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file.fd = fd;
+  file.writable = access != Access::read;
+  file.appending = access == Access::append;
+  return 0;
+}
+
+void adopt(int fd, const std::string& path, File& file) {
+  close(file);
+  file.fd = fd;
+  file.writable = true;
+  file.path = path;
+}
+
+int close(File& file) {
+  int err = 0;
+  if (file.fd >= 0 && ::close(file.fd) != 0 && errno != EINTR) err = errno;
+  file.fd = -1;
+  file.writable = false;
+  file.appending = false;
+  file.failure = 0;
+  file.resumeAt = -1;
+  return err;
+}
+
+int readAt(File& file, uint64_t offset, void* data, std::size_t size, std::size_t& got) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return EINVAL;
+  return readBytes(file, static_cast<int64_t>(offset), data, size, got);
+}
+
+int read(File& file, void* data, std::size_t size, std::size_t& got) {
+  return readBytes(file, -1, data, size, got);
+}
+
+int writeAt(File& file, uint64_t offset, const void* data, std::size_t size) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return EINVAL;
+  return writeBytes(file, static_cast<int64_t>(offset), data, size);
+}
+
+int write(File& file, const void* data, std::size_t size) {
+  return writeBytes(file, -1, data, size);
+}
+
+int seek(File& file, uint64_t offset) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return EINVAL;
+  return ::lseek(file.fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+int size(File& file, uint64_t& bytes) {
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return errno;
+  bytes = static_cast<uint64_t>(st.st_size);
+  return 0;
+}
+
+int truncate(File& file, uint64_t bytes) {
+  if (file.fd < 0 || !file.writable) return EBADF;
+  return ::ftruncate(file.fd, static_cast<off_t>(bytes)) == 0 ? 0 : errno;
+}
+
+int sync(File& file) {
+  if (file.fd < 0 || !file.writable) return 0;
+  if (file.failed()) return file.failure;
+  if (int err = syncDescriptor(file.fd)) {
+    file.failure = err;
+    file.resumeAt = -1;
+    return err;
+  }
+  return 0;
+}
+
+int resume(File& file) {
+  if (!file.failed()) return 0;
+  if (file.resumeAt >= 0) {
+    const off_t at = static_cast<off_t>(file.resumeAt);
+    if (file.appending ? ::ftruncate(file.fd, at) != 0 : ::lseek(file.fd, at, SEEK_SET) < 0)
+      return errno;
+  }
+  file.failure = 0;
+  file.resumeAt = -1;
+  return 0;
+}
+
+int readFile(const std::string& path, std::string& content) {
+  content.clear();
+  File file;
+  if (int err = open(path, Access::read, file)) return err;
+  char buffer[65536];
+  for (;;) {
+    std::size_t got = 0;
+    if (int err = read(file, buffer, sizeof buffer, got)) return err;
+    if (got == 0) return 0;
+    content.append(buffer, got);
+  }
+}
+
+int replaceFile(const std::string& path, std::string_view bytes, mode_t allowed) {
+  const std::string temporary = path + ".q7new";
+  ::unlink(temporary.c_str());  // left by a program that was killed while replacing
+  File out;
+  int err = open(temporary, Access::truncate, out);
+  struct stat st {};
+  if (!err && (::stat(path.c_str(), &st) == 0 || ::fstat(out.fd, &st) == 0))
+    ::fchmod(out.fd, st.st_mode & allowed & 07777);  // as far as the owner may
+  if (!err) err = writeAt(out, 0, bytes.data(), bytes.size());
+  if (!err) err = sync(out);
+  if (int closed = close(out); !err) err = closed;
+  if (!err && ::rename(temporary.c_str(), path.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(temporary.c_str());
+    return err;
+  }
+  int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;  // a directory that cannot be read cannot be synced either
+  err = syncDescriptor(dir);
+  ::close(dir);
+  return err;
+}
+
+// ---- Failure injection ----
+
+void setFaults(std::vector<Fault> faults) {
+  gFaults.rules = std::move(faults);
+  std::fill(std::begin(gFaults.calls), std::end(gFaults.calls), 0);
+}
+
+bool parseFaults(std::string_view text, std::vector<Fault>& faults, std::string& error) {
+  faults.clear();
+  if (text.empty()) return true;
+  for (std::size_t from = 0; from <= text.size();) {
+    std::size_t comma = std::min(text.find(',', from), text.size());
+    Fault f;
+    if (!parseRule(text.substr(from, comma - from), f, error)) return false;
+    faults.push_back(f);
+    from = comma + 1;
+  }
+  return true;
+}
+
+bool loadFaultsFromEnvironment(std::string& error) {
+  const char* text = std::getenv("Q7_FAULTS");
+  if (text == nullptr) return true;
+  std::vector<Fault> faults;
+  if (!parseFaults(text, faults, error)) {
+    error = "Q7_FAULTS: " + error;
+    return false;
+  }
+  setFaults(std::move(faults));
+  return true;
+}
+
+}  // namespace q7::host

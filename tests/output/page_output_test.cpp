@@ -1,0 +1,239 @@
+// The bytes a run leaves in a listing file: page ends by eject type, margins, codes.
+#include "output/page_output.h"
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "frame/kit.h"
+#include "output/code_list.h"
+#include "output/destination.h"
+#include "output/printer_setup.h"
+
+namespace q7 {
+namespace {
+
+using test::PrintModule;
+
+std::string empties(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "\r\n";
+  return text;
+}
+
+std::string textLines(int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i) text += "L" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+// One letter as the letter run writes it: page counters from 1, the top margin, every line
+// counted, the page end.
+void printLetter(PrintModule& p, const PageLayout& layout, int lines) {
+  p.out.pageNumber = 1;
+  p.out.lineNumber = 1;
+  startPage(p.m, p.out, layout);
+  for (int i = 1; i <= lines; ++i) {
+    printLine(p.m, p.out, "L" + std::to_string(i));
+    countLine(p.m, p.out, layout);
+  }
+  endPage(p.m, p.out);
+}
+
+PageLayout page66() {
+  PageLayout layout;
+  layout.pageLines = 66;
+  layout.topMargin = 6;
+  layout.bottomMargin = 6;
+  return layout;
+}
+
+TEST(PageOutput, FormFeedPagesCarryTextOnLines7To60) {
+  PrintModule p;
+  p.m.block.printer.pageLength = 66;
+  p.m.block.printer.ejectType = 1;
+  p.openListing("OUT.LST");
+  printLetter(p, page66(), 60);
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")),
+            empties(6) + textLines(1, 54) + "\f" + empties(6) + textLines(55, 60) + "\f");
+}
+
+TEST(PageOutput, BlankLineEjectFillsEveryPageTo66Lines) {
+  PrintModule p;
+  p.m.block.printer.pageLength = 66;
+  p.m.block.printer.ejectType = 0;
+  p.openListing("OUT.LST");
+  printLetter(p, page66(), 60);
+  EXPECT_EQ(p.out.pageNumber, 3);
+  closeOutput(p.m, p.out);
+  // After line 60 the line number is 61: lines 61 to 66 are written empty.
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")),
+            empties(6) + textLines(1, 54) + empties(6) + empties(6) + textLines(55, 60) +
+                empties(54));
+}
+
+TEST(PageOutput, EjectCodesEndThePageForEjectType3) {
+  PrintModule p;
+  p.m.block.printer.pageLength = 66;
+  p.m.block.printer.ejectType = 3;
+  p.m.block.printer.ejectCodes = "27,12";
+  p.openListing("OUT.LST");
+  PageLayout layout = page66();
+  layout.topMargin = 0;
+  printLetter(p, layout, 2);
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), textLines(1, 2) + "\x1b\x0c");
+}
+
+TEST(PageOutput, PageLengthZeroNeverEndsAPage) {
+  PrintModule p;
+  p.m.block.printer.pageLength = 0;
+  p.m.block.printer.ejectType = 1;
+  p.openListing("OUT.LST");
+  PageLayout layout;
+  layout.pageLines = 0;
+  layout.topMargin = 2;
+  printLetter(p, layout, 100);
+  EXPECT_EQ(p.out.pageNumber, 1);
+  EXPECT_EQ(p.out.lineNumber, 1);
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), empties(2) + textLines(1, 100));
+}
+
+TEST(PageOutput, StartAndClosingCodesFrameTheListing) {
+  PrintModule p;
+  PrinterDriver& d = p.m.block.printer;
+  d.initCodes = "27 64";
+  d.compressedOnCodes = "15";
+  d.compressedOffCodes = "18";
+  d.resetCodes = "27,64";
+  d.pageLength = 0;
+  p.out.compressedPrint = true;
+  PrintModule::write(p.data("OUT.LST"), "an older listing, replaced");
+  p.openListing("OUT.LST");
+  printText(p.m, p.out, "text");
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "\x1b@\x0ftext\x12\x1b@");
+  EXPECT_EQ(p.out.outputKind, OutputKind::none);
+}
+
+TEST(PageOutput, SingleSheetsPauseInsteadOfEjecting) {
+  PrintModule p("x");
+  p.m.block.printer.pageLength = 66;
+  p.m.block.printer.ejectType = 1;
+  p.out.singleSheets = true;
+  p.openListing("OUT.LST");
+  PageLayout layout = page66();
+  layout.topMargin = 0;
+  printLetter(p, layout, 1);
+  EXPECT_EQ(p.out.pageNumber, 2);
+  ASSERT_EQ(p.backEnd->waits.size(), 1u);
+  EXPECT_NE(p.backEnd->waits[0].find("Any KeyNext Sheet"), std::string::npos);
+  EXPECT_EQ(p.row(24).substr(0, 50), std::string(50, ' '));
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), textLines(1, 1));  // no form feed
+
+  PrintModule q("{Esc}");
+  q.m.block.printer.pageLength = 66;
+  q.out.singleSheets = true;
+  q.openListing("OUT.LST");
+  EXPECT_THROW(endPage(q.m, q.out), PrintRunStopped);
+}
+
+TEST(PageOutput, EjectType2WaitsForTheFirstSheetBeforeTheCodes) {
+  PrintModule p("{Enter}");
+  p.m.block.printer.ejectType = 2;
+  p.m.block.printer.initCodes = "27,64";
+  std::string atWait = "not waited";
+  p.onWait([&](const ScreenBuffer&) { atWait = PrintModule::read(p.data("OUT.LST")); });
+  p.openListing("OUT.LST");
+  EXPECT_EQ(atWait, "");
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "\x1b@");
+}
+
+TEST(PageOutput, EachSheetIsAJobOfItsOwnOnAPrinter) {
+  PrintModule p("{Enter}{Enter}{F10}");
+  p.tool("lp", "cat >> \"$Q7_HOME/printed\"; echo '<end of job>' >> \"$Q7_HOME/printed\"");
+  p.printers("LPT1 = command lp\n");
+  p.m.block.printer.pageLength = 66;
+  p.out.singleSheets = true;
+  p.openPrinterOutput("LPT1");
+  PageLayout layout = page66();
+  layout.topMargin = 0;
+  printLetter(p, layout, 1);
+  printLetter(p, layout, 1);
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(PrintModule::read(p.home("printed")),
+            "L1\r\n<end of job>\nL1\r\n<end of job>\n<end of job>\n");
+}
+
+TEST(PageOutput, TheScreenShowsTextBelowWhatIsThereAndScrolls) {
+  PrintModule p;
+  writeTextAt(p.m, 1, 1, "title");
+  writeTextAt(p.m, 3, 5, "something");
+  writeTextAt(p.m, 25, 1, "key bar");
+  p.out.destination = Destination::screen;
+  p.out.outputKind = OutputKind::device;
+  ASSERT_TRUE(openOutput(p.m, p.out));
+  printText(p.m, p.out, "first");
+  printLine(p.m, p.out, " line");
+  printLine(p.m, p.out, "second");
+  EXPECT_EQ(p.row(4).substr(0, 11), "first line ");
+  EXPECT_EQ(p.row(5).substr(0, 7), "second ");
+  for (int i = 1; i <= 30; ++i) printLine(p.m, p.out, "more " + std::to_string(i));
+  EXPECT_EQ(p.row(23).substr(0, 8), "more 30 ");
+  EXPECT_EQ(p.row(1).substr(0, 8), "more 8  ");
+  EXPECT_EQ(p.row(25).substr(0, 7), "key bar");
+  sendCodes(p.m, p.out, "65,66");  // the screen never takes codes
+  mirrorText(p.m, p.out, "CD");    // nor mirrored text: it is the output itself
+  EXPECT_EQ(p.row(24), std::string(80, ' '));
+}
+
+TEST(PageOutput, MirroredTextFollowsThePrintedText) {
+  PrintModule p;
+  p.m.block.printer.pageLength = 0;
+  p.openListing("OUT.LST");
+  printText(p.m, p.out, "Dear");
+  mirrorText(p.m, p.out, "Dear");
+  printLine(p.m, p.out, " Sir,");
+  mirrorText(p.m, p.out, " Sir,");
+  mirrorLineEnd(p.m, p.out);
+  mirrorText(p.m, p.out, "next");
+  EXPECT_EQ(p.row(1).substr(0, 10), "Dear Sir, ");
+  EXPECT_EQ(p.row(2).substr(0, 5), "next ");
+}
+
+TEST(PageOutput, TheWaitAfterAFormFeedEndsAtTheTargetSecond) {
+  EXPECT_EQ(formFeedTargetSecond(58, 3), 1);
+  EXPECT_EQ(formFeedTargetSecond(10, 60), 10);  // 60 or more waits the delay modulo 60
+  EXPECT_EQ(formFeedTargetSecond(30, 125), 35);
+}
+
+// The two sample drivers of the README, as they print a one-line letter to a listing file.
+TEST(PageOutput, TheSampleDriversPrintWhatTheReadmeSays) {
+  struct Case {
+    char letter;
+    std::string bytes;
+  } cases[] = {
+      {'A', "\x1b@L1\r\n\f\x1b@"},
+      {'B', "L1\r\n" + empties(65)},
+  };
+  for (const auto& c : cases) {
+    PrintModule p;
+    const std::string name = std::string("Q7.PT") + c.letter;
+    PrintModule::write(p.data(name),
+                       PrintModule::read(std::filesystem::path(Q7_SOURCE_DIR) / "demo" / name));
+    p.m.block.printerLetter = c.letter;
+    readPrinterDriver(p.m);
+    p.openListing("OUT.LST");
+    PageLayout layout = page66();
+    layout.topMargin = 0;
+    printLetter(p, layout, 1);
+    closeOutput(p.m, p.out);
+    EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), c.bytes) << name;
+  }
+}
+
+}  // namespace
+}  // namespace q7

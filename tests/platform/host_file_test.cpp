@@ -1,0 +1,194 @@
+// Host files: sticky failures and their deliberate resumption, the replace routine under every
+// injected fault, and the fault switch with its Q7_FAULTS text.
+#include "platform/host_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+
+#include "support/temp_dir.h"
+
+namespace q7::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostFileTest : ::testing::Test {
+  test::TempDir dir;
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  void TearDown() override { setFaults({}); }
+};
+
+Fault diskFull(uint32_t nth, std::size_t keep = 0) {
+  return {.op = FaultOp::write, .nth = nth, .error = ENOSPC, .keep = keep};
+}
+
+// The three ways of writing: at an offset, at the file position, at the end. A write that
+// failed halfway refuses every later write and sync until it is resumed; repeated then, it
+// leaves the file as if it had worked the first time.
+TEST_F(HostFileTest, FailedWriteIsStickyUntilResumedAndThenRepeatsOnce) {
+  struct Case {
+    const char* what;
+    Access access;
+    std::function<int(File&, const std::string&)> write;
+  } cases[] = {
+      {"at an offset", Access::truncate,
+       [](File& f, const std::string& s) { return writeAt(f, s == "1234" ? 0 : 4, s.data(), s.size()); }},
+      {"at the position", Access::truncate,
+       [](File& f, const std::string& s) { return write(f, s.data(), s.size()); }},
+      {"appending", Access::append,
+       [](File& f, const std::string& s) { return write(f, s.data(), s.size()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "OUT");
+    File f;
+    ASSERT_EQ(open(path("OUT"), c.access, f), 0);
+    setFaults({diskFull(2, 2)});
+    EXPECT_EQ(c.write(f, "1234"), 0);
+    EXPECT_EQ(c.write(f, "abcdef"), ENOSPC);  // "ab" reaches the file
+    setFaults({});
+    EXPECT_TRUE(f.failed());
+    EXPECT_EQ(c.write(f, "xyz"), ENOSPC);
+    EXPECT_EQ(sync(f), ENOSPC);
+    EXPECT_EQ(dir.read("OUT"), "1234ab");
+    EXPECT_EQ(resume(f), 0);
+    EXPECT_FALSE(f.failed());
+    EXPECT_EQ(c.write(f, "abcdef"), 0);
+    EXPECT_EQ(sync(f), 0);
+    EXPECT_EQ(dir.read("OUT"), "1234abcdef");
+  }
+}
+
+TEST_F(HostFileTest, FailedSyncIsStickyAndReopeningClearsAFailure) {
+  File f;
+  ASSERT_EQ(open(path("OUT"), Access::truncate, f), 0);
+  setFaults({{.op = FaultOp::fsync, .nth = 1, .error = EIO}});
+  ASSERT_EQ(write(f, "data", 4), 0);
+  EXPECT_EQ(sync(f), EIO);
+  EXPECT_EQ(write(f, "more", 4), EIO);
+  EXPECT_EQ(sync(f), EIO);  // refused: the switch saw one sync only
+  ASSERT_EQ(open(path("OUT"), Access::update, f), 0);
+  EXPECT_FALSE(f.failed());
+  EXPECT_EQ(writeAt(f, 4, "more", 4), 0);
+  EXPECT_EQ(sync(f), 0);
+  EXPECT_EQ(dir.read("OUT"), "datamore");
+}
+
+// A failure at any step before the rename leaves the old file whole and no temporary file;
+// a failed sync of the directory comes after the rename and is reported with the new file
+// in place.
+TEST_F(HostFileTest, ReplaceFileLeavesTheOldFileWholeOnEveryFailure) {
+  struct Case {
+    const char* what;
+    std::vector<Fault> faults;
+    int error;
+    const char* after;
+  } cases[] = {
+      {"no fault", {}, 0, "new contents"},
+      {"temporary file not created", {{.op = FaultOp::create, .nth = 1, .error = EACCES}}, EACCES, "old"},
+      {"disk full halfway", {diskFull(1, 5)}, ENOSPC, "old"},
+      {"file sync fails", {{.op = FaultOp::fsync, .nth = 1, .error = EIO}}, EIO, "old"},
+      {"directory sync fails", {{.op = FaultOp::fsync, .nth = 2, .error = EIO}}, EIO, "new contents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("DATA.NDX", "old");
+    ::chmod(path("DATA.NDX").c_str(), 0640);
+    dir.write("DATA.NDX.q7new", "left by a killed writer");
+    setFaults(c.faults);
+    EXPECT_EQ(replaceFile(path("DATA.NDX"), "new contents"), c.error);
+    setFaults({});
+    EXPECT_EQ(dir.read("DATA.NDX"), c.after);
+    EXPECT_FALSE(fs::exists(dir / "DATA.NDX.q7new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path("DATA.NDX").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+  // A new file, limited to its owner.
+  ASSERT_EQ(replaceFile(path("SESSION"), "block", 0600), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(path("SESSION").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
+  EXPECT_EQ(dir.read("SESSION"), "block");
+}
+
+TEST_F(HostFileTest, FaultsCountCallsOnceOrOnward) {
+  File f;
+  ASSERT_EQ(open(path("OUT"), Access::truncate, f), 0);
+  auto results = [&](std::vector<Fault> faults) {
+    setFaults(std::move(faults));
+    std::vector<int> got;
+    for (int i = 0; i < 4; ++i) {
+      got.push_back(write(f, "x", 1));
+      resume(f);
+    }
+    return got;
+  };
+  EXPECT_EQ(results({diskFull(2)}), (std::vector<int>{0, ENOSPC, 0, 0}));
+  Fault onward = diskFull(2);
+  onward.onward = true;
+  EXPECT_EQ(results({onward}), (std::vector<int>{0, ENOSPC, ENOSPC, ENOSPC}));
+  // Only opens that may create a file count as creates.
+  setFaults({{.op = FaultOp::create, .nth = 1, .error = EMFILE}});
+  File other;
+  EXPECT_EQ(open(path("OUT"), Access::read, other), 0);
+  EXPECT_EQ(open(path("OUT"), Access::openOrCreate, other), EMFILE);
+  EXPECT_EQ(open(path("OUT"), Access::append, other), 0);
+}
+
+TEST(FaultText, ParsesRulesAndRefusesAnythingElse) {
+  struct Good {
+    const char* text;
+    std::vector<Fault> faults;
+  } good[] = {
+      {"", {}},
+      {"write:3:ENOSPC", {{FaultOp::write, 3, false, ENOSPC, 0}}},
+      {"write:1+:ENOSPC:10", {{FaultOp::write, 1, true, ENOSPC, 10}}},
+      {"fsync:1:EIO,create:2:EACCES", {{FaultOp::fsync, 1, false, EIO, 0}, {FaultOp::create, 2, false, EACCES, 0}}},
+      {"write:2:28", {{FaultOp::write, 2, false, 28, 0}}},
+  };
+  for (const Good& g : good) {
+    std::vector<Fault> faults;
+    std::string error;
+    ASSERT_TRUE(parseFaults(g.text, faults, error)) << g.text << ": " << error;
+    ASSERT_EQ(faults.size(), g.faults.size()) << g.text;
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+      EXPECT_EQ(faults[i].op, g.faults[i].op) << g.text;
+      EXPECT_EQ(faults[i].nth, g.faults[i].nth) << g.text;
+      EXPECT_EQ(faults[i].onward, g.faults[i].onward) << g.text;
+      EXPECT_EQ(faults[i].error, g.faults[i].error) << g.text;
+      EXPECT_EQ(faults[i].keep, g.faults[i].keep) << g.text;
+    }
+  }
+  for (const char* bad : {"write", "write:3", "read:1:EIO", "write:0:ENOSPC", "write:x:ENOSPC",
+                          "write:+:ENOSPC", "write:1:ENOPE", "write:1:0", "fsync:1:EIO:5",
+                          "write:1:ENOSPC:-1", "write:1:ENOSPC:5:6", "write:1:ENOSPC,",
+                          ",write:1:ENOSPC", "write:1:ENOSPC;fsync:1:EIO"}) {
+    std::vector<Fault> faults;
+    std::string error;
+    EXPECT_FALSE(parseFaults(bad, faults, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+TEST_F(HostFileTest, EnvironmentSetsTheSwitchAndAMalformedValueIsRefused) {
+  ::setenv("Q7_FAULTS", "write:2:ENOSPC", 1);
+  std::string error;
+  EXPECT_TRUE(loadFaultsFromEnvironment(error)) << error;
+  File f;
+  ASSERT_EQ(open(path("OUT"), Access::truncate, f), 0);
+  EXPECT_EQ(write(f, "a", 1), 0);
+  EXPECT_EQ(write(f, "b", 1), ENOSPC);
+  ::setenv("Q7_FAULTS", "write:two:ENOSPC", 1);
+  EXPECT_FALSE(loadFaultsFromEnvironment(error));
+  EXPECT_EQ(error.rfind("Q7_FAULTS: ", 0), 0u) << error;
+  ::unsetenv("Q7_FAULTS");
+  EXPECT_TRUE(loadFaultsFromEnvironment(error));
+}
+
+}  // namespace
+}  // namespace q7::host
