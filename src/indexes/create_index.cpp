@@ -6,12 +6,14 @@
 
 #include "frame/choice_list.h"
 #include "frame/editor.h"
+#include "frame/error_trap.h"
 #include "frame/kit.h"
 #include "frame/module_database.h"
 #include "indexes/index_build.h"
 #include "indexes/index_directory.h"
 #include "indexes/index_list.h"
 #include "indexes/index_table.h"
+#include "platform/files.h"
 #include "records/record_ops.h"
 
 namespace q7 {
@@ -97,7 +99,7 @@ Mode chooseMode(Module& m) {
   }
 }
 
-void showRecordsIndexed(Module& m, uint16_t count) {
+void showRecordsIndexed(Module& m, uint32_t count) {
   setPosition(m, 6, 17);
   useValue(m);
   writeText(m, " " + std::to_string(count));
@@ -132,16 +134,25 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
     return;
   }
   openListedIndex(m, k);
-  b.indexCount = k;
-  setPrimaryIndex(m, k, accepted.settings.equation);
-  saveIndexList(m);
-
+  // The list takes the index once it is filled: should the build fail and the user leave,
+  // neither the list nor the reference file names an index that refuses every write, and
+  // its file goes.
+  const std::string file = b.dataDrive + b.dataPath + name + ".NDX";
+  setAbortCleanup(m, [&m, k, file] {
+    m.recordManager->closeIndex(k - 1);
+    deleteFile(m.drives, file);
+    clearIndexSlot(m.block, k);
+  });
   clearScreen(m);
   showTitle(m, "B u i l d i n g    I n d e x");
   showRuleLine(m);
   useNormal(m);
   writeTextAt(m, 6, 1, "Records indexed:  ");
-  fillIndex(m, k, [&](uint16_t n) { showRecordsIndexed(m, n); });
+  fillIndex(m, k, [&](uint32_t n) { showRecordsIndexed(m, n); });
+  setAbortCleanup(m, {});
+  b.indexCount = k;
+  setPrimaryIndex(m, k, accepted.settings.equation);
+  saveIndexList(m);
 }
 
 void createIndex(IndexState& state) {

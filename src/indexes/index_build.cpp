@@ -1,45 +1,40 @@
 #include "indexes/index_build.h"
 
-#include <cstring>
-
 #include "engine/record_manager.h"
-#include "expr/equation.h"
-#include "expr/tables.h"
-#include "records/record_ops.h"
+#include "frame/module_database.h"
 
 namespace q7 {
 
-void fillIndex(Module& m, int index, const std::function<void(uint16_t)>& shown) {
-  engine::RecordManager& rm = *m.recordManager;
-  const HandoverBlock& b = m.block;
-  const auto k = static_cast<std::size_t>(index);
-  const int slot = index - 1;
-  const std::string& code = b.indexEquations[k];
-  const char type = static_cast<char>(b.indexKeyTypes[k]);
-  const bool numeric = type == 'N' || type == 'D';
-  const std::size_t length = numeric ? sizeof(double) : static_cast<std::size_t>(b.indexKeyLengths[k]);
-  ExprContext context;
-  context.tables = tablesFromHandover(b);
-  EvalResult result;
-  for (uint32_t r = 1; r <= b.recordCount; ++r) {
-    bool deleted = false;
-    records::readRecord(m, r, deleted);
-    context.record.setImage(rm.recordBuffer(0));
-    context.record.currentRecord = static_cast<uint16_t>(r);
-    context.record.deleted = deleted;
-    evaluateEquation(code, context, result);
-    std::string& key = rm.keyBuffer(slot);
-    if (numeric) {
-      const double value = result.error == kEvalOk ? result.number : 0;
-      key.assign(sizeof(double), '\0');
-      std::memcpy(key.data(), &value, sizeof(double));
-    } else {
-      key = result.error == kEvalOk ? result.text : std::string();
-      key.resize(length, ' ');
-    }
-    records::addKey(m, slot, r);
-    shown(static_cast<uint16_t>(r));
+namespace {
+
+// While the rebuild runs, the slot's builder also reports each record it keys; the plain
+// builder is put back on every way out.
+struct CountingBuilder {
+  engine::RecordManager& rm;
+  int slot;
+  engine::KeyBuilder plain;
+  CountingBuilder(engine::RecordManager& manager, int s, engine::KeyBuilder builder,
+                  const std::function<void(uint32_t)>& shown)
+      : rm(manager), slot(s), plain(std::move(builder)) {
+    rm.setKeyBuilder(slot, [this, &shown](const engine::KeyRecord& record, int keyLength, std::string& key) {
+      shown(record.recno);
+      return plain(record, keyLength, key);
+    });
   }
+  ~CountingBuilder() { rm.setKeyBuilder(slot, plain); }
+  CountingBuilder(const CountingBuilder&) = delete;
+  CountingBuilder& operator=(const CountingBuilder&) = delete;
+};
+
+}  // namespace
+
+void fillIndex(Module& m, int index, const std::function<void(uint32_t)>& shown) {
+  engine::RecordManager& rm = *m.recordManager;
+  const int slot = index - 1;
+  engine::KeyBuilder plain = keyBuilderOf(m, index);
+  if (!plain) return;
+  const CountingBuilder counting(rm, slot, std::move(plain), shown);
+  withRetry(m, [&] { return rm.rebuildIndex(slot); });
 }
 
 }  // namespace q7

@@ -1,5 +1,7 @@
 // Filling an index: one key per record of the database, records marked for deletion
-// included, each key built from the index's compiled key equation.
+// included. The record manager's rebuild of the slot builds the keys with the index's key
+// builder (the one key routine of the suite), so a new or rebuilt index holds exactly the
+// keys that every later write keeps current.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +11,9 @@
 
 namespace q7 {
 
-// Fills listed index 1..indexCount, open and empty, over records 1 to the record count;
-// shown(n) after each record, with the records done so far.
-void fillIndex(Module& m, int index, const std::function<void(uint16_t)>& shown);
+// Fills listed index 1..indexCount, open in its slot with its key builder, from records 1 to
+// the record count; shown(n) as record n is keyed. A record manager failure shows its error
+// screen; the index then stays as it was.
+void fillIndex(Module& m, int index, const std::function<void(uint32_t)>& shown);
 
 }  // namespace q7

@@ -75,7 +75,7 @@ void showRebuildNames(Module& m, int first, int last, int filling) {
   }
 }
 
-void showRecordsIndexed(Module& m, uint16_t count) {
+void showRecordsIndexed(Module& m, uint32_t count) {
   setPosition(m, 8, 19);
   useValue(m);
   writeText(m, " " + std::to_string(count));
@@ -136,7 +136,7 @@ void rebuildIndexes(IndexState& state) {
   writeTextAt(m, 8, 1, "Records indexed:            ");
   for (int k = first; k <= last; ++k) {
     showRebuildNames(m, first, last, k);
-    fillIndex(m, k, [&](uint16_t n) { showRecordsIndexed(m, n); });
+    fillIndex(m, k, [&](uint32_t n) { showRecordsIndexed(m, n); });
   }
   saveIndexList(m);
 }

@@ -68,7 +68,7 @@ int askSelectedFlags(Module& m, char keyType) {
     const int duplicates = askDuplicates(m);
     writeQuestion(m, {"Case sensitive (Y for Indexes created with dBase III) "});
     bool escaped = false;
-    const char answer = answerAt(m, 56, 'N', escaped);
+    const char answer = answerAt(m, 55, 'N', escaped);
     if (escaped) continue;
     return indexFlagsOf(duplicates, answer == 'Y', keyType);
   }
