@@ -6,7 +6,6 @@
 
 #include "frame/choice_list.h"
 #include "frame/editor.h"
-#include "frame/error_trap.h"
 #include "frame/kit.h"
 #include "frame/module_database.h"
 #include "indexes/index_build.h"
@@ -56,8 +55,10 @@ std::optional<std::string> askFileName(Module& m) {
       beep(m);
       continue;
     }
-    // A name of the list whose file has gone is taken too: two slots would share one file.
-    if (std::find(names.begin(), names.end(), name) != names.end() || isListed(m.block, name)) {
+    // Nor a name of the list whose file has gone (two slots would share one file), nor a file
+    // beyond those the screen has room for.
+    if (std::find(names.begin(), names.end(), name) != names.end() || isListed(m.block, name) ||
+        fileExists(m.drives, m.block.dataDrive + m.block.dataPath + name + ".NDX")) {
       beep(m);
       setPosition(m, 24, 1);
       clearLine(m);
@@ -127,6 +128,14 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
   b.indexKeyLengths[at] = accepted.trial.length;
   b.indexFlags[at] = indexFlagsOf(accepted.settings.duplicates, accepted.settings.caseSensitive,
                                   accepted.trial.type);
+  // The list takes the index once it is filled: should creating or filling it fail and the
+  // user leave, neither the list nor the reference file names an index that refuses every
+  // write, and its file goes.
+  const std::string file = b.dataDrive + b.dataPath + name + ".NDX";
+  const PendingIndex pending(m, k, [&m, k, file] {
+    m.recordManager->closeIndex(k - 1);
+    deleteFile(m.drives, file);
+  });
   const int created = records::createIndex(m, indexHostPath(m, k), accepted.settings.equation,
                                            accepted.trial.length, accepted.trial.type);
   if (created != engine::kStatusOk) {
@@ -134,22 +143,12 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
     return;
   }
   openListedIndex(m, k);
-  // The list takes the index once it is filled: should the build fail and the user leave,
-  // neither the list nor the reference file names an index that refuses every write, and
-  // its file goes.
-  const std::string file = b.dataDrive + b.dataPath + name + ".NDX";
-  setAbortCleanup(m, [&m, k, file] {
-    m.recordManager->closeIndex(k - 1);
-    deleteFile(m.drives, file);
-    clearIndexSlot(m.block, k);
-  });
   clearScreen(m);
   showTitle(m, "B u i l d i n g    I n d e x");
   showRuleLine(m);
   useNormal(m);
   writeTextAt(m, 6, 1, "Records indexed:  ");
   fillIndex(m, k, [&](uint32_t n) { showRecordsIndexed(m, n); });
-  setAbortCleanup(m, {});
   b.indexCount = k;
   setPrimaryIndex(m, k, accepted.settings.equation);
   saveIndexList(m);

@@ -1,5 +1,6 @@
 #include "indexes/index_list.h"
 
+#include "frame/error_trap.h"
 #include "frame/kit.h"
 #include "frame/module_database.h"
 #include "indexes/index_state.h"
@@ -64,6 +65,16 @@ void closeGap(Module& m, int index) {
   saveIndexList(m);
   if (move) openListedIndex(m, index);
 }
+
+PendingIndex::PendingIndex(Module& module, int index, std::function<void()> also) : m(module) {
+  setAbortCleanup(m, [&b = m.block, index, also = std::move(also)] {
+    if (b.indexCount >= index) return;
+    if (also) also();
+    clearIndexSlot(b, index);
+  });
+}
+
+PendingIndex::~PendingIndex() { setAbortCleanup(m, {}); }
 
 void setPrimaryIndex(Module& m, int index, std::string_view expression) {
   m.block.primaryIndex = index;

@@ -3,6 +3,7 @@
 // case sensitivity and a key builder of its compiled key equation.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,17 @@ void clearIndexSlot(HandoverBlock& b, int index);
 // and moved into its slot. The count drops, the list is saved, and the moved index is
 // opened in its new slot.
 void closeGap(Module& m, int index);
+
+// While index k is being added to the list: leaving the module before it is in the list
+// (Exit on an error screen) runs `also` and empties its slot, so that no name of it is left
+// for the reference file.
+struct PendingIndex {
+  PendingIndex(Module& m, int index, std::function<void()> also = {});
+  ~PendingIndex();
+  PendingIndex(const PendingIndex&) = delete;
+  PendingIndex& operator=(const PendingIndex&) = delete;
+  Module& m;
+};
 
 // The primary index: 0 record number order, else 1..indexCount, with its label.
 void setPrimaryIndex(Module& m, int index, std::string_view expression);
