@@ -161,6 +161,17 @@ TEST_F(IndexFlow, RebuildAllOfThree) {
   EXPECT_NE(choice.find("Update/Change the index: BYPRICE"), std::string::npos) << choice;  // starts on the primary
 }
 
+TEST_F(IndexFlow, PrimaryIndexSelectionIsSaved) {
+  suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
+  suite.q7db({"index", path("PARTS.DBF"), "PRICE", path("BYPRICE.NDX")});
+  suite.write("PARTS.DRF", referenceWith("BYNAME  BYPRICE", 0, std::string(10, '\0')));
+  ASSERT_EQ(runIndex("PC{Esc}"), 0) << last.errors;
+  EXPECT_EQ(reference()[56], 2);
+  const std::string screen = screenWith("S e l e c t   P r i m a r y   I n d e x");
+  EXPECT_NE(screen.find("A.. Record Number"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("C.. PRICE"), std::string::npos);
+}
+
 TEST_F(IndexFlow, SelectAnIndexMadeByAnotherToolKeepItCurrentAndRebuildIt) {
   if (commandOutput("test -f /usr/include/xbase64/xbase64.h && echo yes").empty())
     GTEST_SKIP() << "xbase64 is not installed";
