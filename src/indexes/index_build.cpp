@@ -7,8 +7,11 @@ namespace q7 {
 
 namespace {
 
-// While the rebuild runs, the slot's builder also reports each record it keys; the plain
-// builder is put back on every way out.
+constexpr uint32_t kShownEvery = 255;
+
+// While the rebuild runs, the slot's builder also reports the records it keys, every 256th
+// (the screen shows the count at most about 30 times a second, and drawing it for every
+// record would cost more than keying it); the plain builder is put back on every way out.
 struct CountingBuilder {
   engine::RecordManager& rm;
   int slot;
@@ -17,7 +20,7 @@ struct CountingBuilder {
                   const std::function<void(uint32_t)>& shown)
       : rm(manager), slot(s), plain(std::move(builder)) {
     rm.setKeyBuilder(slot, [this, &shown](const engine::KeyRecord& record, int keyLength, std::string& key) {
-      shown(record.recno);
+      if ((record.recno & kShownEvery) == 0) shown(record.recno);
       return plain(record, keyLength, key);
     });
   }
@@ -34,7 +37,7 @@ void fillIndex(Module& m, int index, const std::function<void(uint32_t)>& shown)
   engine::KeyBuilder plain = keyBuilderOf(m, index);
   if (!plain) return;
   const CountingBuilder counting(rm, slot, std::move(plain), shown);
-  withRetry(m, [&] { return rm.rebuildIndex(slot); });
+  if (withRetry(m, [&] { return rm.rebuildIndex(slot); }) == engine::kStatusOk) shown(m.block.recordCount);
 }
 
 }  // namespace q7

@@ -12,8 +12,9 @@
 namespace q7 {
 
 // Fills listed index 1..indexCount, open in its slot with its key builder, from records 1 to
-// the record count; shown(n) as record n is keyed. A record manager failure shows its error
-// screen; the index then stays as it was.
+// the record count; shown(n) now and then as record n is keyed, and with the record count
+// once it is filled. A record manager failure shows its error screen; the index then stays
+// as it was.
 void fillIndex(Module& m, int index, const std::function<void(uint32_t)>& shown);
 
 }  // namespace q7
