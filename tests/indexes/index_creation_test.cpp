@@ -116,7 +116,7 @@ TEST(IndexCreation, DateKeyOnTheEmptyDatabase) {
   EXPECT_EQ(b.indexFlags[1], 8);
   EXPECT_EQ(f.fileKeyLength("DATES"), 8);
   EXPECT_EQ(f.check("DATES"), "");
-  EXPECT_EQ(f.db->screenRow(6).substr(0, 19), "Records indexed:   ");
+  EXPECT_EQ(f.db->screenRow(6).substr(0, 19), "Records indexed: 0 ");
 }
 
 TEST(IndexCreation, FileNamesRefused) {
