@@ -165,12 +165,13 @@ bool moveCursor(const IndexTable& table, Cursor& c, Move move) {
       }
       return true;
     case Move::up:
-      if (c.level == 0) return false;
-      --c.level;
-      return true;
     case Move::down:
-      if (table[static_cast<std::size_t>(c.level)].field.empty() || c.level + 1 >= kIndexLevels) return false;
-      ++c.level;
+      if (move == Move::up ? c.level == 0
+                           : table[static_cast<std::size_t>(c.level)].field.empty() || c.level + 1 >= kIndexLevels)
+        return false;
+      c.level += move == Move::up ? -1 : 1;
+      // A level without a field has no direction yet: its field is asked first.
+      if (table[static_cast<std::size_t>(c.level)].field.empty()) c.fieldColumn = true;
       return true;
     default: return false;
   }

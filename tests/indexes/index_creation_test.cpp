@@ -57,13 +57,14 @@ TEST(IndexCreation, FromTheTable) {
 TEST(IndexCreation, TableKeys) {
   IndexFixture f({});
   // A logical field is refused; F1 picks NAME; Down from an empty level is refused; X is no
-  // direction; F5 takes out CITY; Shift+Tab goes back to level 1's direction.
-  f.keys("IX{Enter}TOK{Enter}{F1}{Enter}{Down}{Down}CITY{Tab}X{Enter}D{Enter}PRICE{Up}{F5}{ShiftTab}D{F10}"
-         "{Esc}{Esc}");
+  // direction; F5 takes out CITY; Shift+Tab goes back to level 1's direction; Down from a
+  // direction onto an empty level asks for its field.
+  f.keys("IX{Enter}TOK{Enter}{F1}{Enter}{Down}{Down}CITY{Tab}X{Enter}D{Enter}PRICE{Up}{F5}{ShiftTab}D{Enter}"
+         "{Tab}{Down}SINCE{F10}{Esc}{Esc}");
   createIndex(*f.state);
   EXPECT_EQ(f.beeps(), 3);
   const std::string screens = f.db->dumps();
-  EXPECT_NE(screens.find("Index equation :   INVERT(NAME)+STR(PRICE, 8, 2)___"), std::string::npos) << screens;
+  EXPECT_NE(screens.find("Index equation :   INVERT(NAME)+STR(PRICE, 8, 2)+CDATE(SINCE)___"), std::string::npos) << screens;
   EXPECT_NE(screens.find("NAME      ,C"), std::string::npos);  // the Fieldnames list
   EXPECT_EQ(f.block().indexCount, 0);  // Esc twice: back to the menu, nothing made
   EXPECT_FALSE(f.exists("IX.NDX"));
