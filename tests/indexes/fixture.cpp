@@ -8,14 +8,14 @@
 
 namespace q7::test {
 
-const std::vector<engine::FieldSpec>& partFields() {
+const std::vector<engine::FieldSpec>& stockFields() {
   static const std::vector<engine::FieldSpec> fields = {{"NAME", 'C', 10, 0}, {"CITY", 'C', 12, 0},
                                                         {"PRICE", 'N', 8, 2}, {"SINCE", 'D', 8, 0},
                                                         {"OK", 'L', 1, 0},    {"NOTES", 'M', 10, 0}};
   return fields;
 }
 
-const std::vector<Row>& partRows() {
+const std::vector<Row>& stockRows() {
   static const std::vector<Row> rows = {
       {{"bolt", "Leeds", "1.50", "19860704", "T"}},    {{"nut", "york", "0.25", "19900101", "F"}},
       {{"washer", "Leeds", "0.10", "", "T"}},          {{"gear", "Bath", "12.00", "19991231", "T"}, true},
@@ -25,7 +25,7 @@ const std::vector<Row>& partRows() {
 }
 
 IndexFixture::IndexFixture(const std::vector<Index>& indexes, const std::vector<Row>& rows)
-    : db(std::make_unique<TestDatabase>("PARTS", partFields(), rows, indexes)) {
+    : db(std::make_unique<TestDatabase>("PARTS", stockFields(), rows, indexes)) {
   db->m.programName = "Q7INDEX";
   for (int k = 1; k <= db->m.block.indexCount; ++k) db->m.block.keyBuffers[static_cast<std::size_t>(k)] = k;
   state = std::make_unique<IndexState>(db->m);

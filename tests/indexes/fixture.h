@@ -15,14 +15,14 @@ namespace q7::test {
 
 // NAME C 10, CITY C 12, PRICE N 8 2, SINCE D, OK L, NOTES M; six parts, the fourth marked
 // for deletion.
-const std::vector<engine::FieldSpec>& partFields();
-const std::vector<Row>& partRows();
+const std::vector<engine::FieldSpec>& stockFields();
+const std::vector<Row>& stockRows();
 
 struct IndexFixture {
   std::unique_ptr<TestDatabase> db;
   std::unique_ptr<IndexState> state;
 
-  explicit IndexFixture(const std::vector<Index>& indexes, const std::vector<Row>& rows = partRows());
+  explicit IndexFixture(const std::vector<Index>& indexes, const std::vector<Row>& rows = stockRows());
   Module& m() { return db->m; }
   HandoverBlock& block() { return db->m.block; }
   void keys(const std::string& script) { db->typeKeys(script); }
