@@ -17,6 +17,8 @@ namespace q7 {
 inline constexpr int kMaxFields = 148;
 inline constexpr int kMaxIndexes = 5;
 inline constexpr int kMaxRuleFields = 128;
+// The longest dataPath: the width it has in Q7.CFG.
+inline constexpr std::size_t kMaxDataPath = 64;
 
 struct ColourPair {
   int foreground = 7;
@@ -117,7 +119,7 @@ struct HandoverBlock {
   // Files and directories.
   std::string databaseName;  // up to 8 characters
   std::string dataDrive;     // "C:"
-  std::string dataPath;      // "\" or "\DIR\"
+  std::string dataPath;      // "\" or "\DIR\", at most kMaxDataPath characters
   std::string programDrive;
   std::string programPath;
   std::string menuDrive;  // a letter without colon, or empty

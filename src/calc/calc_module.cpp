@@ -22,8 +22,11 @@ int moduleMenu(Module& m) {
   clearScreen(m);
   showTitle(m, " F i e l d   C a l c u l a t i o n   S e l e c t i o n ");
   showRuleLine(m);
-  writeTextAt(m, 6, 20, kCalculationItem);
-  writeTextAt(m, 8, 20, kCaseItem);
+  // Drawn with their hot letters, as the choice list draws an entry the bar has left.
+  setPosition(m, 6, 20);
+  writeHotText(m, kCalculationItem);
+  setPosition(m, 8, 20);
+  writeHotText(m, kCaseItem);
   ChoiceList list;
   list.itemCount = 2;
   list.firstRow = 6;

@@ -41,7 +41,7 @@ int conversionMenu(Module& m) {
   ChoiceList list;
   for (std::size_t i = 0; i < kConversions.size(); ++i) {
     setPosition(m, 6 + 2 * static_cast<int>(i), 25);
-    writeText(m, kConversions[i].text);
+    writeHotText(m, kConversions[i].text);
     list.itemHelp.emplace_back(kConversions[i].help);
     // The bar lies over the whole item, as on the module menu.
     list.barWidth = std::max(list.barWidth, static_cast<int>(kConversions[i].text.size()));

@@ -49,9 +49,12 @@ bool equationScreen(CalcState& state) {
   const char fieldType = static_cast<char>(m.block.fieldTypes[static_cast<std::size_t>(state.resultField)]);
   std::string text;
   int position = 0;
+  // After a message or a picker the same edit goes on: typing never replaces the equation.
+  EntryStart start = EntryStart::fresh;
   for (;;) {
     setPosition(m, kEquationRow, column);
-    const FieldEdit edit = editField(m, text, kMaxEquation, position);
+    const FieldEdit edit = editField(m, text, kMaxEquation, position, start);
+    start = EntryStart::continuing;
     const Key key = edit.key;
     text = edit.text;
     position = edit.position;
@@ -106,7 +109,14 @@ void runCalculation(CalcState& state) {
       showEvalError(m, result.error);
       continue;
     }
-    walker.image.replace(offset, static_cast<std::size_t>(width), fieldTextOf(result, type, width, decimals));
+    // A date the field cannot hold is an overflow of the value: shown as the other failed
+    // values are, and the record is left as it was.
+    const std::optional<std::string> text = fieldTextOf(result, type, width, decimals);
+    if (!text) {
+      showEvalError(m, kEvalOverflow);
+      continue;
+    }
+    walker.image.replace(offset, static_cast<std::size_t>(width), *text);
     writeWalkedRecord(m, walker);
   }
   records::finishWrites(m);

@@ -100,7 +100,8 @@ struct FieldMenu {
     int position = 1;
     for (;;) {
       setPosition(mm, 24, column + 1);
-      const FieldEdit edit = editField(mm, text, kNameLength, position);
+      // The entry starts with the letter typed and goes on after a name that is no field's.
+      const FieldEdit edit = editField(mm, text, kNameLength, position, EntryStart::continuing);
       const Key key = edit.key;
       text = edit.text;
       position = edit.position;

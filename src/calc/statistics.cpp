@@ -1,5 +1,7 @@
 #include "calc/statistics.h"
 
+#include <algorithm>
+
 #include "base/record_fields.h"
 
 #include "expr/number_text.h"
@@ -73,12 +75,24 @@ void setupStatistics(CalcState& state, Statistics& stats) {
   const KeyTable& t = m.block.keyTable;
   drawSetup(m, stats);
   int slot = 1;
+  // The slot and cursor of the last entry: staying on that slot, its entry goes on.
+  int lastSlot = 0;
+  int lastPosition = 0;
   for (;;) {
     int& field = stats.slots[static_cast<std::size_t>(slot)].field;
     showLabel(m, slot, true);
     setPosition(m, slotRow(slot), kNameColumn);
-    const FieldEdit edit = editField(m, nameOf(m, field), kNameLength);
+    const std::string& name = nameOf(m, field);
+    const bool goesOn = slot == lastSlot;
+    const int position = goesOn ? std::min(lastPosition, static_cast<int>(name.size())) : 0;
+    const FieldEdit edit = editField(m, name, kNameLength, position,
+                                     goesOn ? EntryStart::continuing : EntryStart::fresh);
+    lastSlot = slot;
+    lastPosition = edit.position;
     showLabel(m, slot, false);
+    // The slot shows its field's name again, without the entry's underscores, whichever
+    // way the entry was left.
+    showSlotName(m, slot, field);
     const Key key = edit.key;
     if (key == keys::kEsc) returnToMainMenu(m);
     if (key == t.function[1]) {
@@ -116,6 +130,12 @@ std::string numberText(double value, int decimals) {
 
 std::string shownText(const Module& m, const StatisticsSlot& s, const std::string& text) {
   return s.kind == 'D' ? showDate(text, m.block.dateSeparator) : text;
+}
+
+// A result line, cut at the screen's right edge: a long text (a character field is up to 254
+// characters) must not run on into the rows of the next slot.
+void writeResultLine(Module& m, int row, int column, std::string_view text) {
+  writeTextAt(m, row, column, text.substr(0, static_cast<std::size_t>(kScreenColumns - column + 1)));
 }
 
 }  // namespace
@@ -183,8 +203,8 @@ void showStatisticsResult(Module& m, const Statistics& stats) {
       // No average of no records.
       writeTextAt(m, row + 2, 35, "AVG.: " + (any ? numberText(s.sum / stats.recordCount, decimals) : ""));
     } else {
-      writeTextAt(m, row + 1, 1, "LOWEST : " + (any ? shownText(m, s, s.lowestText) : ""));
-      writeTextAt(m, row + 2, 1, "HIGHEST: " + (any ? shownText(m, s, s.highestText) : ""));
+      writeResultLine(m, row + 1, 1, "LOWEST : " + (any ? shownText(m, s, s.lowestText) : ""));
+      writeResultLine(m, row + 2, 1, "HIGHEST: " + (any ? shownText(m, s, s.highestText) : ""));
     }
   }
 }

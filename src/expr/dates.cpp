@@ -82,6 +82,12 @@ CivilDate civilFromDayNumber(double dayNumber) {
   return {year, month, static_cast<int>(dayOfYear - table[month])};
 }
 
+bool dateFitsText(double dayNumber) {
+  if (std::floor(dayNumber) == 0) return true;
+  const CivilDate date = civilFromDayNumber(dayNumber);
+  return date.month != 0 && date.year >= 1 && date.year <= 9999;
+}
+
 void writeDateText(double dayNumber, char out[8]) {
   CivilDate date = civilFromDayNumber(dayNumber);
   if (date.month == 0) {

@@ -25,7 +25,11 @@ double dayNumberFromText(std::string_view yyyymmdd);
 // The calendar date of a day number; a blank date (0, or a day number too far from our era
 // to be a date) gives all zeros. Fractions of a day are dropped.
 CivilDate civilFromDayNumber(double dayNumber);
-// "YYYYMMDD", or eight blanks for a blank date. Years beyond four digits keep their last four.
+// Whether the day number is a blank date or a day of the years 1 to 9999: the dates that
+// "YYYYMMDD" can hold and other xBase readers accept. Any other date has no stored form.
+bool dateFitsText(double dayNumber);
+// "YYYYMMDD", or eight blanks for a blank date. For display only when the date may not fit:
+// years beyond four digits keep their last four, and the sign of a year before 0 is lost.
 std::string dateText(double dayNumber);
 void writeDateText(double dayNumber, char out[8]);
 // 1 Sunday .. 7 Saturday, 0 for a blank date.

@@ -62,7 +62,10 @@ int fnCmonth(FunctionCall& c) {
   return 0;
 }
 
+// CDATE and DTOC of a date that "YYYYMMDD" cannot hold (a blank date with days added, a
+// year past 9999) would give another date's text: error 8 instead.
 int fnCdate(FunctionCall& c) {
+  if (!dateFitsText(c.args[0].value())) return kEvalOverflow;
   writeDateText(c.args[0].value(), c.result.buffer);
   c.result.setBuilt(8);
   return 0;
@@ -70,6 +73,7 @@ int fnCdate(FunctionCall& c) {
 
 // MM/DD/YYYY with the configured separator; blanks in place of the digits for a blank date.
 int fnDtoc(FunctionCall& c) {
+  if (!dateFitsText(c.args[0].value())) return kEvalOverflow;
   char stored[8];
   writeDateText(c.args[0].value(), stored);
   char* out = c.result.buffer;

@@ -11,10 +11,13 @@ std::string fittedText(std::string_view text, int width) {
   return s;
 }
 
-std::string fieldTextOf(const EvalResult& value, char fieldType, int width, int decimals) {
+std::optional<std::string> fieldTextOf(const EvalResult& value, char fieldType, int width,
+                                       int decimals) {
   switch (fieldType) {
     case 'N': return numberPicture(value.number, decimals, width).text;
-    case 'D': return fittedText(dateText(value.number), width);
+    case 'D':
+      if (!dateFitsText(value.number)) return std::nullopt;
+      return fittedText(dateText(value.number), width);
     case 'L': return fittedText(value.number != 0 ? "T" : "F", width);
     default: {
       const std::string_view text = value.text;

@@ -49,7 +49,7 @@ Configuration configurationOf(const HandoverBlock& block) {
 
 void putConfiguration(std::string& record, const Configuration& config) {
   setTextField(record, kCfgDataDrive, 2, config.dataDrive);
-  setTextField(record, kCfgDataPath, 64, config.dataPath);
+  setTextField(record, kCfgDataPath, kMaxDataPath, config.dataPath);
   setTextField(record, kCfgDatabaseName, 8, config.databaseName);
   setWordField(record, kCfgHelpLine, config.helpLine);
   record[kCfgPrinterLetter] = config.printerLetter;
@@ -59,7 +59,7 @@ void putConfiguration(std::string& record, const Configuration& config) {
 Configuration readConfigurationRecord(const std::string& record) {
   Configuration config;
   config.dataDrive = textField(record, kCfgDataDrive, 2);
-  config.dataPath = textField(record, kCfgDataPath, 64);
+  config.dataPath = textField(record, kCfgDataPath, kMaxDataPath);
   config.databaseName = textField(record, kCfgDatabaseName, 8);
   config.helpLine = wordField(record, kCfgHelpLine);
   config.printerLetter = record[kCfgPrinterLetter];

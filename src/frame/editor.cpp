@@ -1,6 +1,7 @@
 #include "frame/editor.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "frame/error_trap.h"
@@ -352,8 +353,8 @@ EditResult editText(Module& m, const EditRequest& request) {
   return runEditor(m, request, request.position == 0).result;
 }
 
-FieldEdit editField(Module& m, std::string_view text, int maxLength, int position) {
-  ColourPair before = m.kit.colour;
+FieldEdit editField(Module& m, std::string_view text, int maxLength, int position,
+                    EntryStart start) {
   const ColourPair& normal = m.block.palette.normal;
   EditRequest request;
   request.display = {m.block.snowCheck, m.block.videoSegment, m.block.videoStatusPort};
@@ -365,7 +366,12 @@ FieldEdit editField(Module& m, std::string_view text, int maxLength, int positio
   request.window = maxLength;
   request.initialText = std::string(text);
   request.position = position;
-  bool armReplace = position == 0;
+  return editFieldWith(m, std::move(request), start);
+}
+
+FieldEdit editFieldWith(Module& m, EditRequest request, EntryStart start) {
+  ColourPair before = m.kit.colour;
+  bool armReplace = request.position == 0 && start == EntryStart::fresh;
   for (;;) {
     const EditEnd end = runEditor(m, request, armReplace);
     const EditResult& result = end.result;

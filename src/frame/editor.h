@@ -61,11 +61,20 @@ struct FieldEdit {
   int position = 0;  // the cursor's position in the text when the edit ended
 };
 
+// How an entry starts: afresh, where the first key typed at position 0 replaces the text; or
+// going on with the text and cursor of an edit that a key, an error message or a picker
+// interrupted, where typing edits the text wherever the cursor is.
+enum class EntryStart : uint8_t { fresh, continuing };
+
 // Edits text (at most maxLength characters) at the kit's current row and column in the
-// normal pair: no template, not scrolling, the cursor at position (0: the first key typed
-// replaces the text). Left and Right at the edges of the field continue the edit; the abort
-// key leaves for the main menu. The colour pair in use before the call is restored.
-FieldEdit editField(Module& m, std::string_view text, int maxLength, int position = 0);
+// normal pair: no template, not scrolling, the cursor at position (0 on a fresh entry: the
+// first key typed replaces the text). Left and Right at the edges of the field continue the
+// edit; the abort key leaves for the main menu. The colour pair in use before the call is
+// restored.
+FieldEdit editField(Module& m, std::string_view text, int maxLength, int position = 0,
+                    EntryStart start = EntryStart::fresh);
+// editField over a whole request: a template, a window that scrolls, colours of its own.
+FieldEdit editFieldWith(Module& m, EditRequest request, EntryStart start = EntryStart::fresh);
 // editField until the exit key is Enter, Esc or F10; any other exit key beeps and starts the
 // edit again from text.
 FieldEdit editUntilDone(Module& m, std::string_view text, int maxLength);

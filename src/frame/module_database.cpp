@@ -3,17 +3,17 @@
 #include "base/failure.h"
 #include "expr/record_key.h"
 #include "expr/tables.h"
+#include "platform/dos_error.h"
 #include "platform/drives.h"
 
 namespace q7 {
 
-std::string indexHostPath(const Module& m, int index) {
-  const std::string dosPath =
-      m.block.dataDrive + m.block.dataPath + m.block.indexNames[index] + ".NDX";
-  const HostPath host = resolvePath(m.drives, dosPath);
-  // An unresolvable name is passed on as it is: the record manager then reports the file
-  // as not found, by that name.
-  return host.error == 0 ? host.path.string() : dosPath;
+HostPath indexHostPath(const Module& m, int index) {
+  const std::string& name = m.block.indexNames[index];
+  // The name comes from the reference file: only a plain DOS name names a file beside the
+  // database.
+  if (!isDosBaseName(name)) return HostPath{{}, dos::kPathAccessError};
+  return resolvePath(m.drives, m.block.dataDrive + m.block.dataPath + name + ".NDX");
 }
 
 engine::KeyBuilder keyBuilderOf(const Module& m, int index) {
@@ -25,7 +25,9 @@ engine::KeyBuilder keyBuilderOf(const Module& m, int index) {
 void openBlockIndex(Module& m, int index) {
   engine::RecordManager& rm = *m.recordManager;
   const int slot = index - 1;
-  const std::string path = indexHostPath(m, index);
+  const HostPath host = indexHostPath(m, index);
+  if (host.error != 0) raiseFailure(host.error);
+  const std::string path = host.path.string();
   withRetry(m, [&] { return rm.openIndex(slot, path); });
   withRetry(m, [&] { return rm.attachKeyBuffer(slot, m.block.keyBuffers[index]); });
   rm.setCaseSensitivity(slot, (m.block.indexFlags[index] & 4) != 0 ? 1 : 0);

@@ -10,6 +10,7 @@
 
 #include "engine/record_manager.h"
 #include "frame/module.h"
+#include "platform/drives.h"
 
 namespace q7 {
 
@@ -18,8 +19,10 @@ namespace q7 {
 template <typename Operation>
 int withRetry(Module& m, Operation operation);
 
-// The host path of an index of the index list (dataDrive + dataPath + name + ".NDX").
-std::string indexHostPath(const Module& m, int index);
+// The host path of an index of the index list (dataDrive + dataPath + name + ".NDX"), or the
+// DOS error that refuses it: a name that is no DOS file name (75), a path that the drive map
+// refuses (a link leading off the drive: 75).
+HostPath indexHostPath(const Module& m, int index);
 
 // Opens index 1..indexCount of the block into slot index - 1 with its key buffer, case
 // sensitivity and key builder.

@@ -118,6 +118,8 @@ void ProgramSwitch::operator()(const std::string& program) {
     const bool terminal = !options.headless || sessionEndsThere;
     if (terminal) console->shutdown();
     std::fflush(nullptr);
+    // Asked to end on the way: the session ends here, as it would in the program started.
+    if (int sig = terminationSignal()) throw TerminationRequested{sig};
     const std::string flag = "--handover";
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(flag.c_str()),
                     const_cast<char*>(handoverPath.c_str()), nullptr};

@@ -136,7 +136,7 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
     m.recordManager->closeIndex(k - 1);
     deleteFile(m.drives, file);
   });
-  const int created = records::createIndex(m, indexHostPath(m, k), accepted.settings.equation,
+  const int created = records::createIndex(m, indexFilePath(m, k), accepted.settings.equation,
                                            accepted.trial.length, accepted.trial.type);
   if (created != engine::kStatusOk) {
     clearIndexSlot(b, k);

@@ -1,5 +1,6 @@
 #include "indexes/index_list.h"
 
+#include "base/failure.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
 #include "frame/module_database.h"
@@ -16,6 +17,12 @@ constexpr std::size_t kLabelLength = 20;
 }  // namespace
 
 std::string indexExpression(Module& m, int index) { return describeIndex(m, index).expression; }
+
+std::string indexFilePath(const Module& m, int index) {
+  const HostPath host = indexHostPath(m, index);
+  if (host.error != 0) raiseFailure(host.error);
+  return host.path.string();
+}
 
 bool isListed(const HandoverBlock& b, std::string_view name) {
   const std::string wanted = upperCase(name);

@@ -13,6 +13,9 @@ namespace q7 {
 
 // The key expression text of listed index 1..5 as its file holds it (index description).
 std::string indexExpression(Module& m, int index);
+// The host path of index k's file (dataDrive + dataPath + name + ".NDX"); a path the drive
+// map refuses goes to the module's error trap.
+std::string indexFilePath(const Module& m, int index);
 // Whether name (any case) is one of the list's names.
 bool isListed(const HandoverBlock& b, std::string_view name);
 

@@ -129,7 +129,7 @@ void rebuildIndexes(IndexState& state) {
   for (int k = first; k <= last; ++k) {
     const auto at = static_cast<std::size_t>(k);
     deleteIndexFile(m, k);
-    records::createIndex(m, indexHostPath(m, k), expressions[at], b.indexKeyLengths[at], b.indexKeyTypes[at]);
+    records::createIndex(m, indexFilePath(m, k), expressions[at], b.indexKeyLengths[at], b.indexKeyTypes[at]);
     openListedIndex(m, k);
   }
   useNormal(m);

@@ -84,7 +84,7 @@ bool addToList(IndexState& state, const std::string& name) {
   clearIndexSlot(b, k);
   b.indexNames[static_cast<std::size_t>(k)] = name;
   const PendingIndex pending(m, k);
-  const int opened = records::openIndex(m, slot, indexHostPath(m, k));
+  const int opened = records::openIndex(m, slot, indexFilePath(m, k));
   if (opened != engine::kStatusOk && opened != engine::kStatusNote) {
     clearIndexSlot(b, k);
     return false;

@@ -8,6 +8,7 @@
 #include "frame/module_database.h"
 #include "frame/startup.h"
 #include "output/printer_driver_file.h"
+#include "platform/drives.h"
 #include "platform/files.h"
 
 namespace q7::mainmenu {
@@ -94,7 +95,15 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
     const int k = b.indexCount + 1;
     const int slot = k - 1;
     b.indexNames[k] = listed.indexNames[i];
-    const int opened = rm.openIndex(slot, indexHostPath(m, k));
+    const HostPath host = indexHostPath(m, k);
+    if (host.error != 0) {
+      warnings.push_back("Index " + listed.indexNames[i] + " left out: " +
+                         (isDosBaseName(listed.indexNames[i]) ? "its file leads off the drive"
+                                                              : "not a DOS file name"));
+      b.indexNames[k].clear();
+      continue;
+    }
+    const int opened = rm.openIndex(slot, host.path.string());
     if (opened != engine::kStatusOk && opened != engine::kStatusNote) {
       warnings.push_back("Index " + listed.indexNames[i] + " left out: " + rm.errorMessage());
       b.indexNames[k].clear();

@@ -1,5 +1,6 @@
 #include "mainmenu/drive_setup.h"
 
+#include "base/handover.h"
 #include "platform/user_config.h"
 
 namespace q7::mainmenu {
@@ -80,6 +81,11 @@ bool locateDatabase(const fs::path& databaseDir, DriveMap& drives, DataLocation&
   for (char d : std::string("CDEFGHIJKLMNOPQRSTUVWXYZAB")) {
     if (!drives.mapped(d)) continue;
     if (auto path = pathBelow(drives.roots[indexOf(d)], dir)) {
+      if (path->size() > kMaxDataPath) {
+        error = "the database's directory " + std::string(1, d) + ":" + *path + " is longer than " +
+                std::to_string(kMaxDataPath) + " characters: map a drive nearer to it (--drive X=DIR)";
+        return false;
+      }
       location.dataDrive = std::string(1, d) + ":";
       location.dataPath = *path;
       return true;

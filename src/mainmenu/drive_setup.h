@@ -24,7 +24,9 @@ struct DataLocation {
 bool setUpDrives(const CommandLine& line, DriveMap& drives, char& programDrive,
                       std::vector<std::string>& warnings, std::string& error);
 
-// Where the database directory is on the drives (mapping C: to it when C: is free).
+// Where the database directory is on the drives (mapping C: to it when C: is free). A
+// directory whose DOS path there is longer than Q7.CFG can keep is refused: the next start
+// would open another database.
 bool locateDatabase(const std::filesystem::path& databaseDir, DriveMap& drives,
                     DataLocation& location, std::string& error);
 

@@ -1,10 +1,6 @@
 #include "mainmenu/main_menu.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -19,6 +15,7 @@
 #include "mainmenu/defaults.h"
 #include "mainmenu/drive_setup.h"
 #include "mainmenu/menu.h"
+#include "mainmenu/session_dir.h"
 #include "platform/drives.h"
 #include "platform/host_file.h"
 
@@ -31,20 +28,6 @@ namespace fs = std::filesystem;
 int refuse(const std::string& message) {
   std::fprintf(stderr, "q7: %s\n", message.c_str());
   return kExitBadStart;
-}
-
-// A directory of its own for the session's hand-over file, readable by the user only.
-bool makeHandoverPath(std::string& path, std::string& error) {
-  std::error_code ec;
-  fs::path base = fs::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string pattern = (base / "q7-session-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    error = "cannot make a session directory in " + base.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  path = (fs::path(pattern) / "block").string();
-  return true;
 }
 
 // The database file: the one given, else the one Q7.CFG names.
@@ -162,6 +145,7 @@ std::unique_ptr<Console> openSessionConsole(Module& m, std::string& error) {
 
 // A new session: the database opened, the block filled, the menu or the module started.
 int startSession(const CommandLine& line) {
+  removeAbandonedSessions();
   Module m;
   m.programName = "Q7MAIN";
   setMainMenuDefaults(m.block);
@@ -203,7 +187,7 @@ int startSession(const CommandLine& line) {
   saveSessionDrives(m.drives, session);
 
   std::string handover;
-  if (!makeHandoverPath(handover, error)) return refuse(error);
+  if (!makeSessionDirectory(handover, error)) return refuse(error);
   // Warnings go out before the terminal is taken; the first is shown on the menu as well.
   for (const std::string& warning : warnings) std::fprintf(stderr, "q7: %s\n", warning.c_str());
   std::unique_ptr<Console> console = openSessionConsole(m, error);

@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 
-namespace q7::mainmenu {
+namespace q7 {
 
 namespace {
 
@@ -64,4 +64,4 @@ void readPrinterDriverFile(const DriveMap& drives, std::string_view dosPath,
   closeFile(reader.file);
 }
 
-}  // namespace q7::mainmenu
+}  // namespace q7

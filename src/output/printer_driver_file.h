@@ -14,9 +14,9 @@
 #include "base/handover.h"
 #include "platform/drives.h"
 
-namespace q7::mainmenu {
+namespace q7 {
 
 void readPrinterDriverFile(const DriveMap& drives, std::string_view dosPath,
                            PrinterDriver& driver);
 
-}  // namespace q7::mainmenu
+}  // namespace q7

@@ -98,7 +98,7 @@ void showNoDriversNotice(Module& m) {
 void readPrinterDriver(Module& m) {
   const char letter = m.block.printerLetter;
   if (letter < 'A' || letter > 'Z') return;
-  mainmenu::readPrinterDriverFile(m.drives, m.block.dataDrive + m.block.dataPath + "Q7.PT" + letter,
+  readPrinterDriverFile(m.drives, m.block.dataDrive + m.block.dataPath + "Q7.PT" + letter,
                                   m.block.printer);
 }
 

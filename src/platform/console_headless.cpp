@@ -6,6 +6,9 @@
 // used (ConsoleOptions::scriptOffset) and skips them. Standard input is read one byte at a
 // time, never ahead, so the next program of the session finds the rest of it in the stream;
 // there the keys used before are already gone and nothing is skipped.
+//
+// SIGTERM and SIGHUP end a headless run as they end a terminal one (console_signals.h): the
+// program writes back what it holds, writes its last dump and ends by the signal.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <string_view>
 
 #include "platform/console_back_ends.h"
+#include "platform/console_signals.h"
 #include "platform/host_file.h"
 
 namespace q7 {
@@ -45,7 +49,8 @@ bool writeAllBytes(int fd, std::string_view data) {
 // Reads script tokens from standard input without reading past the token.
 class StdinScript {
  public:
-  // The next key, or nullopt at the end of the input or after a malformed token.
+  // The next key, or nullopt at the end of the input, after a malformed token, or when a
+  // stop signal interrupted the wait (then ended() is false).
   std::optional<Key> next() {
     while (pending_.empty()) {
       if (ended_ || !readToken()) return std::nullopt;
@@ -54,6 +59,7 @@ class StdinScript {
     pending_.pop_front();
     return key;
   }
+  bool ended() const { return ended_; }
 
  private:
   bool readByte(char& c) {
@@ -65,7 +71,10 @@ class StdinScript {
     for (;;) {
       ssize_t n = ::read(STDIN_FILENO, &c, 1);
       if (n == 1) return true;
-      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EINTR) {
+        if (terminationSignal()) return false;
+        continue;
+      }
       ended_ = true;
       return false;
     }
@@ -94,6 +103,7 @@ class StdinScript {
         token += d;
       }
     }
+    if (terminationSignal()) return false;  // a token cut short by the stop signal
     std::size_t pos = 0;
     std::vector<Key> keys;
     std::string error;
@@ -134,6 +144,7 @@ class HeadlessBackEnd final : public ConsoleBackEnd {
     if (!wait) return {};
     if (fromStdin_) {
       auto key = stdin_.next();
+      if (!key && !stdin_.ended() && terminationSignal()) return {};  // the console acts on it
       if (!key) throw KeyScriptExhausted{};
       ++used_;
       return *key;
@@ -206,6 +217,7 @@ std::unique_ptr<ConsoleBackEnd> openHeadlessBackEnd(const ConsoleOptions& option
       return nullptr;
     }
   }
+  watchStopSignals();
   return std::make_unique<HeadlessBackEnd>(std::move(script), fromStdin, options.scriptOffset,
                                            screensFd);
 }

@@ -3,12 +3,8 @@
 // keys decoded from the terminal in raw mode (Ctrl+C is the abort key, not a signal).
 //
 // The terminal is restored on every way out: shutdown (also from the console's destructor
-// when an exception unwinds), exit() through an atexit hook, and signals. SIGTERM and SIGHUP
-// ask the session to end: the handler only notes the signal (the key routines then throw
-// TerminationRequested, so the program writes back its open files and ends by the signal)
-// and sets an alarm; a second such signal, the alarm, SIGQUIT, SIGINT and SIGABRT write the
-// prepared restore sequence, put the saved terminal modes back (both async-signal-safe) and
-// raise the signal again.
+// when an exception unwinds), exit() through an atexit hook, and signals (console_signals.h:
+// SIGTERM and SIGHUP let the program end cleanly, fatal signals restore and end at once).
 
 #include <langinfo.h>
 #include <locale.h>
@@ -26,6 +22,7 @@
 #include <string>
 
 #include "platform/console_back_ends.h"
+#include "platform/console_signals.h"
 #include "platform/terminal_keys.h"
 
 // Last, because the terminal description header defines a macro for every capability name.
@@ -37,48 +34,11 @@ namespace q7 {
 namespace {
 
 constexpr int kEscapeWaitMs = 25;
-constexpr std::array kRestoreSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGABRT, SIGALRM};
-// How long a program has to end cleanly after SIGTERM or SIGHUP.
-constexpr unsigned kStopGraceSeconds = 5;
 
-// What the signal handler needs, prepared while the terminal is opened. A process has one
-// terminal, so this is the one place that state is global.
-struct RestoreState {
-  volatile sig_atomic_t active = 0;
-  termios savedModes{};
-  std::array<char, 256> sequence{};
-  std::size_t sequenceLength = 0;
-  std::array<struct sigaction, kRestoreSignals.size()> oldActions{};
-  volatile sig_atomic_t stopSignal = 0;  // SIGTERM or SIGHUP received, not yet acted on
-};
-RestoreState gRestore;
-
-void restoreFromSignal(int sig) {
-  if (sig == SIGALRM && gRestore.stopSignal) sig = gRestore.stopSignal;
-  if ((sig == SIGTERM || sig == SIGHUP) && !gRestore.stopSignal && gRestore.active) {
-    gRestore.stopSignal = sig;
-    ::alarm(kStopGraceSeconds);
-    return;
-  }
-  if (gRestore.active) {
-    gRestore.active = 0;
-    [[maybe_unused]] auto n = ::write(STDOUT_FILENO, gRestore.sequence.data(), gRestore.sequenceLength);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &gRestore.savedModes);
-  }
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
+// The terminal is in curses mode: exit() puts it back through an atexit hook.
+bool gCursesActive = false;
 
 }  // namespace
-
-int terminationSignal() { return gRestore.stopSignal; }
-
-[[noreturn]] void endByTerminationSignal(int sig) {
-  ::alarm(0);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-  std::_Exit(128 + sig);
-}
 
 namespace {
 
@@ -119,7 +79,7 @@ class TerminalBackEnd final : public ConsoleBackEnd {
       return false;
     }
     useUtf8Locale();
-    ::tcgetattr(STDIN_FILENO, &gRestore.savedModes);
+    ::tcgetattr(STDIN_FILENO, &savedModes_);
     set_escdelay(kEscapeWaitMs);
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
@@ -175,6 +135,13 @@ class TerminalBackEnd final : public ConsoleBackEnd {
       if (!pending_.empty()) {
         Key key = pending_.front();
         pending_.pop_front();
+        if (key == keys::kResize) {
+          shownValid_ = false;
+          clearok(curscr, TRUE);
+          return key;
+        }
+        // Keys typed while the screen cannot be shown are dropped: the user cannot see them.
+        if (tooSmall()) continue;
         return key;
       }
       timeout(wait ? -1 : 0);
@@ -182,21 +149,15 @@ class TerminalBackEnd final : public ConsoleBackEnd {
       int kind = get_wch(&ch);
       if (kind == ERR) {
         // A stop signal interrupts the wait (no SA_RESTART), and the console acts on it.
-        if (!wait || gRestore.stopSignal) return {};
+        if (!wait || terminationSignal()) return {};
         continue;
       }
-      Key key = kind == KEY_CODE_YES ? fromCode(static_cast<int>(ch)) : fromCharacter(ch);
-      if (key == keys::kResize) {
-        shownValid_ = false;
-        clearok(curscr, TRUE);
-        return key;
-      }
-      // Keys typed while the screen cannot be shown are dropped: the user cannot see them.
-      if (key.empty() || tooSmall()) {
-        if (!wait) return {};
-        continue;
-      }
-      return key;
+      const std::vector<Key> decoded = decodeTerminalInput(
+          TerminalInput{kind == KEY_CODE_YES, static_cast<char32_t>(ch)},
+          [] { return waitingInput(); }, [this](int code) { return fromCode(code); });
+      pending_.insert(pending_.end(), decoded.begin(), decoded.end());
+      // Input that gave no key (an unknown sequence, a mouse report) leaves nothing waiting.
+      if (pending_.empty() && !wait) return {};
     }
   }
 
@@ -292,7 +253,7 @@ class TerminalBackEnd final : public ConsoleBackEnd {
     }
   }
 
-  // The sequence that puts the terminal back as the shell had it, for the signal handler.
+  // The sequence that puts the terminal back as the shell had it, for the signal handlers.
   void prepareRestore() {
     std::string sequence;
     appendCapability(sequence, "sgr0");
@@ -300,20 +261,15 @@ class TerminalBackEnd final : public ConsoleBackEnd {
     appendCapability(sequence, "rmkx");
     appendCapability(sequence, "rmcup");
     appendCapability(sequence, "Se");
-    gRestore.sequenceLength = std::min(sequence.size(), gRestore.sequence.size());
-    std::memcpy(gRestore.sequence.data(), sequence.data(), gRestore.sequenceLength);
-    struct sigaction action {};
-    action.sa_handler = restoreFromSignal;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kRestoreSignals.size(); ++i)
-      ::sigaction(kRestoreSignals[i], &action, &gRestore.oldActions[i]);
-    gRestore.active = 1;
+    armTerminalRestore(savedModes_, sequence);
+    gCursesActive = true;
     static bool hooked = false;
     if (!hooked) {
       hooked = true;
       std::atexit([] {
-        if (gRestore.active && !isendwin()) {
-          gRestore.active = 0;
+        if (gCursesActive && !isendwin()) {
+          gCursesActive = false;
+          disarmTerminalRestore();
           endwin();
         }
       });
@@ -329,9 +285,8 @@ class TerminalBackEnd final : public ConsoleBackEnd {
     }
     curs_set(1);
     endwin();
-    gRestore.active = 0;
-    for (std::size_t i = 0; i < kRestoreSignals.size(); ++i)
-      ::sigaction(kRestoreSignals[i], &gRestore.oldActions[i], nullptr);
+    gCursesActive = false;
+    disarmTerminalRestore();
     delscreen(screen_);
     screen_ = nullptr;
   }
@@ -342,37 +297,17 @@ class TerminalBackEnd final : public ConsoleBackEnd {
     return keyFromCursesCode(code);
   }
 
-  // A character; ESC starts a sequence that ncurses did not know, or is Esc alone.
-  Key fromCharacter(wint_t ch) {
-    if (ch != 27) return keyFromTypedCharacter(static_cast<char32_t>(ch));
-    std::string sequence;
+  // The input already waiting after an ESC, without waiting for more.
+  static std::optional<TerminalInput> waitingInput() {
     timeout(0);
-    for (;;) {
-      wint_t next = 0;
-      int kind = get_wch(&next);
-      if (kind == ERR) break;
-      if (kind == KEY_CODE_YES) {
-        // ESC before a decoded key: Alt with that key (the meta-sends-escape style).
-        Key key = fromCode(static_cast<int>(next));
-        if (sequence.empty() && key == keys::kF10) return keys::kAltF10;
-        if (!key.empty()) pending_.push_back(key);
-        break;
-      }
-      if (sequence.empty() && next != '[' && next != 'O') {
-        if (next == 'e' || next == 'E') return keys::kAltE;
-        if (Key key = fromCharacter(next); !key.empty()) pending_.push_back(key);
-        return keys::kEsc;
-      }
-      if (next >= 128) break;
-      sequence += static_cast<char>(next);
-      if (escapeSequenceComplete(sequence) || sequence.size() > 16) break;
-    }
-    if (sequence.empty()) return pending_.empty() ? keys::kEsc : (pending_.push_front(keys::kEsc), Key{});
-    // An unknown sequence is dropped rather than typed as characters.
-    return keyFromEscapeSequence(sequence);
+    wint_t ch = 0;
+    const int kind = get_wch(&ch);
+    if (kind == ERR) return std::nullopt;
+    return TerminalInput{kind == KEY_CODE_YES, static_cast<char32_t>(ch)};
   }
 
   SCREEN* screen_ = nullptr;
+  termios savedModes_{};
   bool colours_ = false;
   bool sixteen_ = false;
   bool shownValid_ = false;

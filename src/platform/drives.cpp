@@ -1,7 +1,10 @@
 #include "platform/drives.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,6 +168,34 @@ HostPath walk(const DriveMap& drives, const DosPath& dos, bool lastMustBeDirecto
   return result;
 }
 
+// Opens path (relative, without links) beneath the directory rootFd, following no link on
+// the way: a link put in place since the path was resolved refuses the open (ELOOP), and
+// no step can leave the directory (EXDEV). Kernels without openat2 get a walk that opens
+// each directory and then the file without following links. Returns fd or -1 with errno.
+int openBeneath(int rootFd, const fs::path& path, int flags, unsigned mode) {
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags);
+  how.mode = (flags & O_CREAT) ? mode : 0;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+  const long fd = ::syscall(SYS_openat2, rootFd, path.c_str(), &how, sizeof how);
+  if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+  const std::vector<fs::path> parts(path.begin(), path.end());
+  int dir = ::dup(rootFd);
+  for (std::size_t i = 0; dir >= 0 && i + 1 < parts.size(); ++i) {
+    const int next = parts[i] == ".." ? -1 : ::openat(dir, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = parts[i] == ".." ? EXDEV : errno;
+    ::close(dir);
+    dir = next;
+    errno = err;
+  }
+  if (dir < 0) return -1;
+  const int file = ::openat(dir, parts.empty() ? "." : parts.back().c_str(), flags | O_NOFOLLOW, mode);
+  const int err = errno;
+  ::close(dir);
+  errno = err;
+  return file;
+}
+
 std::string joinDos(const std::vector<std::string>& components) {
   std::string path = "\\";
   for (std::size_t i = 0; i < components.size(); ++i) {
@@ -231,6 +262,57 @@ bool DriveMap::mapDrive(char drive, const fs::path& hostDir, std::string& error)
 
 HostPath resolvePath(const DriveMap& drives, std::string_view dosPath) {
   return walk(drives, splitDosPath(drives, dosPath), false);
+}
+
+int openOnDrive(const DriveMap& drives, std::string_view dosPath, int flags, unsigned mode,
+                int& fd) {
+  fd = -1;
+  const DosPath dos = splitDosPath(drives, dosPath);
+  const HostPath host = walk(drives, dos, false);
+  if (host.error) return host.error;
+  // The path with its links followed, as it is now: opened below without following any, so
+  // whatever changes in between cannot lead elsewhere.
+  const fs::path& root = drives.roots[dos.drive];
+  std::error_code ec;
+  const fs::path target = fs::weakly_canonical(host.path, ec);
+  if (ec || !within(target, root)) return dos::kPathAccessError;
+  fs::path relative = target.lexically_relative(root);
+  if (relative.empty()) relative = ".";
+  const int rootFd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (rootFd < 0) return dos::kDiskNotReady;
+  // openat2 takes with O_PATH only the flags that fit it.
+  fd = openBeneath(rootFd, relative, flags | O_CLOEXEC | ((flags & O_PATH) ? 0 : O_NOCTTY), mode);
+  const int err = errno;
+  ::close(rootFd);
+  if (fd >= 0) return dos::kOk;
+  if (err == EXDEV || err == ELOOP || err == ENOTDIR) return dos::kPathAccessError;
+  if ((flags & O_ACCMODE) == O_RDONLY) return dos::fromErrno(err);
+  if (err == ENOENT) return dos::kPathNotFound;  // a directory of the path went away
+  return dos::fromWriteErrno(err);
+}
+
+int openParentOnDrive(const DriveMap& drives, std::string_view dosPath, int& dirFd,
+                      std::string& name) {
+  dirFd = -1;
+  const DosPath dos = splitDosPath(drives, dosPath);
+  const HostPath host = walk(drives, dos, false);
+  if (host.error) return host.error;
+  if (dos.components.empty()) return dos::kPathAccessError;  // the drive's root itself
+  std::vector<std::string> parent = dos.components;
+  parent.pop_back();
+  name = host.path.filename().string();
+  const std::string parentPath = std::string(1, static_cast<char>('A' + dos.drive)) + ":" + joinDos(parent);
+  return openOnDrive(drives, parentPath, O_PATH | O_DIRECTORY, 0, dirFd);
+}
+
+bool isDosBaseName(std::string_view name) {
+  if (name.empty() || name.size() > 8) return false;
+  for (char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code <= 32 || code >= 127 || std::string_view("\"*+,./:;<=>?[\\]|").find(c) != std::string_view::npos)
+      return false;
+  }
+  return true;
 }
 
 int changeDirectory(DriveMap& drives, std::string_view dosPath) {

@@ -38,6 +38,24 @@ struct HostPath {
 // exist (a new file gets its name in capitals).
 HostPath resolvePath(const DriveMap& drives, std::string_view dosPath);
 
+// Opens the file of a DOS path, resolved as resolvePath does, in one step with the check that
+// it lies on its drive: the open itself is bounded by the drive's directory, so that no link,
+// not even one put in place after the path was resolved, leads outside (open flags as for
+// open(2); O_NOCTTY and O_CLOEXEC are added). Returns a DOS error number, 0 with fd set on
+// success; a path that would leave the drive is 75.
+int openOnDrive(const DriveMap& drives, std::string_view dosPath, int flags, unsigned mode,
+                int& fd);
+
+// Opens the directory that holds the last component of a DOS path as openOnDrive does
+// (O_PATH), and gives that component's host name, for work on the entry itself (deleting it)
+// by directory handle. Returns a DOS error number; the caller closes dirFd.
+int openParentOnDrive(const DriveMap& drives, std::string_view dosPath, int& dirFd,
+                      std::string& name);
+
+// Whether a name is a DOS file name without extension: 1 to 8 printable ASCII characters,
+// none of them a blank or a character that separates or matches parts of a DOS path.
+bool isDosBaseName(std::string_view name);
+
 // Changes the current directory of the drive named in the path (or the current drive).
 // Returns a DOS error number (0 on success).
 int changeDirectory(DriveMap& drives, std::string_view dosPath);

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,22 +28,28 @@ host::Access accessFor(OpenMode mode) {
 int readError(int err) { return dos::fromErrno(err); }
 int writeError(int err) { return dos::fromWriteErrno(err); }
 
-}  // namespace
-
-int openHostFile(const std::string& hostPath, OpenMode mode, DosFile& file) {
-  int err = host::open(hostPath, accessFor(mode), file.host);
+// The DOS error of a failed open: reading reports it as it is; writing reports a missing
+// directory as a path not found and the rest as write errors.
+int openError(int err, OpenMode mode) {
   if (err == 0 || mode == OpenMode::read) return readError(err);
   if (err == ENOENT) return dos::kPathNotFound;  // the directory is missing
   return writeError(err);
 }
 
+}  // namespace
+
+int openHostFile(const std::string& hostPath, OpenMode mode, DosFile& file) {
+  return openError(host::open(hostPath, accessFor(mode), file.host), mode);
+}
+
+// Resolved and opened in one step, so that the file opened is the one on the drive.
 int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, DosFile& file) {
-  HostPath host = resolvePath(drives, dosPath);
-  if (host.error) {
-    closeFile(file);
-    return host.error;
-  }
-  return openHostFile(host.path.string(), mode, file);
+  closeFile(file);
+  const host::Access access = accessFor(mode);
+  if (int fault = host::createFault(access)) return openError(fault, mode);
+  int fd = -1;
+  if (int error = openOnDrive(drives, dosPath, host::openFlagsOf(access), 0666, fd)) return error;
+  return openError(host::takeOpened(fd, resolvePath(drives, dosPath).path.string(), access, file.host), mode);
 }
 
 int readBytes(DosFile& file, void* data, std::size_t size, std::size_t& got) {
@@ -66,20 +73,36 @@ int resumeWrites(DosFile& file) { return writeError(host::resume(file.host)); }
 
 int closeFile(DosFile& file) { return writeError(host::close(file.host)); }
 
+int replaceWholeFile(const DriveMap& drives, std::string_view dosPath, std::string_view bytes) {
+  const HostPath target = resolvePath(drives, dosPath);
+  if (target.error) return target.error;
+  return writeError(host::replaceFile(target.path.string(), bytes));
+}
+
 int deleteFile(const DriveMap& drives, std::string_view dosPath) {
-  HostPath host = resolvePath(drives, dosPath);
-  if (host.error) return host.error;
+  int dir = -1;
+  std::string name;
+  if (int error = openParentOnDrive(drives, dosPath, dir, name)) return error;
   struct stat st {};
-  if (::lstat(host.path.c_str(), &st) != 0) return dos::fromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return dos::kPathAccessError;
-  if (::unlink(host.path.c_str()) != 0) return dos::fromWriteErrno(errno);
-  return dos::kOk;
+  int error = dos::kOk;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    error = dos::fromErrno(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = dos::kPathAccessError;
+  } else if (::unlinkat(dir, name.c_str(), 0) != 0) {
+    error = dos::fromWriteErrno(errno);
+  }
+  ::close(dir);
+  return error;
 }
 
 bool fileExists(const DriveMap& drives, std::string_view dosPath) {
-  HostPath host = resolvePath(drives, dosPath);
+  int fd = -1;
+  if (openOnDrive(drives, dosPath, O_PATH, 0, fd) != dos::kOk) return false;
   struct stat st {};
-  return host.error == 0 && ::stat(host.path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular;
 }
 
 int readRecord(DosFile& file, std::size_t recordSize, uint32_t n, std::string& data,

@@ -39,6 +39,9 @@ int flushFile(DosFile& file);  // to stable storage
 // Clears a failed write so that it can be repeated (host::resume).
 int resumeWrites(DosFile& file);
 int closeFile(DosFile& file);
+// Replaces the file at dosPath by bytes, whole: written beside it, synced and renamed over
+// it, so that a failure (a full disk) leaves the old file as it was.
+int replaceWholeFile(const DriveMap& drives, std::string_view dosPath, std::string_view bytes);
 int deleteFile(const DriveMap& drives, std::string_view dosPath);
 bool fileExists(const DriveMap& drives, std::string_view dosPath);
 

@@ -190,16 +190,16 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() { close(*this); }
 
-int open(const std::string& path, Access access, File& file, bool keepAcrossExec) {
+int openFlagsOf(Access access) { return openFlags(access) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC; }
+
+int createFault(Access access) {
+  if (!(openFlags(access) & O_CREAT)) return 0;
+  return injected(FaultOp::create).error;
+}
+
+int takeOpened(int fd, const std::string& path, Access access, File& file) {
   close(file);
   file.path = path;
-  const int flags = openFlags(access);
-  if (flags & O_CREAT)
-    if (Injected fault = injected(FaultOp::create); fault.error) return fault.error;
-  // Opened without blocking so that a FIFO cannot hang the program; only regular files pass.
-  int fd = ::open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK | (keepAcrossExec ? 0 : O_CLOEXEC),
-                  0666);
-  if (fd < 0) return errno;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -211,6 +211,17 @@ int open(const std::string& path, Access access, File& file, bool keepAcrossExec
   file.writable = access != Access::read;
   file.appending = access == Access::append;
   return 0;
+}
+
+int open(const std::string& path, Access access, File& file, bool keepAcrossExec) {
+  close(file);
+  file.path = path;
+  if (int fault = createFault(access)) return fault;
+  // Opened without blocking so that a FIFO cannot hang the program; only regular files pass.
+  const int flags = openFlagsOf(access) & ~(keepAcrossExec ? O_CLOEXEC : 0);
+  int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return errno;
+  return takeOpened(fd, path, access, file);
 }
 
 void adopt(int fd, const std::string& path, File& file) {

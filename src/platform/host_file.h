@@ -66,6 +66,12 @@ struct File {
 // Opens a regular file (a FIFO cannot hang it; a directory fails with EISDIR, any other
 // kind of file with EINVAL). Descriptors close on exec unless keepAcrossExec is set.
 int open(const std::string& path, Access access, File& file, bool keepAcrossExec = false);
+// For a caller that opens the descriptor itself (beneath a drive's directory, say): the
+// flags of an access (without blocking, closing on exec), the injected failure of a creating
+// open (0 for none), and the taking over of what was opened, which keeps only a regular file.
+int openFlagsOf(Access access);
+int createFault(Access access);
+int takeOpened(int fd, const std::string& path, Access access, File& file);
 // Takes over an inherited descriptor open for reading and writing.
 void adopt(int fd, const std::string& path, File& file);
 // Closes the descriptor (a close that fails, other than by interruption, is an error).

@@ -10,6 +10,9 @@ namespace q7 {
 
 namespace {
 
+// Ctrl+U, "clear the line" to terminal users: the DEL character that clears a field.
+constexpr char32_t kClearLine = 21;
+
 struct CodeKey {
   int code;
   Key key;
@@ -71,6 +74,10 @@ constexpr std::array kSequences = {
     SequenceKey{"[[C", keys::kF3},          SequenceKey{"[[D", keys::kF4},
     SequenceKey{"[[E", keys::kF5},          SequenceKey{"e", keys::kAltE},
     SequenceKey{"E", keys::kAltE},
+    // Ctrl+Backspace from terminals that tell it apart from Backspace (the CSI u and the
+    // modified-key forms): the DEL character that clears a field, as on the PC.
+    SequenceKey{"[127;5u", keys::kDelChar}, SequenceKey{"[8;5u", keys::kDelChar},
+    SequenceKey{"[27;5;127~", keys::kDelChar}, SequenceKey{"[27;5;8~", keys::kDelChar},
 };
 
 }  // namespace
@@ -109,12 +116,119 @@ bool escapeSequenceComplete(std::string_view s) {
 
 Key keyFromTypedCharacter(char32_t ch) {
   if (ch == 127 || ch == 8) return keys::kBackspace;
+  if (ch == kClearLine) return keys::kDelChar;
   if (ch == 10 || ch == 13) return keys::kEnter;
   if (ch == 0) return {};
   if (ch < 128) return Key::character(static_cast<uint8_t>(ch));
   auto mapped = unicodeToCp437(ch);
   if (mapped && *mapped >= 128) return Key::character(*mapped);
   return {};
+}
+
+namespace {
+
+constexpr char32_t kEscape = 27;
+constexpr std::size_t kMouseReportBytes = 3;  // button, column and row after ESC [ M
+
+// Drops the bytes of a mouse report.
+void skipMouseReport(const WaitingInput& waiting) {
+  for (std::size_t i = 0; i < kMouseReportBytes; ++i)
+    if (!waiting()) return;
+}
+
+// What ended the bytes of a sequence.
+enum class SequenceEnd : uint8_t { complete, dry, interrupted };
+
+// Gathers a sequence after its ESC and its first byte ('[' or 'O') until it is whole, the input
+// runs dry, or a unit that no sequence holds arrives (left in `next`). Bytes beyond the
+// longest sequence are read but not kept, and `overlong` is set.
+SequenceEnd gatherSequence(std::string& sequence, bool& overlong, const WaitingInput& waiting,
+                           std::optional<TerminalInput>& next) {
+  while (!escapeSequenceComplete(sequence)) {
+    next = waiting();
+    if (!next) return SequenceEnd::dry;
+    if (next->isCode || next->value < 0x20 || next->value > 0x7E) return SequenceEnd::interrupted;
+    const char byte = static_cast<char>(next->value);
+    next.reset();
+    if (sequence.size() < kLongestEscapeSequence) {
+      sequence += byte;
+    } else {
+      overlong = true;
+      // Only the final byte matters once the sequence is too long to be a key.
+      auto c = static_cast<unsigned char>(byte);
+      if (c >= 0x40 && c <= 0x7E) return SequenceEnd::complete;
+    }
+  }
+  return SequenceEnd::complete;
+}
+
+}  // namespace
+
+std::vector<Key> decodeTerminalInput(TerminalInput first, const WaitingInput& waiting,
+                                     const KeyOfCode& codeKey) {
+  std::vector<Key> out;
+  auto add = [&out](Key key) {
+    if (!key.empty()) out.push_back(key);
+  };
+  std::optional<TerminalInput> unit = first;
+  while (unit) {
+    const TerminalInput current = *unit;
+    unit.reset();
+    if (current.isCode) {
+      const Key key = codeKey(static_cast<int>(current.value));
+      if (key.empty() && current.value == KEY_MOUSE) skipMouseReport(waiting);
+      add(key);
+      break;
+    }
+    if (current.value != kEscape) {
+      add(keyFromTypedCharacter(current.value));
+      break;
+    }
+    const std::optional<TerminalInput> next = waiting();
+    if (!next) {
+      add(keys::kEsc);
+      break;
+    }
+    if (next->isCode) {
+      // ESC before a decoded key: Alt with that key (the meta-sends-escape style).
+      const Key key = codeKey(static_cast<int>(next->value));
+      if (key == keys::kF10) {
+        add(keys::kAltF10);
+        break;
+      }
+      add(keys::kEsc);
+      unit = next;  // decoded on the next round, a mouse report with its bytes
+      continue;
+    }
+    if (next->value == kEscape) {
+      add(keys::kEsc);  // the first ESC was Esc alone; the second starts again
+      unit = next;
+      continue;
+    }
+    if (next->value == 'e' || next->value == 'E') {
+      add(keys::kAltE);
+      break;
+    }
+    if (next->value != '[' && next->value != 'O') {
+      add(keys::kEsc);
+      unit = next;
+      continue;
+    }
+    std::string sequence(1, static_cast<char>(next->value));
+    bool overlong = false;
+    const SequenceEnd end = gatherSequence(sequence, overlong, waiting, unit);
+    // A broken sequence is dropped with the stray byte inside it; an ESC or a decoded key
+    // that cut it short is decoded next.
+    if (end == SequenceEnd::interrupted && !unit->isCode && unit->value != kEscape) unit.reset();
+    if (end != SequenceEnd::complete || overlong) continue;
+    if (sequence == "[M") {
+      skipMouseReport(waiting);
+      continue;
+    }
+    // An unknown sequence is dropped rather than typed as characters.
+    add(keyFromEscapeSequence(sequence));
+  }
+  return out;
 }
 
 }  // namespace q7

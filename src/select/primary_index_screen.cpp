@@ -21,7 +21,9 @@ constexpr std::size_t kLabelLength = 20;
 void drawChoice(Module& m, int entry, std::string_view text) {
   setPosition(m, kFirstRow + kRowStep * entry, kColumn);
   useNormal(m);
-  writeText(m, std::string(1, kChoiceLetters[static_cast<std::size_t>(entry)]) + ".. ");
+  // The letter in the key-text pair from the start, as the choice list draws an entry the
+  // bar has left.
+  writeHotText(m, std::string(1, kChoiceLetters[static_cast<std::size_t>(entry)]) + ".. ");
   writeText(m, text);
 }
 

@@ -6,6 +6,7 @@
 #include "calc/field_menu.h"
 #include "calc/case_text.h"
 #include "format/field_text.h"
+#include "mainmenu/defaults.h"
 #include "calc/statistics.h"
 #include "base/failure.h"
 #include "support/test_database.h"
@@ -43,6 +44,9 @@ TEST(FieldText, ResultsFitTheFieldsWidthAndDecimals) {
   };
   for (const TextCase& c : cases)
     EXPECT_EQ(fieldTextOf(evaluated(c.equation), c.type, c.width, c.decimals), c.stored) << c.equation;
+  // No text for a date that eight digits cannot hold, rather than another date's.
+  for (const char* equation : {"CTOD('')+30", "CTOD('12/31/9999')+1", "CTOD('')-1"})
+    EXPECT_EQ(fieldTextOf(evaluated(equation), 'D', 8, 0), std::nullopt) << equation;
 }
 
 struct CaseCase {
@@ -101,6 +105,48 @@ TEST(Calculation, MarkedRecordStaysMarkedAndAFailedRecordIsLeftAsItIs) {
   runCalculation(state);
   EXPECT_EQ(f.db.field(2, 3), "   0.50");
   EXPECT_TRUE(f.db.deleted(2));
+}
+
+TEST(Calculation, ADateOutsideTheYearsOneTo9999LeavesTheRecordAndSaysOverflow) {
+  ModuleFixture f({{"NAME", 'C', 6, 0}, {"SINCE", 'D', 8, 0}},
+                  {{{"a", "19860704"}}, {{"b", ""}}, {{"c", "99991201"}}});
+  CalcState state(f.db.m);
+  state.resultField = 2;
+  state.compiledCalculation = compileEquation("SINCE+30", state.context.tables).code;
+  state.range.endRecord = 3;
+  beginWalk(f.db.m, state.range, state.walker);
+  runCalculation(state);
+  EXPECT_EQ(f.db.field(1, 2), "19860803");
+  EXPECT_EQ(f.db.field(2, 2), "        ");
+  EXPECT_EQ(f.db.field(3, 2), "99991231");
+  state.compiledCalculation = compileEquation("SINCE+1", state.context.tables).code;
+  state.range.startRecord = 3;
+  beginWalk(f.db.m, state.range, state.walker);
+  runCalculation(state);
+  EXPECT_EQ(f.db.field(3, 2), "99991231");
+  EXPECT_NE(f.db.screenRow(24).find("Error : Overflow"), std::string::npos) << f.db.screenRow(24);
+}
+
+TEST(Menus, HotLettersAreShownBeforeTheBarHasVisitedTheirEntries) {
+  // The module menu, then the case conversion menu, as they wait for their first key.
+  ModuleFixture f({{"NAME", 'C', 6, 0}}, {{{"a"}}});
+  f.db.m.block.palette = mainmenu::defaultPalette();
+  f.runModule("C{Esc}{Esc}");
+  const std::vector<ScreenBuffer>& screens = f.db.waitedScreens();
+  ASSERT_GE(screens.size(), 2u);
+  const Palette& palette = f.db.m.block.palette;
+  const uint8_t hot = attributeOf(palette.keyText.foreground, palette.keyText.background);
+  const uint8_t normal = attributeOf(palette.normal.foreground, palette.normal.background);
+  ASSERT_NE(hot, normal);
+  // Row 8 is the entry without the bar: its C, then the rest in the normal pair.
+  EXPECT_EQ(screens[0].at(8, 20).ch, 'C');
+  EXPECT_EQ(screens[0].at(8, 20).attr, hot);
+  EXPECT_EQ(screens[0].at(8, 21).attr, normal);
+  for (int row = 8; row <= 16; row += 2) {
+    EXPECT_EQ(screens[1].at(row, 25).attr, hot) << row;
+    EXPECT_EQ(screens[1].at(row, 26).attr, normal) << row;
+  }
+  EXPECT_EQ(screens[1].at(16, 25).ch, 'Z');
 }
 
 TEST(Calculation, EquationScreenRefusesOtherTypesAndShowsParseErrors) {

@@ -50,6 +50,15 @@ std::string Flow::dumpWith(const std::string& text) const {
   return found;
 }
 
+std::string Flow::screens() const {
+  std::string all;
+  for (const Screen& screen : last.screens) {
+    for (const std::string& row : screen) all += row + "\n";
+    all += std::string(80, '-') + "\n";
+  }
+  return all;
+}
+
 std::vector<std::string> Flow::records() const {
   const std::string out = commandOutput(
       "perl -MXBase -e '$t=XBase->new(shift) or die; for $i (0..$t->last_record) "

@@ -30,6 +30,8 @@ struct Flow {
   // The last screen of the last run that contains text, its rows one per line (empty when
   // none does).
   std::string dumpWith(const std::string& text) const;
+  // Every screen of the last run, each as its rows one per line followed by a line of 80 "-".
+  std::string screens() const;
   // Each record as Perl XBase reads it: "deleted|field|field|...", one per record.
   std::vector<std::string> records() const;
   // q7db check of an index against the database: true when it passes.

@@ -196,6 +196,12 @@ TEST_F(Functions, Dates) {
       {"DTOC(CTOD(''))", "C \"  /  /    \""},
       {"CDATE(CTOD(''))", "C \"        \""},
       {"CDATE(BORN)", "C \"19860704\""},
+      // Dates that "YYYYMMDD" cannot hold have no text rather than another date's.
+      {"CDATE(CTOD('')+30)", "eval error: 8"},
+      {"DTOC(CTOD('12/31/9999')+1)", "eval error: 8"},
+      {"CDATE(CTOD('12/31/9999'))", "C \"99991231\""},
+      {"CDATE(CTOD('01/01/0100')-36159)", "C \"00010101\""},
+      {"CDATE(CTOD('01/01/0100')-36160)", "eval error: 8"},
       {"YEAR(CTOD(''))", "N 0 dec=0"},
       {"YEAR(BORN)*10000+MONTH(BORN)*100+DAY(BORN)", "N 19860704 dec=0"},
       {"DOW(CTOD('01/01/2000'))", "N 7 dec=0"},

@@ -76,6 +76,7 @@ TEST_F(Q7dbExpr, EvaluatesAgainstARecord) {
       {{"eval", "PRICE", "--dbf", dbf}, "type: N\nvalue: 0.00\ndecimals: 2\n"},
       {{"eval", "NAME+'|'", "--dbf", dbf}, "type: C\nvalue: \"          |\"\ndecimals: 0\n"},
       {{"eval", "DATE()"}, "type: D\nvalue: 20000101 (2451545)\ndecimals: 0\n"},
+      {{"eval", "CTOD('')+30"}, "type: D\nvalue: out of range (30)\ndecimals: 0\n"},
       {{"eval", "CHR(9)+CHR(255)"}, "type: C\nvalue: \"\\x09\\xFF\"\ndecimals: 0\n"},
       {{"eval", "0*1.50"}, "type: N\nvalue: 0.00\ndecimals: 2\n"},
   };

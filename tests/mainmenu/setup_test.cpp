@@ -68,7 +68,7 @@ TEST(MainMenuSetup, PrinterDriverFile) {
   ASSERT_TRUE(drives.mapDrive('C', dir.root, error)) << error;
   dir.write("Q7.PTA", dir.read(fs::path(Q7_SOURCE_DIR) / "demo" / "Q7.PTA"));
   PrinterDriver d;
-  mainmenu::readPrinterDriverFile(drives, "C:\\Q7.PTA", d);
+  readPrinterDriverFile(drives, "C:\\Q7.PTA", d);
   EXPECT_EQ(d.printerName, "Plain text printer");
   EXPECT_EQ(d.deviceName, "PRN");
   EXPECT_EQ(d.initCodes, "27,64");
@@ -83,7 +83,7 @@ TEST(MainMenuSetup, PrinterDriverFile) {
   PrinterDriver s;
   s.pageLength = 60;
   s.leftOffset = 9;
-  mainmenu::readPrinterDriverFile(drives, "C:\\Q7.PTB", s);
+  readPrinterDriverFile(drives, "C:\\Q7.PTB", s);
   EXPECT_EQ(s.deviceName, "LPT2");
   EXPECT_EQ(s.ejectType, 3);
   EXPECT_EQ(s.leftOffset, 9);
@@ -91,12 +91,12 @@ TEST(MainMenuSetup, PrinterDriverFile) {
   // Line 16 with fewer numbers, and a missing file.
   dir.write("Q7.PTC", std::string(15, '\n') + " 5 , 50\n");
   PrinterDriver c;
-  mainmenu::readPrinterDriverFile(drives, "C:\\Q7.PTC", c);
+  readPrinterDriverFile(drives, "C:\\Q7.PTC", c);
   EXPECT_EQ(c.defaultLeftMargin, 5);
   EXPECT_EQ(c.pageLength, 50);
   EXPECT_EQ(c.delay, 0);
   PrinterDriver none;
-  mainmenu::readPrinterDriverFile(drives, "C:\\Q7.PTZ", none);
+  readPrinterDriverFile(drives, "C:\\Q7.PTZ", none);
   EXPECT_EQ(none, PrinterDriver{});
 }
 

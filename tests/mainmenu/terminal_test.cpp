@@ -80,6 +80,38 @@ TEST(MainMenuTerminal, MenuAndModuleInARealTerminal) {
   EXPECT_EQ(dir.read(dir.home / "Q7.CFG").substr(66, 8), "CUSTOMER");
 }
 
+TEST(MainMenuTerminal, CtrlUAndCtrlBackspaceClearTheEquationAndBackspaceDeletesOne) {
+  if (commandOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  SuiteDir dir;
+  dir.makeSample();
+  Tmux t;
+  startSample(t, dir);
+  ASSERT_TRUE(t.waitFor("M a i n   M e n u")) << t.pane();
+  t.tmux("send-keys -t q7 Down Down Down Enter");
+  ASSERT_TRUE(t.waitFor("Field Calculations using Formulas")) << t.pane();
+  t.tmux("send-keys -t q7 Enter");
+  ASSERT_TRUE(t.waitFor("Select RESULT field")) << t.pane();
+  t.tmux("send-keys -t q7 Down Down Down Down Down Down Down Enter");  // BALANCE
+  ASSERT_TRUE(t.waitFor("BALANCE = ")) << t.pane();
+  t.tmux("send-keys -t q7 -l 'BALANCE*2'");
+  ASSERT_TRUE(t.waitFor("BALANCE = BALANCE*2")) << t.pane();
+  t.tmux("send-keys -t q7 C-u");
+  t.tmux("send-keys -t q7 -l 7");
+  ASSERT_TRUE(t.waitFor("BALANCE = 7_")) << t.pane();
+  // Ctrl+Backspace as a terminal that tells it apart sends it (CSI 127;5u).
+  t.tmux("send-keys -t q7 -l 89");
+  t.tmux("send-keys -t q7 -H 1b 5b 31 32 37 3b 35 75");
+  t.tmux("send-keys -t q7 -l 5");
+  ASSERT_TRUE(t.waitFor("BALANCE = 5_")) << t.pane();
+  t.tmux("send-keys -t q7 -l 12");
+  t.tmux("send-keys -t q7 BSpace");
+  ASSERT_TRUE(t.waitFor("BALANCE = 51_")) << t.pane();
+  t.tmux("send-keys -t q7 Escape Escape Escape");
+  ASSERT_TRUE(t.waitFor("M a i n   M e n u")) << t.pane();
+  t.tmux("send-keys -t q7 Escape");
+  EXPECT_EQ(exitStatus(dir), "0\n") << t.pane();
+}
+
 TEST(MainMenuTerminal, SigtermInAModuleEndsTheSessionCleanly) {
   if (commandOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   SuiteDir dir;

@@ -13,19 +13,6 @@ namespace q7::test {
 
 namespace fs = std::filesystem;
 
-Key ScriptBackEnd::nextKey(bool wait) {
-  if (!wait) return Key{};
-  if (next >= keys.size()) throw KeyScriptExhausted{};
-  return keys[next++];
-}
-
-void ScriptBackEnd::waitingForKey(const ScreenBuffer& screen) {
-  std::string text;
-  for (int row = 1; row <= kScreenRows; ++row) text += screen.rowText(row) + "\n";
-  waits.push_back(text);
-  if (onWait) onWait(screen);
-}
-
 std::string driverFile(const DriverLines& d) {
   const std::string lines[] = {
       d.name, d.device, d.init, d.reset, "", std::to_string(d.ejectType), d.ejectCodes,
@@ -48,10 +35,8 @@ PrintModule::PrintModule(std::string_view keyScript) {
   ::setenv("Q7_HOME", (root / "home").c_str(), 1);
   ::setenv("PATH", ((root / "home/bin").string() + ":/usr/bin:/bin").c_str(), 1);
 
-  console = std::make_unique<Console>();
-  auto owned = std::make_unique<ScriptBackEnd>();
-  backEnd = owned.get();
-  console->backEnd = std::move(owned);
+  console = fakeConsole();
+  backEnd = &fakeBackEnd(*console);
   m.console = console.get();
   m.programName = "Q7LETTRP";
   mainmenu::setMainMenuDefaults(m.block);
@@ -87,12 +72,7 @@ PrintModule::~PrintModule() {
   fs::remove_all(root, ignored);
 }
 
-void PrintModule::type(std::string_view keyScript) {
-  std::string error;
-  auto keys = parseKeyScript(keyScript, error);
-  if (!keys) throw std::runtime_error("bad key script: " + error);
-  backEnd->keys.insert(backEnd->keys.end(), keys->begin(), keys->end());
-}
+void PrintModule::type(std::string_view keyScript) { backEnd->type(keyScript); }
 
 void PrintModule::write(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());

@@ -1,8 +1,7 @@
-// A module for the printing layer's tests: keys typed from a key script as the program waits
-// for them (with a hook that runs at each wait, for tests that must change the world while
-// a prompt is up), drive C: for the data and P: for the program directory in a fresh
-// directory, and a configuration directory of its own ($Q7_HOME, with bin/ first on PATH
-// for stand-in print commands).
+// A module for the printing layer's tests: the fake console of every screen test (keys typed
+// as the program waits, a hook at each wait), drive C: for the data and P: for the program
+// directory in a fresh directory, and a configuration directory of its own ($Q7_HOME, with
+// bin/ first on PATH for stand-in print commands).
 #pragma once
 
 #include <filesystem>
@@ -15,22 +14,9 @@
 #include "frame/module.h"
 #include "output/output_channel.h"
 #include "platform/console.h"
+#include "support/fake_console.h"
 
 namespace q7::test {
-
-// The console's seam for tests: keys from a queue, a hook before each wait.
-struct ScriptBackEnd : ConsoleBackEnd {
-  std::vector<Key> keys;
-  std::size_t next = 0;
-  std::function<void(const ScreenBuffer&)> onWait;
-  std::vector<std::string> waits;  // the screen's text at each wait, rows joined by '\n'
-  void present(const ScreenBuffer&) override {}
-  Key nextKey(bool wait) override;
-  void waitingForKey(const ScreenBuffer& screen) override;
-  void sound(Tone) override {}
-  std::size_t keysUsed() const override { return next; }
-  void shutdown(const ScreenBuffer&) override {}
-};
 
 // The values of the 17 lines of a driver file.
 struct DriverLines {
@@ -48,7 +34,7 @@ std::string driverFile(const DriverLines& d);
 struct PrintModule {
   std::filesystem::path root;  // data/ is C:, program/ is P:, home/ is $Q7_HOME
   std::unique_ptr<Console> console;
-  ScriptBackEnd* backEnd = nullptr;
+  FakeBackEnd* backEnd = nullptr;
   Module m;
   OutputChannel out;
 

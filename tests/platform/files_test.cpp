@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "platform/dos_error.h"
 #include "platform/files.h"
@@ -184,6 +186,73 @@ TEST_F(FilesFixture, TextLines) {
   EXPECT_EQ(openTextFile(drives, "C:\\NONE.TXT", missing), dos::kFileNotFound);
   std::string line;
   EXPECT_FALSE(readLine(missing, line));
+}
+
+TEST_F(FilesFixture, LinksOnTheDriveOpenAndLinksOffItAreRefused) {
+  dir.write("c/top.txt", "top");
+  dir.write("outside/secret.txt", "secret");
+  fs::create_symlink("../top.txt", dir / "c/Data/rel.txt");
+  fs::create_symlink(dir / "c/top.txt", dir / "c/Data/abs.txt");
+  fs::create_symlink("../../outside/secret.txt", dir / "c/Data/leak.txt");
+  fs::create_symlink(dir / "outside", dir / "c/Data/away");
+  fs::create_symlink("../../outside/new.txt", dir / "c/Data/dangle.txt");
+  struct Case {
+    const char* path;
+    OpenMode mode;
+    int error;
+  } cases[] = {
+      {"C:\\DATA\\REL.TXT", OpenMode::read, 0},
+      {"C:\\DATA\\ABS.TXT", OpenMode::readWrite, 0},
+      {"C:\\DATA\\LEAK.TXT", OpenMode::read, dos::kPathAccessError},
+      {"C:\\DATA\\AWAY\\SECRET.TXT", OpenMode::read, dos::kPathAccessError},
+      {"C:\\DATA\\DANGLE.TXT", OpenMode::create, dos::kPathAccessError},
+  };
+  for (const Case& c : cases) {
+    DosFile file;
+    EXPECT_EQ(openFile(drives, c.path, c.mode, file), c.error) << c.path;
+  }
+  EXPECT_FALSE(fs::exists(dir / "outside/new.txt"));
+  EXPECT_FALSE(fileExists(drives, "C:\\DATA\\LEAK.TXT"));
+  EXPECT_EQ(deleteFile(drives, "C:\\DATA\\AWAY\\SECRET.TXT"), dos::kPathAccessError);
+  EXPECT_TRUE(fs::exists(dir / "outside/secret.txt"));
+}
+
+TEST_F(FilesFixture, ALinkSwappedInAfterTheCheckCannotLeadOffTheDrive) {
+  // The directory SUB is swapped, over and over, for a link to a directory outside the
+  // drive holding a file of the same name. Whenever an open gets through, it is the drive's
+  // own file; a delete never removes the outside one.
+  dir.write("c/Data/sub/x.txt", "inside");
+  dir.write("outside/x.txt", "secret");
+  dir.write("outside/y.txt", "keep");
+  const fs::path sub = dir / "c/Data/sub";
+  const fs::path held = dir / "c/Data/held";
+  const fs::path link = dir / "c/Data/link";
+  fs::create_symlink(dir / "outside", link);
+  std::atomic<bool> stop = false;
+  std::thread swapper([&] {
+    while (!stop) {
+      ::rename(sub.c_str(), held.c_str());
+      ::rename(link.c_str(), sub.c_str());  // SUB is now the link
+      ::rename(sub.c_str(), link.c_str());
+      ::rename(held.c_str(), sub.c_str());  // and the directory again
+    }
+  });
+  int opened = 0;
+  for (int i = 0; i < 8000; ++i) {
+    DosFile file;
+    if (openFile(drives, "C:\\DATA\\SUB\\X.TXT", OpenMode::read, file) == 0) {
+      ++opened;
+      char buffer[16] = {};
+      std::size_t got = 0;
+      readBytes(file, buffer, sizeof buffer, got);
+      ASSERT_EQ(std::string(buffer, got), "inside") << "after " << i << " opens";
+    }
+    deleteFile(drives, "C:\\DATA\\SUB\\Y.TXT");
+    ASSERT_TRUE(fs::exists(dir / "outside/y.txt")) << "after " << i << " deletes";
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(opened, 0);
 }
 
 }  // namespace q7

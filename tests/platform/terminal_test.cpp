@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,9 +57,9 @@ class TmuxPane {
     run(tmux() + " resize-window -t q7 -x " + std::to_string(width) + " -y " +
         std::to_string(height));
   }
-  // Waits until the pane shows the text; false after ten seconds.
-  bool waitFor(const std::string& text, bool attributes = false) const {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Waits until the pane shows the text; false after ten seconds, or as many as given.
+  bool waitFor(const std::string& text, bool attributes = false, int seconds = 10) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       if (capture(attributes).find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -162,6 +163,59 @@ TEST(TerminalConsoleSize, ShrinkingShowsTheMessageAndGrowingRedraws) {
   ASSERT_TRUE(pane.waitFor("Keys: y ")) << pane.capture();
   pane.send("q");
   pane.expectTerminalRestored();
+}
+
+TEST(TerminalConsoleInput, PastedEscapesLongSequencesAndMouseReportsTypeNothing) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TmuxPane pane("tmux-256color", 80, 25);
+  ASSERT_TRUE(pane.waitFor("T e r m   C h e c k")) << pane.capture();
+  // A paste reaches the program as one burst of bytes, as the terminal received them.
+  auto paste = [&](const std::string& name, const std::string& bytes) {
+    pane.dir().write(name, bytes);
+    run(pane.tmux() + " load-buffer " + (pane.dir() / name).string() + " && " + pane.tmux() +
+        " paste-buffer -t q7");
+  };
+  // The key names of rows 12 to 24 without blanks, which the rows' ends lose.
+  auto keysShown = [&] {
+    std::string text;
+    for (int row = 12; row <= 24; ++row) text += pane.row(row);
+    std::erase(text, ' ');
+    return text;
+  };
+  paste("escapes", std::string(100000, '\x1b'));
+  pane.send("x");
+  // Every key is shown as it comes: a sanitizer build takes its time over 100,000 of them.
+  ASSERT_TRUE(pane.waitFor("Keys read: 100001", false, 150)) << pane.row(11);
+  EXPECT_TRUE(keysShown().ends_with("EscEscx")) << keysShown();
+  // A sequence of 62 bytes, an X10 mouse report, SGR mouse reports: none of it is typed.
+  paste("sequences", "\x1b[" + std::string(60, ';') + "5D" + "\x1b[M !!" +
+                         "\x1b[<0;12;5M\x1b[<0;12;5m" + "y");
+  pane.send("-H 1b 5b 4d 21 22 22");
+  pane.send("z");
+  ASSERT_TRUE(pane.waitFor("Keys read: 100003")) << pane.capture();
+  EXPECT_TRUE(keysShown().ends_with("Escxyz")) << keysShown();
+  pane.send("q");
+  pane.expectTerminalRestored();
+  EXPECT_TRUE(pane.waitFor("EXITED 0"));
+}
+
+TEST(TerminalConsoleSignals, FatalSignalsRestoreTheTerminal) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  for (int sig : {SIGSEGV, SIGBUS, SIGABRT}) {
+    test::TempDir dir;
+    const std::string pidFile = (dir / "pid").string();
+    TmuxPane pane("tmux-256color", 80, 25, pidFile);
+    ASSERT_TRUE(pane.waitFor("T e r m   C h e c k")) << pane.capture();
+    std::string pid;
+    for (int i = 0; i < 100 && pid.empty(); ++i) {
+      pid = dir.read("pid");
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(::kill(std::stoi(pid), sig), 0);
+    pane.expectTerminalRestored();
+    EXPECT_TRUE(pane.waitFor("EXITED " + std::to_string(128 + sig))) << sig << pane.capture();
+  }
 }
 
 TEST(TerminalConsoleSignals, SigtermRestoresTheTerminal) {

@@ -4,6 +4,8 @@
 
 #include "base/failure.h"
 #include "support/test_database.h"
+#include "select/primary_index_screen.h"
+#include "mainmenu/defaults.h"
 #include "select/walker.h"
 
 namespace q7::test {
@@ -107,6 +109,21 @@ struct IndexFixture : ::testing::Test {
                   {{"NAME", "NAME", 'C', 6}, {"DESC", "INVERT(NAME)", 'C', 6}, {"EXACT", "NAME", 'C', 6, 4}}};
   void SetUp() override { db.m.block.primaryIndex = 1; }
 };
+
+TEST_F(IndexFixture, PrimaryIndexLettersAreShownBeforeTheBarVisitsThem) {
+  db.m.block.palette = mainmenu::defaultPalette();
+  const ColourPair keyText = db.m.block.palette.keyText, normal = db.m.block.palette.normal;
+  db.typeKeys("{Esc}");
+  selectPrimaryIndex(db.m);
+  ASSERT_FALSE(db.waitedScreens().empty());
+  const ScreenBuffer& screen = db.waitedScreens().front();
+  // Entry B (index NAME) has the bar; A, C and D show their letters in the key-text pair.
+  for (int row : {6, 10, 12}) {
+    EXPECT_EQ(screen.at(row, 20).attr, attributeOf(keyText.foreground, keyText.background)) << row;
+    EXPECT_EQ(screen.at(row, 21).attr, attributeOf(normal.foreground, normal.background)) << row;
+  }
+  EXPECT_EQ(screen.rowText(12).substr(19, 5), "D.. N");
+}
 
 TEST_F(IndexFixture, DefaultsAreTheFirstAndLastEntries) {
   Screen s = showScreen(db, "{Esc}");

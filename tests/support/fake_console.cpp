@@ -14,8 +14,12 @@ Key FakeBackEnd::nextKey(bool wait) {
 }
 
 void FakeBackEnd::waitingForKey(const ScreenBuffer& screen) {
-  ++waits;
   dumps += screenDump(screen);
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) text += screen.rowText(row) + "\n";
+  waits.push_back(std::move(text));
+  screens.push_back(screen);
+  if (onWait) onWait(screen);
 }
 
 void FakeBackEnd::type(std::string_view script) {

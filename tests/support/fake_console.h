@@ -5,9 +5,11 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -15,9 +17,13 @@ namespace q7::test {
 
 struct FakeBackEnd : ConsoleBackEnd {
   std::deque<Key> keys;  // still to be typed
-  int waits = 0;         // times a program waited for a key
   std::size_t used = 0;  // keys typed so far
   std::string dumps;     // one screen dump per wait
+  std::vector<std::string> waits;  // the screen's rows at each wait, each ended by '\n'
+  std::vector<ScreenBuffer> screens;  // the screen at each wait, colours included
+  // Runs at each wait before the key is typed, for tests that change the world while a
+  // prompt is up (a device that starts to work again, say).
+  std::function<void(const ScreenBuffer&)> onWait;
 
   void present(const ScreenBuffer&) override {}
   Key nextKey(bool wait) override;

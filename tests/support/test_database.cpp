@@ -113,6 +113,25 @@ TestDatabase::TestDatabase(std::string databaseName, std::vector<engine::FieldSp
 
 std::string TestDatabase::hostPath(std::string_view file) const { return (dir.path / file).string(); }
 
+namespace {
+
+// The headless back end, keeping a copy of the screen each time a program waits for a key.
+struct RecordingBackEnd : ConsoleBackEnd {
+  std::unique_ptr<ConsoleBackEnd> inner;
+  std::shared_ptr<std::vector<ScreenBuffer>> screens;
+  void present(const ScreenBuffer& screen) override { inner->present(screen); }
+  Key nextKey(bool wait) override { return inner->nextKey(wait); }
+  void waitingForKey(const ScreenBuffer& screen) override {
+    screens->push_back(screen);
+    inner->waitingForKey(screen);
+  }
+  void sound(Tone tone) override { inner->sound(tone); }
+  std::size_t keysUsed() const override { return inner->keysUsed(); }
+  void shutdown(const ScreenBuffer& screen) override { inner->shutdown(screen); }
+};
+
+}  // namespace
+
 void TestDatabase::typeKeys(std::string_view script) {
   console = fakeConsole();
   fakeBackEnd(*console).type(script);
@@ -150,6 +169,10 @@ void TestDatabase::writeSearchList(uint16_t count, const std::vector<uint16_t>& 
 }
 
 std::string TestDatabase::dumps() const { return fakeBackEnd(*console).dumps; }
+
+const std::vector<ScreenBuffer>& TestDatabase::waitedScreens() const {
+  return fakeBackEnd(*console).screens;
+}
 
 std::string TestDatabase::screenRow(int row) const { return console->screen.rowText(row); }
 

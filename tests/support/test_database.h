@@ -56,6 +56,8 @@ struct TestDatabase {
   void writeSearchList(uint16_t count, const std::vector<uint16_t>& entries);
   // The screen dumps kept so far by this console (each time a program waited for a key).
   std::string dumps() const;
+  // The screens, colours included, each time a program waited for a key since typeKeys.
+  const std::vector<ScreenBuffer>& waitedScreens() const;
   std::string screenRow(int row) const;
   std::string screenText() const;  // all 25 rows, one per line
 };

@@ -1,5 +1,6 @@
 // Opens the terminal console, draws a box of CP437 line characters in colour, and shows the
-// name of every key it reads until "q" is typed. The terminal test drives it under tmux.
+// name of every key it reads until "q" is typed (the last ones when they fill rows 12 to 24),
+// and how many it read on row 11. The terminal test drives it under tmux.
 // With an argument, writes its process id to that file once the screen is up.
 
 #include <cstdio>
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     }
   }
   std::string names;
+  long count = 0;
+  constexpr std::size_t kShown = 12 * 80;
   try {
   for (;;) {
     q7::Key key = console->readKey();
@@ -68,6 +71,10 @@ int main(int argc, char** argv) {
     std::string name = q7::keyName(key);
     if (name.empty()) name = key.isExtended() ? "?" : std::string(1, static_cast<char>(key.ch()));
     names += name + " ";
+    if (names.size() > kShown) names.erase(0, names.find(' ', names.size() - kShown) + 1);
+    writeText(screen, 11, 1, "Keys read: " + std::to_string(++count), 0x07);
+    for (int row = 12; row <= 24; ++row) writeText(screen, row, 1, std::string(80, ' '), 0x07);
+    writeText(screen, 12, 1, "Keys:", 0x07);
     writeText(screen, 12, 7, names, 0x07);
     if (key == q7::keys::kIns) {
       screen.cursorShape = screen.cursorShape == q7::CursorShape::block ? q7::CursorShape::underline

@@ -1,0 +1,171 @@
+#include "rules/reevaluate.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/record_manager.h"
+#include "expr/number_text.h"
+#include "format/value_format.h"
+#include "frame/error_display.h"
+#include "frame/kit.h"
+#include "records/record_ops.h"
+#include "rules/rules_store.h"
+#include "rules/validation.h"
+
+namespace q7 {
+
+namespace {
+
+constexpr int kCountColumn = 21;  // after "Records Processed:  " and "Records Marked Bad: "
+
+// Where a field stands in the record image and what the run does with it, worked out once.
+struct FieldPlan {
+  int field = 0;
+  std::size_t offset = 0;
+  std::size_t width = 0;
+  char type = 0;
+  int decimals = 0;
+  const FieldRule* rule = nullptr;
+};
+
+struct RunPlan {
+  std::vector<FieldPlan> calculated;
+  std::vector<FieldPlan> cased;
+  std::vector<FieldPlan> required;
+  std::vector<FieldPlan> masked;
+  std::vector<FieldPlan> ranged;
+  std::vector<FieldPlan> numbers;  // user-entered number fields, formatted again
+};
+
+RunPlan planOf(RulesState& state) {
+  RunPlan plan;
+  const HandoverBlock& b = state.m.block;
+  for (int k = 1; k <= state.fieldCount(); ++k) {
+    const FieldRule& r = state.rule(k);
+    const FieldPlan p{k, static_cast<std::size_t>(state.fieldOffsets[static_cast<std::size_t>(k)]),
+                      static_cast<std::size_t>(state.widthOf(k)), state.typeOf(k),
+                      b.fieldDecimals[static_cast<std::size_t>(k)], &r};
+    if (isCalculated(r)) {
+      plan.calculated.push_back(p);
+      continue;
+    }
+    if (r.caseConvert != 0) plan.cased.push_back(p);
+    if (r.required == 1) plan.required.push_back(p);
+    if (!r.mask.empty()) plan.masked.push_back(p);
+    if (r.ruleKind == 2) plan.ranged.push_back(p);
+    if (p.type == 'N') plan.numbers.push_back(p);
+  }
+  return plan;
+}
+
+std::string_view valueOf(const std::string& image, const FieldPlan& p) {
+  if (p.offset >= image.size()) return {};
+  return std::string_view(image).substr(p.offset, p.width);
+}
+
+std::string_view withoutTrailingBlanks(std::string_view value) {
+  while (!value.empty() && static_cast<uint8_t>(value.back()) <= 32) value.remove_suffix(1);
+  return value;
+}
+
+// The tests in their order; the first failure makes the record bad.
+bool breaksRules(const RunPlan& plan, const std::string& image) {
+  for (const FieldPlan& p : plan.required)
+    if (!requiredTest(valueOf(image, p))) return true;
+  for (const FieldPlan& p : plan.masked)
+    if (!maskTest(p.rule->mask, static_cast<int>(p.width), withoutTrailingBlanks(valueOf(image, p)))) return true;
+  for (const FieldPlan& p : plan.ranged)
+    if (!rangeTest(p.type, p.rule->minValue, p.rule->maxValue, valueOf(image, p))) return true;
+  return false;
+}
+
+void showCount(Module& m, int row, uint16_t count) {
+  setPosition(m, row, kCountColumn);
+  useValue(m);
+  writeText(m, std::to_string(count));
+  useNormal(m);
+}
+
+// Asks whether to mark; false after Esc.
+bool askMarking(Module& m, bool& marking) {
+  clearScreen(m);
+  showTitle(m, "R e - E v a l u a t e    R u l e s");
+  showRuleLine(m);
+  setPosition(m, 6, 1);
+  writeText(m, "Mark records that do not meet field rules for deletion? ");
+  const char answer = askYesNo(m, 'Y');
+  if (answer == 27) return false;
+  marking = answer == 'Y';
+  return true;
+}
+
+}  // namespace
+
+RunCounts reevaluateRules(RulesState& state) {
+  Module& m = state.m;
+  RunCounts counts;
+  const uint16_t recordCount = m.block.recordCount;
+  bool marking = false;
+  if (recordCount > 0) {
+    loadRules(state);
+    if (!askMarking(m, marking)) return counts;
+  }
+  clearScreen(m);
+  hideCursor(m);
+  showTitle(m, "R e - E v a l u a t i n g ");
+  showRuleLine(m);
+  writeTextAt(m, 6, 1, "Records Processed:  ");
+  if (marking) writeTextAt(m, 8, 1, "Records Marked Bad: ");
+  showCount(m, 6, 0);
+  if (marking) showCount(m, 8, 0);
+
+  const RunPlan plan = planOf(state);
+  engine::RecordManager& rm = *m.recordManager;
+  ExprContext& context = state.context;
+  EvalResult result;
+  std::string stored;
+  std::string image;
+  for (uint32_t recno = 1; recno <= recordCount; ++recno) {
+    if (keyAvailable(m) && readKey(m) == keys::kEsc) break;
+    bool deleted = false;
+    const int status = records::readRecord(m, recno, deleted);
+    if (status != 0 && status != engine::kStatusNote) continue;
+    image = rm.recordBuffer(0);
+    image.resize(static_cast<std::size_t>(m.block.recordLength), ' ');
+    context.record.currentRecord = static_cast<uint16_t>(recno);
+    context.record.deleted = deleted;
+    context.record.setImage(image);
+
+    // Each formula sees the values computed before it in field order.
+    for (const FieldPlan& p : plan.calculated) {
+      if (calculatedValue(p.rule->compiledFormula, p.type, static_cast<int>(p.width), p.decimals, context, result,
+                          stored))
+        image.replace(p.offset, p.width, stored);
+      else
+        showEvalError(m, result.error);
+    }
+    for (const FieldPlan& p : plan.cased)
+      if (requiredTest(valueOf(image, p))) applyCaseInPlace(p.rule->caseConvert, image.data() + p.offset, p.width);
+    const bool bad = marking && breaksRules(plan, image);
+    for (const FieldPlan& p : plan.numbers) {
+      const std::string_view text = valueOf(image, p);
+      double number = 0;
+      if (readUsualDecimal(text.data(), text.size(), number))
+        image.replace(p.offset, p.width, numberPicture(number, p.decimals, static_cast<int>(p.width)).text);
+    }
+
+    rm.recordBuffer(0) = image;
+    records::writeRecord(m, recno);
+    if (bad || deleted) records::markDeleted(m, recno);
+    if (bad) {
+      ++counts.markedBad;
+      showCount(m, 8, counts.markedBad);
+    }
+    ++counts.processed;
+    showCount(m, 6, counts.processed);
+  }
+  records::finishWrites(m);
+  return counts;
+}
+
+}  // namespace q7

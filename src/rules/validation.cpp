@@ -1,0 +1,156 @@
+#include "rules/validation.h"
+
+#include <cstdint>
+
+#include "expr/dates.h"
+#include "expr/number_text.h"
+#include "format/field_text.h"
+
+namespace q7 {
+
+namespace {
+
+bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
+bool isSmall(char c) { return c >= 'a' && c <= 'z'; }
+bool isLetter(char c) { return isCapital(c) || isSmall(c); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+enum class Sign { undecided, signedValue, unsignedValue };
+
+// The "9" rule at one position: a sign where the sign is still undecided, one point, a digit.
+bool numericPasses(char c, Sign& sign, bool& pointSeen) {
+  if (sign == Sign::undecided) {
+    if (c == '+' || c == '-') {
+      sign = Sign::signedValue;
+      return true;
+    }
+    sign = Sign::unsignedValue;
+  }
+  if (!pointSeen && c == '.') {
+    pointSeen = true;
+    return true;
+  }
+  return isDigit(c);
+}
+
+void toCapitals(char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (isSmall(p[i])) p[i] = static_cast<char>(p[i] - 32);
+}
+
+void toSmall(char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (isCapital(p[i])) p[i] = static_cast<char>(p[i] + 32);
+}
+
+void firstCapital(char* p, std::size_t n) {
+  if (n > 0 && isSmall(p[0])) p[0] = static_cast<char>(p[0] - 32);
+}
+
+// Word capitals: a word character (code 65 and above, a digit, the apostrophe) after a
+// character that is none starts a word; a small letter there becomes a capital.
+void wordCapitals(char* p, std::size_t n) {
+  bool wordStart = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const uint8_t c = static_cast<uint8_t>(p[i]);
+    const bool wordCharacter = c >= 65 || isDigit(p[i]) || c == '\'';
+    if (!wordCharacter) {
+      wordStart = true;
+      continue;
+    }
+    if (wordStart && isSmall(p[i])) p[i] = static_cast<char>(c - 32);
+    wordStart = false;
+  }
+}
+
+}  // namespace
+
+bool maskTest(std::string_view mask, int fieldWidth, std::string_view value) {
+  Sign sign = Sign::undecided;
+  bool pointSeen = false;
+  for (std::size_t p = 0; p < static_cast<std::size_t>(fieldWidth); ++p) {
+    if (p >= mask.size() || p >= value.size()) return true;
+    const char m = mask[p];
+    const char c = value[p];
+    switch (m) {
+      case 'A':
+        if (!isCapital(c)) return false;
+        break;
+      case 'a':
+        if (!isLetter(c)) return false;
+        break;
+      case 'N':
+        if (!isLetter(c) && !numericPasses(c, sign, pointSeen)) return false;
+        break;
+      case '9':
+        if (!numericPasses(c, sign, pointSeen)) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+bool templateAcceptable(int fieldWidth, std::string_view fieldTemplate) {
+  return static_cast<int>(fieldTemplate.size()) < fieldWidth ||
+         fieldTemplate.find(' ') != std::string_view::npos;
+}
+
+void applyCaseInPlace(int caseConvert, char* value, std::size_t length) {
+  switch (caseConvert) {
+    case 1: toCapitals(value, length); break;
+    case 2: firstCapital(value, length); break;
+    case 3: wordCapitals(value, length); break;
+    case 4: toSmall(value, length); break;
+    case 5:
+      toSmall(value, length);
+      firstCapital(value, length);
+      break;
+    case 6:
+      toSmall(value, length);
+      wordCapitals(value, length);
+      break;
+    default: break;
+  }
+}
+
+std::string applyCase(int caseConvert, std::string_view value) {
+  std::string converted(value);
+  applyCaseInPlace(caseConvert, converted.data(), converted.size());
+  return converted;
+}
+
+bool requiredTest(std::string_view value) {
+  for (char c : value)
+    if (static_cast<uint8_t>(c) > 32) return true;
+  return false;
+}
+
+bool rangeTest(char fieldType, double minValue, double maxValue, std::string_view value) {
+  const double number = fieldType == 'D' ? dayNumberFromText(value)
+                                         : readDecimal(value.data(), value.size(), false);
+  return number >= minValue && number <= maxValue;
+}
+
+bool logicalDefaultAcceptable(std::string_view value) {
+  return value.empty() || value == "T" || value == "F" || value == "Y" || value == "N";
+}
+
+bool calculatedValue(std::string_view compiledFormula, char fieldType, int width, int decimals,
+                     ExprContext& context, EvalResult& result, std::string& stored) {
+  evaluateEquation(compiledFormula, context, result);
+  if (result.error != 0) return false;
+  const bool fits = result.type == fieldType || (fieldType == 'C' && result.type == 'M');
+  if (!fits) return false;
+  // A date outside the years 1 to 9999 has no field text: an overflow, not another date.
+  std::optional<std::string> text = fieldTextOf(result, fieldType, width, decimals);
+  if (!text) {
+    result.error = kEvalOverflow;
+    return false;
+  }
+  stored = std::move(*text);
+  return true;
+}
+
+}  // namespace q7

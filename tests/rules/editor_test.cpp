@@ -1,0 +1,483 @@
+// The rules editor driven by key scripts over a small database: the rule form by field type,
+// the field list, saving, erasing, and the lookup table editor.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include "base/failure.h"
+#include "expr/dates.h"
+#include "platform/dos_error.h"
+#include "platform/files.h"
+#include "rules/field_rule.h"
+#include "rules/lookup_table.h"
+#include "rules/rules_file.h"
+#include "rules/rules_module.h"
+#include "platform/host_file.h"
+#include "support/test_database.h"
+
+namespace q7::test {
+namespace {
+
+struct RulesFixture {
+  TestDatabase db;
+  RulesFixture(std::vector<engine::FieldSpec> fields, std::vector<Row> rows = {})
+      : db("PARTS", std::move(fields), rows) {
+    db.m.programName = "Q7RULES";
+  }
+  std::string rulesPath() const { return db.hostPath("PARTS.RUL"); }
+  // Writes the rules file of a table made from cleared rules by set.
+  void writeRules(const std::function<void(HandoverBlock&)>& set) {
+    HandoverBlock b = db.m.block;
+    clearRules(b);
+    set(b);
+    std::ofstream(rulesPath(), std::ios::binary) << rulesFileText(b);
+  }
+  bool hasRulesFile() const { return std::filesystem::exists(rulesPath()); }
+  std::string rulesFile() const {
+    std::ifstream in(rulesPath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The rules as the file holds them.
+  RuleTable storedRules() const { return readRulesFileText(rulesFile(), db.m.block).rules; }
+  // Runs the module over the key script until it leaves for the main menu.
+  void run(std::string_view keys) {
+    db.typeKeys(keys);
+    EXPECT_THROW(runRulesModule(db.m), LeaveModule);
+  }
+  FieldRule& rule(int k) { return db.m.block.fieldRules[static_cast<std::size_t>(k)]; }
+  long beeps() const {
+    const std::vector<Tone>& sounds = db.console->soundsMade;
+    return std::count(sounds.begin(), sounds.end(), Tone::beep);
+  }
+  // The screen dumps written so far (each time the module waited for a key).
+  std::vector<std::string> dumps() {
+    const std::string all = db.dumps();
+    const std::string rule(80, '-');
+    std::vector<std::string> found;
+    for (std::size_t start = 0; start < all.size();) {
+      std::size_t end = all.find(rule + "\n", start);
+      if (end == std::string::npos) end = all.size();
+      found.push_back(all.substr(start, end - start));
+      start = end + rule.size() + 1;
+    }
+    return found;
+  }
+  // The last screen dump holding text (and also, when given, other).
+  std::string dumpWith(const std::string& text, const std::string& other = "") {
+    std::string found;
+    for (const std::string& dump : dumps())
+      if (dump.find(text) != std::string::npos && dump.find(other) != std::string::npos) found = dump;
+    return found;
+  }
+};
+
+const std::vector<engine::FieldSpec> kFields = {
+    {"NAME", 'C', 10}, {"CITY", 'C', 12}, {"QTY", 'N', 4}, {"SINCE", 'D', 8}, {"OK", 'L', 1}, {"NOTES", 'M', 10},
+};
+
+TEST(RuleForm, UserToCalculatedAndBackEmptiesWhatTheOtherKindUsed) {
+  RulesFixture f(kFields);
+  f.writeRules([](HandoverBlock& b) {
+    b.fieldRules[2].fieldTemplate = "|x  ";
+    b.fieldRules[2].mask = "aaaa";
+    b.fieldRules[2].defaultValue = "ab";
+    b.fieldRules[2].caseConvert = 1;
+    b.fieldRules[2].prompt = "kept";
+  });
+  f.run("C{Down}{Enter}C{Enter}'abc'{Enter}{Enter}U{Enter}{Esc}{F10}{Esc}");
+  const FieldRule city = f.storedRules()[2];
+  EXPECT_EQ(city.ruleKind, 0);
+  EXPECT_EQ(city.fieldTemplate, "");
+  EXPECT_EQ(city.mask, "");
+  EXPECT_EQ(city.defaultValue, "");
+  EXPECT_EQ(city.caseConvert, 0);
+  EXPECT_EQ(city.formula, "");
+  EXPECT_EQ(city.prompt, "kept");
+  // While it was calculated the form showed the formula.
+  EXPECT_NE(f.dumpWith("Formula     : 'abc'", "Rule        :      [User defined/Calculated] : C"), "");
+}
+
+TEST(RuleForm, ItemsByFieldType) {
+  RulesFixture f(kFields);
+  f.run("C{Down*2}{Down}{Down}{Down}{Esc}{Esc}");
+  const std::string number = f.dumpWith("Range Check :");
+  const char* numberRows[] = {
+      "Rule        :      [User entered/Calculated] : U",
+      "Required    :                          [Y/N] : N",
+      "Range Check :                          [Y/N] : N",
+      "Default     :",
+      "Prompt      :",
+  };
+  for (const char* row : numberRows) EXPECT_NE(number.find(row), std::string::npos) << row << "\n" << number;
+  EXPECT_EQ(number.find("Min Value"), std::string::npos) << number;
+  EXPECT_EQ(number.find("Case Convert"), std::string::npos) << number;
+  const std::string logical = f.dumpWith("OK             L:1", "Default     :");
+  EXPECT_EQ(logical.find("Range Check"), std::string::npos) << logical;
+  const std::string memo = f.dumpWith("Rule        :                 [User entered] : U", "Prompt      :");
+  EXPECT_EQ(memo.find("Default"), std::string::npos) << memo;
+  const std::string character = f.dumpWith("Case Convert:[None/Cap/First/Word/Lower/X/Z] : N");
+  for (const char* row : {"Template    : ", "Mask        : ", "Mask level  :     [No exceptions/Exceptions] : N",
+                          "Lookup      :[None/Choice/Verify/Exceptions] : N"})
+    EXPECT_NE(character.find(row), std::string::npos) << row;
+}
+
+TEST(RuleForm, LogicalDefaultOfXBecomesT) {
+  RulesFixture f(kFields);
+  f.run("C{Down*4}{Enter}{Enter}{Enter}X{Enter}{Esc}{F10}{Esc}");
+  EXPECT_EQ(f.storedRules()[5].defaultValue, "T");
+  EXPECT_GE(f.beeps(), 1);
+}
+
+TEST(RuleForm, DateBoundsAreDayNumbersShownAsDates) {
+  RulesFixture f(kFields);
+  f.run("C{Down*3}{Enter}{Enter}{Enter}Y{Enter}07/04/1986{Enter}12-31-99{Enter}{Esc}{F10}{Esc}");
+  const FieldRule since = f.storedRules()[4];
+  EXPECT_EQ(since.ruleKind, 2);
+  EXPECT_EQ(since.minValue, dayNumberFromText("19860704"));
+  EXPECT_EQ(since.maxValue, dayNumberFromText("19991231"));
+  const std::string form = f.dumpWith("Max Value   : 12/31/1999");
+  EXPECT_NE(form.find("Min Value   : 07/04/1986"), std::string::npos) << form;
+}
+
+TEST(RuleForm, ANumberRangeRefusesWhatIsNoNumber) {
+  RulesFixture f(kFields);
+  f.run("C{Down*2}{Enter}{Enter}{Enter}Y{Enter}1x{Enter}1{Enter}10.5{Enter}{Up}{Up}{Up}N{Enter}{Esc}{F10}{Esc}");
+  const FieldRule qty = f.storedRules()[3];
+  EXPECT_EQ(f.beeps(), 1);
+  EXPECT_EQ(qty.ruleKind, 0);  // the range check was switched off again
+  EXPECT_EQ(qty.minValue, 1);
+  EXPECT_EQ(qty.maxValue, 10.5);
+}
+
+TEST(RuleForm, AFormulaOfTheWrongTypeIsLeftOnlyByEscWhichEmptiesIt) {
+  RulesFixture f(kFields);
+  // 'abc' is refused without a message by Enter, Down and F10; Esc empties it. QTY* is refused
+  // with its parse error.
+  f.run("C{Down*2}{Enter}C{Enter}'abc'{Enter}{Down}{F10}{Esc}{Enter}C{Enter}QTY*{Enter}{Esc}{Esc}{Esc}");
+  EXPECT_EQ(f.rule(3).formula, "");
+  EXPECT_EQ(f.rule(3).compiledFormula, "");
+  EXPECT_FALSE(f.hasRulesFile());  // left with Esc: nothing saved
+  for (const std::string& dump : f.dumps())
+    if (dump.find("Formula     : 'abc'") != std::string::npos) {
+      EXPECT_EQ(dump.find("Error"), std::string::npos) << dump;
+    }
+  EXPECT_NE(f.dumpWith("Error : Too few operands/arguments", "Formula     : QTY*"), "");
+}
+
+TEST(RuleForm, AFormulaWithPickedNamesIsStoredCompiled) {
+  RulesFixture f(kFields);
+  // F1 picks QTY, then "*2"; F2 picks the first entry, "+", taken back with Backspace.
+  f.run("C{Down*2}{Enter}C{Enter}{F1}{Down*2}{Enter}*2{F2}{Enter}{Bksp}{Enter}{F10}{Esc}");
+  const FieldRule qty = f.storedRules()[3];
+  EXPECT_EQ(qty.ruleKind, 1);
+  EXPECT_EQ(qty.formula, "QTY*2");
+  EXPECT_EQ(qty.compiledFormula, compileEquation("QTY*2", tablesFromHandover(f.db.m.block)).code);
+  const std::string formula = f.dumpWith("Formula     : QTY*2_");
+  EXPECT_NE(formula.find("\nF1Fieldnames   F2Functions  " + std::string(52, ' ') + "\nEnterEdit    F10Save"),
+            std::string::npos)
+      << formula;
+}
+
+TEST(RuleForm, ADefaultMustFitTheMask) {
+  RulesFixture f(kFields);
+  f.writeRules([](HandoverBlock& b) { b.fieldRules[2].mask = "999"; });
+  f.run("C{Down}{Enter}{Enter*6}12a{Enter}{Enter}123{Enter}{Esc}{F10}{Esc}");
+  EXPECT_EQ(f.storedRules()[2].defaultValue, "123");
+  const std::string refused = f.dumpWith("The default value does not fit its assigned mask.");
+  EXPECT_NE(refused.find("Press Enter to Continue"), std::string::npos) << refused;
+}
+
+TEST(RuleForm, TemplateMaskAndDefaultTypedInTheFrame) {
+  RulesFixture f(kFields);
+  // The template ABC fills the 10-wide NAME? No: CITY is 12 wide, so "ABC" is accepted; a
+  // full-width template without blanks is refused.
+  f.run("C{Down}{Enter}{Enter}{Enter}{Enter}ABCDEFGHIJKL{Enter}(   )-{Enter}999999{Enter}{Enter}12345{Enter}"
+        "{Esc}{F10}{Esc}");
+  const FieldRule city = f.storedRules()[2];
+  EXPECT_EQ(city.fieldTemplate, "(   )-");
+  EXPECT_EQ(city.mask, "(999)-999");
+  EXPECT_EQ(city.defaultValue, "(123)-45");
+  EXPECT_EQ(f.beeps(), 1);
+}
+
+TEST(RuleForm, UpFromTheDefaultOfANumberWithoutRangeGoesToRangeCheck) {
+  RulesFixture f(kFields);
+  f.run("C{Down*2}{Enter}{Enter}{Enter}{Enter}{Up}Y{Enter}5{Enter}{Esc}{F10}{Esc}");
+  const FieldRule qty = f.storedRules()[3];
+  EXPECT_EQ(qty.ruleKind, 2);
+  EXPECT_EQ(qty.minValue, 5);
+}
+
+TEST(RuleForm, EscInThePromptKeepsThePreviousPrompt) {
+  RulesFixture f(kFields);
+  f.writeRules([](HandoverBlock& b) { b.fieldRules[6].prompt = "old"; });
+  f.run("C{Down*5}{Enter}{Enter}new{Esc}{Enter}{Enter}{Esc}{F10}{Esc}");
+  EXPECT_EQ(f.storedRules()[6].prompt, "old");
+}
+
+TEST(FieldList, ThreeFieldsShowThreeRowsAndPgDnDoesNothing) {
+  RulesFixture f({{"A", 'C', 3}, {"B", 'N', 5, 2}, {"C", 'D', 8}});
+  f.run("C{PgDn}{Down}{Esc}{Esc}");
+  const std::string list = f.dumpWith("F i e l d   R u l e s");
+  EXPECT_NE(list.find("  Num       Fieldname      Type      Rule "), std::string::npos) << list;
+  EXPECT_NE(list.find("  1         A              C:3       User"), std::string::npos) << list;
+  EXPECT_EQ(list.find("  4 "), std::string::npos) << list;
+  EXPECT_NE(list.find("  3         C              D:8       User"), std::string::npos);
+  const std::string rows = f.db.dumps();
+  EXPECT_NE(rows.find("  2         B              N:5       User"), std::string::npos);
+}
+
+TEST(FieldList, WindowScrollsAndPagesOverManyFields) {
+  std::vector<engine::FieldSpec> many;
+  for (int i = 1; i <= 14; ++i) many.push_back({"F" + std::to_string(i), 'C', 4});
+  RulesFixture f(many);
+  // Down six times scrolls by one; PgDn twice stops at field count - 5; PgUp goes back.
+  f.run("C{Down*6}{PgDn}{PgDn}{Up}{PgUp}{Esc}{Esc}");
+  const std::string all = f.db.dumps();
+  EXPECT_NE(all.find("  2         F2"), std::string::npos);
+  const std::string paged = f.dumpWith("  14        F14");
+  EXPECT_NE(paged.find("  9         F9"), std::string::npos) << paged;
+  EXPECT_EQ(paged.find("  8         F8"), std::string::npos) << paged;
+}
+
+TEST(FieldList, EscLeavesWithoutSavingAndF10Saves) {
+  RulesFixture f(kFields);
+  f.run("C{Down}{Enter}{Enter}Y{Esc}{Esc}{Esc}");
+  EXPECT_FALSE(f.hasRulesFile());
+  f.run("C{Down}{Enter}{Enter}Y{Esc}{F10}{Esc}");
+  EXPECT_EQ(f.storedRules()[2].required, 1);
+}
+
+TEST(FieldList, F5IsOfferedForAUserEnteredFieldWithALookup) {
+  RulesFixture f(kFields);
+  f.run("C{Down}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}C{Enter}{Esc}{Esc}");
+  const std::string list = f.dumpWith("Create/Edit Lookups");
+  EXPECT_NE(list.find("EnterEdit    F10Save    F5Create/Edit Lookups"), std::string::npos) << list;
+  EXPECT_EQ(f.rule(2).lookupKind, 1);
+  EXPECT_EQ(f.rule(2).lookupColumns[1], 2);
+}
+
+TEST(EraseRules, ClearsEveryAttributeAndTheFile) {
+  RulesFixture f(kFields);
+  f.writeRules([](HandoverBlock& b) {
+    b.fieldRules[2].defaultValue = "x";
+    b.fieldRules[2].prompt = "p";
+    b.fieldRules[2].maskLevel = 1;
+    b.fieldRules[2].lookupKind = 1;
+    b.fieldRules[2].lookupRows = 1;
+    b.fieldRules[2].lookupColumns[1] = 2;
+    b.fieldRules[2].lookupTable = "\x1E" "a";
+    b.fieldRules[2].choiceWidth = 1;
+  });
+  f.run("C{Esc}EN{Esc}");  // N keeps everything
+  EXPECT_TRUE(f.hasRulesFile());
+  // Load, erase, then edit and save in the same session: nothing old comes back.
+  f.run("C{Esc}EYC{F10}{Esc}");
+  HandoverBlock cleared = f.db.m.block;
+  clearRules(cleared);
+  EXPECT_EQ(f.rulesFile(), rulesFileText(cleared));
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(f.rule(k), cleared.fieldRules[k]) << k;
+  const std::string question = f.dumpWith("E r a s e   R u l e s");
+  EXPECT_NE(question.find("Are you sure [Y/N] : "), std::string::npos) << question;
+}
+
+TEST(EraseRules, WithoutAFileIsNoError) {
+  RulesFixture f(kFields);
+  f.run("EY{Esc}");
+  EXPECT_FALSE(f.hasRulesFile());
+}
+
+TEST(RulesMenu, ItemsHelpAndKeyBar) {
+  RulesFixture f(kFields);
+  f.run("{Down}{Esc}");
+  const std::string menu = f.dumpWith("Re-calculate formulas");
+  const char* rows[] = {
+      "                          D a t a b a s e   R u l e s",
+      "                        Create/Edit Rules",
+      "                        Re-Evaluate Rules",
+      "                        Erase Rules",
+      "Re-calculate formulas and case; Test Required entries, Ranges and Masks",
+      "EscMain Menu",
+  };
+  for (const char* row : rows) EXPECT_NE(menu.find(row), std::string::npos) << row << "\n" << menu;
+}
+
+// A save that fails (a full disk) goes to the error trap and leaves the rules saved before.
+TEST(RulesFile, AFailedWriteGoesToTheErrorTrapAndKeepsTheOldFile) {
+  RulesFixture f(kFields);
+  f.db.typeKeys("C{F10}");
+  try {
+    runRulesModule(f.db.m);
+  } catch (...) {
+    // The script ends after the save.
+  }
+  const auto savedBytes = [&] {
+    std::ifstream in(f.rulesPath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = savedBytes();
+  ASSERT_FALSE(before.empty());
+  f.db.typeKeys("C{F10}");
+  host::setFaults({host::Fault{host::FaultOp::write, 1, true, ENOSPC, 10}});
+  try {
+    runRulesModule(f.db.m);
+    ADD_FAILURE() << "the save did not fail";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code, dos::kDiskFull);
+  }
+  host::setFaults({});
+  EXPECT_EQ(savedBytes(), before);
+}
+
+TEST(RulesFile, ADamagedFileIsTheErrorScreen) {
+  RulesFixture f(kFields);
+  std::ofstream(f.rulesPath(), std::ios::binary) << " 6\r\nNAME\r\n1,0,0\r\n";
+  f.db.typeKeys("C{Enter}");
+  try {
+    runRulesModule(f.db.m);
+    FAIL() << "the module went on with a damaged file";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code, 62);  // "Incompatible File"
+  }
+}
+
+const std::vector<engine::FieldSpec> kLookupFields = {
+    {"NAME", 'C', 10}, {"A", 'C', 5},  {"B", 'C', 5},     {"C", 'C', 5},
+    {"D", 'C', 5},     {"E", 'C', 5},  {"LONG", 'C', 50}, {"NOTES", 'M', 10},
+};
+
+// A lookup on NAME with the columns and rows given.
+std::function<void(HandoverBlock&)> lookupOnName(std::array<int, 7> columns, const std::vector<LookupRow>& rows) {
+  return [=](HandoverBlock& b) {
+    FieldRule& r = b.fieldRules[1];
+    r.lookupKind = 1;
+    r.lookupColumns = columns;
+    r.lookupRows = static_cast<int>(rows.size());
+    r.lookupTable = lookupTableOf(rows);
+    r.choiceWidth = choiceWidthOf(rows);
+  };
+}
+
+std::vector<LookupRow> storedLookup(RulesFixture& f) { return lookupRowsOf(f.storedRules()[1].lookupTable); }
+
+TEST(LookupEditor, NoMoreThan148Rows) {
+  RulesFixture f(kLookupFields);
+  // The lookup kind is chosen in the form (a table never stored is no lookup in the file).
+  std::string keys = "C{Enter}{Enter*7}C{Enter}{F5}";
+  for (int i = 0; i < 147; ++i) keys += "x{Down}";
+  keys += "x{Down}{F3}{F10}{F10}{Esc}";
+  f.run(keys);
+  EXPECT_EQ(f.storedRules()[1].lookupRows, 148);
+  EXPECT_EQ(f.beeps(), 2);  // Down and Insert on the full table
+  const std::string table = f.dumpWith("F1Add Column  F2Remove Column  F3Insert F4Move F5Delete F10Continue");
+  EXPECT_NE(table.find("NAME"), std::string::npos) << table;
+}
+
+TEST(LookupEditor, ColumnsAreAddedUpToSixEachFieldOnce) {
+  RulesFixture f(kLookupFields);
+  // NAME is refused (already the choice column), then A to E are added; a seventh is refused.
+  f.run("C{Enter}{Enter*7}V{Enter}{F5}{F1}{Enter}{Enter}{Enter}{F1}{Enter}{F1}{Enter}{F1}{Enter}{F1}{Enter}{F1}{Enter}"
+        "n1{Tab}a1{Tab}b1{Tab}c1{Tab}d1{Tab}e1{Enter}{F10}{F10}{Esc}");
+  const FieldRule name = f.storedRules()[1];
+  EXPECT_EQ(name.lookupColumns, (std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(storedLookup(f), (std::vector<LookupRow>{{"n1", "a1", "b1", "c1", "d1", "e1"}}));
+  EXPECT_EQ(name.lookupRows, 1);  // the new row after the last column had no choice
+  EXPECT_NE(f.dumpWith("That field has already been selected."), "");
+  EXPECT_NE(f.dumpWith("No more columns may be added.", "Press Enter to Continue"), "");
+  const std::string header = f.dumpWith("n1          a1     b1     c1     d1     e1");
+  EXPECT_NE(header.find(" NAME        A      B      C      D      E"), std::string::npos) << header;
+}
+
+TEST(LookupEditor, AMemoFieldIsNoColumn) {
+  RulesFixture f({{"NAME", 'C', 10}, {"NOTES", 'M', 10}, {"CITY", 'C', 8}});
+  f.writeRules(lookupOnName({0, 1}, {{"x"}}));
+  f.run("C{F5}{F1}{Down}{Enter}{Enter}{F10}{F10}{Esc}");
+  EXPECT_EQ(f.storedRules()[1].lookupColumns, (std::array<int, 7>{0, 1, 3}));
+  EXPECT_EQ(f.beeps(), 1);
+}
+
+TEST(LookupEditor, RemovingAColumnMovesTheCellsToItsRightLeft) {
+  RulesFixture f(kLookupFields);
+  f.writeRules(lookupOnName({0, 1, 2, 3, 4}, {{"n1", "a1", "b1", "c1"}, {"n2", "a2", "", "c2"}}));
+  f.run("C{F5}{F2}{Enter}{Tab}{Tab}{F2}N{F2}Y{F10}{F10}{Esc}");
+  EXPECT_EQ(storedLookup(f), (std::vector<LookupRow>{{"n1", "a1", "c1"}, {"n2", "a2", "c2"}}));
+  EXPECT_EQ(f.storedRules()[1].lookupColumns, (std::array<int, 7>{0, 1, 2, 4}));
+  EXPECT_NE(f.dumpWith("You cannot delete the first Choice column"), "");
+  EXPECT_NE(f.dumpWith("All data in this column will be lost.  Are you sure [Y/N] : "), "");
+}
+
+TEST(LookupEditor, RowsWithoutAChoiceAreNotKept) {
+  RulesFixture f(kLookupFields);
+  f.writeRules(lookupOnName({0, 1, 2}, {{"n1", "a1"}}));
+  // Down adds a row; a value in its second column, then Down beeps back to the choice; Up on
+  // that last row drops it; a new row left empty with F10 is dropped too.
+  f.run("C{F5}{Down}{Tab}zz{Down}{Up}{Down}{F10}{F10}{Esc}");
+  EXPECT_EQ(storedLookup(f), (std::vector<LookupRow>{{"n1", "a1"}}));
+  EXPECT_EQ(f.beeps(), 1);
+}
+
+TEST(LookupEditor, InsertMoveAndDelete) {
+  RulesFixture f(kLookupFields);
+  f.writeRules(lookupOnName({0, 1}, {{"a"}, {"b"}, {"c"}}));
+  // Move a below c; insert "new" before b (now row 1); delete c.
+  f.run("C{F5}{F4}{Down}{Down}{Enter}{F3}new{Down}{Down}{F5}{F10}{F10}{Esc}");
+  EXPECT_EQ(storedLookup(f), (std::vector<LookupRow>{{"new"}, {"b"}, {"a"}}));
+  const std::string moving = f.dumpWith("Use \u2191\u2193 to point to new position, then press Enter");
+  EXPECT_NE(moving.find("\u2192"), std::string::npos) << moving;  // the row being moved
+}
+
+TEST(LookupEditor, DeletingTheOnlyRowEmptiesIt) {
+  RulesFixture f(kLookupFields);
+  f.writeRules(lookupOnName({0, 1, 2}, {{"a", "b"}}));
+  f.run("C{F5}{F5}{F10}{F10}{Esc}");
+  const FieldRule name = f.storedRules()[1];
+  EXPECT_EQ(name.lookupRows, 1);
+  EXPECT_EQ(name.lookupTable, "\x1E");
+  EXPECT_EQ(name.choiceWidth, 0);
+}
+
+TEST(LookupEditor, AWideCellShows35CharactersAndScrolls) {
+  RulesFixture f(kLookupFields);
+  f.writeRules(lookupOnName({0, 1, 7}, {{"n"}}));
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH";  // 44 characters
+  f.run("C{F5}{Tab}" + text + "{Enter}{F10}{F10}{Esc}");
+  EXPECT_EQ(storedLookup(f), (std::vector<LookupRow>{{"n", text}}));
+  const std::string typing = f.dumpWith("0123456789ABCDEFG");
+  EXPECT_NE(typing.find(" n           klmnopqrstuvwxyz0123456789ABCDEFGH_ "), std::string::npos) << typing;
+  const std::string shown = f.dumpWith("abcdefghijklmnopqrstuvwxyz012345678 ");
+  EXPECT_NE(shown.find(" NAME        LONG"), std::string::npos) << shown;
+}
+
+TEST(LookupEditor, EscAfterYesLeavesTheRuleAsItWas) {
+  RulesFixture f(kLookupFields);
+  f.writeRules(lookupOnName({0, 1}, {{"a"}}));
+  f.run("C{F5}zz{Esc}N{Esc}Y{F10}{Esc}");
+  EXPECT_EQ(storedLookup(f), (std::vector<LookupRow>{{"a"}}));
+  EXPECT_NE(f.dumpWith("All changes to the lookup table will be lost.  Are you sure [Y/N] : "), "");
+}
+
+TEST(LookupEditor, ColumnsBeyondTheScreenAreMarked) {
+  RulesFixture f({{"NAME", 'C', 10}, {"W1", 'C', 30}, {"W2", 'C', 30}, {"W3", 'C', 30}});
+  f.writeRules(lookupOnName({0, 1, 2, 3, 4}, {{"n", "w1", "w2", "w3"}}));
+  // NAME, W1 and W2 fit, W3 would reach column 80: the arrow on the right. Tab to W3 scrolls
+  // the columns, and the arrow on the left shows.
+  f.run("C{F5}{Tab}{Tab}{Tab}{Esc}Y{Esc}{Esc}");
+  const auto line2 = [](const std::string& dump) {
+    if (dump.empty()) return std::string(80, ' ');
+    const std::size_t start = dump.find('\n') + 1;
+    return dump.substr(start, dump.find('\n', start) - start);
+  };
+  const std::string gap(30, ' ');  // the rest of a 30-wide column and the 2 between columns
+  const std::string first = f.dumpWith(" NAME        W1" + gap + "W2");
+  EXPECT_EQ(line2(first).substr(line2(first).size() - 3), "\u25BA") << first;
+  const std::string scrolled = f.dumpWith(" W2" + gap + "W3");
+  EXPECT_EQ(line2(scrolled).substr(0, 3), "\u25C4") << scrolled;
+  EXPECT_NE(scrolled.find(" w2" + gap + "w3"), std::string::npos) << scrolled;
+}
+
+}  // namespace
+}  // namespace q7::test

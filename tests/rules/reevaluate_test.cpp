@@ -1,0 +1,167 @@
+// The re-evaluation run over a small database: which records are marked, what is written
+// back, the counts, Esc between records and an empty database.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+
+#include "base/failure.h"
+#include "expr/dates.h"
+#include "rules/reevaluate.h"
+#include "rules/rules_file.h"
+#include "support/test_database.h"
+
+namespace q7::test {
+namespace {
+
+const std::vector<engine::FieldSpec> kFields = {
+    {"NAME", 'C', 10}, {"CODE", 'C', 5}, {"QTY", 'N', 4}, {"PRICE", 'N', 6, 2},
+    {"TOTAL", 'N', 8, 2}, {"SINCE", 'D', 8}, {"OK", 'L', 1},
+};
+
+// NAME required with word capitals, CODE masked "A999", QTY in 1 to 10, TOTAL = QTY*PRICE.
+void writeRules(TestDatabase& db) {
+  HandoverBlock b = db.m.block;
+  clearRules(b);
+  b.fieldRules[1].required = 1;
+  b.fieldRules[1].caseConvert = 3;
+  b.fieldRules[2].mask = "A999";
+  b.fieldRules[3].ruleKind = 2;
+  b.fieldRules[3].minValue = 1;
+  b.fieldRules[3].maxValue = 10;
+  b.fieldRules[5].ruleKind = 1;
+  b.fieldRules[5].formula = "QTY*PRICE";
+  b.fieldRules[5].compiledFormula = compileEquation("QTY*PRICE", tablesFromHandover(b)).code;
+  b.fieldRules[6].required = 1;  // a date rule that must not touch the stored dates
+  std::ofstream(db.hostPath("PARTS.RUL"), std::ios::binary) << rulesFileText(b);
+}
+
+const std::vector<Row> kRows = {
+    {{"ann smith", "A123", "2", "1.5", "", "19860704", "T"}},       // 1 keeps every rule
+    {{"", "B456", "5", "2", "", "19900101", "F"}},                  // 2 no name
+    {{"bob", "1234", "3", "1", "", "19900101", "F"}},               // 3 no capital first
+    {{"cy", "C12", "11", "1", "", "19900101", "F"}},                // 4 QTY beyond 10
+    {{"dee", "D1", "4", "1", "", "19900101", "F"}, true},           // 5 deleted, keeps the rules
+    {{"eve", "", "10", "1", "", "19900101", "F"}, true},            // 6 deleted, keeps the rules
+    {{"fay", "x", "12", "1", "", "        ", "F"}, true},           // 7 deleted, breaks two
+};
+
+struct RunFixture {
+  TestDatabase db{"PARTS", kFields, kRows};
+  RunFixture() {
+    db.m.programName = "Q7RULES";
+    writeRules(db);
+  }
+  RunCounts run(std::string_view keys) {
+    db.typeKeys(keys);
+    RulesState state(db.m);
+    return reevaluateRules(state);
+  }
+};
+
+TEST(Reevaluate, MarksExactlyTheRecordsThatBreakARule) {
+  RunFixture f;
+  const RunCounts counts = f.run("Y");
+  EXPECT_EQ(counts.processed, 7);
+  EXPECT_EQ(counts.markedBad, 4);
+  const bool marked[] = {false, true, true, true, true, true, true};
+  for (uint32_t r = 1; r <= 7; ++r) EXPECT_EQ(f.db.deleted(r), marked[r - 1]) << r;
+  EXPECT_EQ(f.db.screenRow(1).find("R e - E v a l u a t i n g "), 26u);
+  EXPECT_EQ(f.db.screenRow(6).substr(0, 22), "Records Processed:  7 ");
+  EXPECT_EQ(f.db.screenRow(8).substr(0, 22), "Records Marked Bad: 4 ");
+  const std::string question = f.db.dumps();
+  EXPECT_NE(question.find("Mark records that do not meet field rules for deletion? [Y/N] : Y"), std::string::npos)
+      << question;
+  EXPECT_NE(question.find("R e - E v a l u a t e    R u l e s"), std::string::npos);
+}
+
+TEST(Reevaluate, WritesCalculationsAndCaseAndKeepsDatesAsStored) {
+  RunFixture f;
+  f.run("Y");
+  EXPECT_EQ(f.db.field(1, 1), "Ann Smith ");
+  EXPECT_EQ(f.db.field(1, 4), "  1.50");  // a number field formatted to its decimals
+  EXPECT_EQ(f.db.field(1, 5), "    3.00");
+  EXPECT_EQ(f.db.field(4, 5), "   11.00");
+  EXPECT_EQ(f.db.field(1, 6), "19860704");
+  EXPECT_EQ(f.db.field(7, 6), "        ");
+  EXPECT_EQ(f.db.field(3, 2), "1234 ");
+  EXPECT_EQ(f.db.field(1, 7), "T");
+}
+
+TEST(Reevaluate, WithoutMarkingNothingNewIsMarkedButCalculationsRun) {
+  RunFixture f;
+  const RunCounts counts = f.run("N");
+  EXPECT_EQ(counts.markedBad, 0);
+  const bool marked[] = {false, false, false, false, true, true, true};
+  for (uint32_t r = 1; r <= 7; ++r) EXPECT_EQ(f.db.deleted(r), marked[r - 1]) << r;
+  EXPECT_EQ(f.db.field(2, 5), "   10.00");
+  EXPECT_EQ(f.db.field(2, 1), "          ");
+  EXPECT_EQ(f.db.screenRow(8).substr(0, 20), std::string(20, ' '));
+}
+
+TEST(Reevaluate, EscAtTheQuestionRunsNothing) {
+  RunFixture f;
+  const RunCounts counts = f.run("{Esc}");
+  EXPECT_EQ(counts.processed, 0);
+  EXPECT_EQ(f.db.field(1, 5), "        ");
+  EXPECT_FALSE(f.db.deleted(2));
+}
+
+TEST(Reevaluate, AnEmptyDatabaseShowsTheRunningScreenAndReturns) {
+  TestDatabase db("PARTS", kFields, {});
+  db.typeKeys("");
+  RulesState state(db.m);
+  const RunCounts counts = reevaluateRules(state);
+  EXPECT_EQ(counts.processed, 0);
+  EXPECT_EQ(db.screenRow(6).substr(0, 21), "Records Processed:  0");
+}
+
+// Keys of a script when the run waits for one, and an Esc typed ahead at the given poll of
+// the keyboard between records.
+struct EscDuringRun final : ConsoleBackEnd {
+  std::deque<Key> script;
+  int escAtPoll = 0;
+  int polls = 0;
+  void present(const ScreenBuffer&) override {}
+  Key nextKey(bool wait) override {
+    if (!wait) return ++polls == escAtPoll ? keys::kEsc : Key{};
+    if (script.empty()) throw KeyScriptExhausted{};
+    const Key key = script.front();
+    script.pop_front();
+    return key;
+  }
+  void waitingForKey(const ScreenBuffer&) override {}
+  void sound(Tone) override {}
+  std::size_t keysUsed() const override { return 0; }
+  void shutdown(const ScreenBuffer&) override {}
+};
+
+TEST(Reevaluate, EscStopsBeforeTheNextRecord) {
+  RunFixture f;
+  auto console = std::make_unique<Console>();
+  auto backEnd = std::make_unique<EscDuringRun>();
+  backEnd->script = {Key::character('Y')};
+  backEnd->escAtPoll = 3;  // polled before records 1, 2 and 3
+  console->backEnd = std::move(backEnd);
+  f.db.m.console = console.get();
+  RulesState state(f.db.m);
+  const RunCounts counts = reevaluateRules(state);
+  EXPECT_EQ(counts.processed, 2);
+  EXPECT_EQ(f.db.field(1, 5), "    3.00");
+  EXPECT_EQ(f.db.field(2, 5), "   10.00");
+  EXPECT_EQ(f.db.field(3, 5), "        ");
+  EXPECT_TRUE(f.db.deleted(2));
+  EXPECT_FALSE(f.db.deleted(3));
+}
+
+TEST(Reevaluate, ADamagedRulesFileRunsNothing) {
+  RunFixture f;
+  std::ofstream(f.db.hostPath("PARTS.RUL"), std::ios::binary) << " 7\r\nNAME\r\n";
+  f.db.typeKeys("Y");
+  RulesState state(f.db.m);
+  EXPECT_THROW(reevaluateRules(state), Failure);
+  EXPECT_EQ(f.db.field(1, 5), "        ");
+}
+
+}  // namespace
+}  // namespace q7::test

@@ -1,0 +1,152 @@
+// The meaning of each rule attribute as a test or a transformation of a value.
+#include <gtest/gtest.h>
+
+#include "expr/dates.h"
+#include "rules/validation.h"
+
+namespace q7::test {
+namespace {
+
+struct MaskCase {
+  const char* mask;
+  int width;
+  const char* value;
+  bool passes;
+};
+
+TEST(MaskTest, CharacterClassesSignAndPoint) {
+  const MaskCase cases[] = {
+      {"999", 3, "-12", true},
+      {"999", 3, "1-2", false},
+      {"999", 3, "1.5", true},
+      {"999", 3, "12", true},  // the value ends first
+      {"999", 3, "+12", true},
+      {"9999", 4, "1.5.", false},  // a second point
+      {"9999", 4, "-1.5", true},
+      {"9999", 4, "--15", false},  // a sign only at the first numeric position
+      {"AAA", 3, "AbC", false},
+      {"aaa", 3, "AbC", true},
+      {"aaa", 3, "Ab1", false},
+      {"NNN", 3, "A1b", true},
+      {"NNN", 3, "A-b", true},  // the first position tested as numeric takes the sign
+      {"NNN", 3, "A--", false},
+      {"(999) 999-9999", 14, "(503) 555-1212", true},
+      {"(999) 999-9999", 14, "x503y 555z1212", true},  // only the "9" positions are tested
+      {"(999) 999-9999", 14, "(503) 5a5-1212", false},
+      {"999", 3, "1 2", false},  // a blank under "9"
+      {"A", 1, " ", false},
+      {"a", 1, "\xE9", false},  // codes above 127 are no letters
+      {"9", 1, "\xB2", false},
+      {"XYZ", 3, "   ", true},  // other mask characters take anything
+      {"999", 2, "12x", true},  // only the field's width is tested
+      {"", 5, "abc", true},
+      {"99 99 9999", 8, "19860704", true},  // a date as stored under the date mask
+      {"99 99 9999", 8, "        ", false},
+  };
+  for (const MaskCase& c : cases)
+    EXPECT_EQ(maskTest(c.mask, c.width, c.value), c.passes) << c.mask << " / " << c.value;
+}
+
+TEST(TemplateTest, NeedsAnEntryPositionWhenItFillsTheField) {
+  EXPECT_FALSE(templateAcceptable(5, "ABCDE"));
+  EXPECT_FALSE(templateAcceptable(5, "ABCDEF"));
+  EXPECT_TRUE(templateAcceptable(5, "AB DE"));
+  EXPECT_TRUE(templateAcceptable(5, "ABCD"));  // the fifth position is free
+  EXPECT_TRUE(templateAcceptable(5, ""));
+  EXPECT_FALSE(templateAcceptable(3, "|||"));  // a fixed blank is no entry position
+}
+
+struct CaseCase {
+  int code;
+  const char* value;
+  const char* converted;
+};
+
+TEST(ApplyCase, OnlyLettersChangeAndPlacesStay) {
+  const CaseCase cases[] = {
+      {0, "big RED dog", "big RED dog"},
+      {1, "big red dog 3x", "BIG RED DOG 3X"},
+      {2, "big red", "Big red"},
+      {2, " big", " big"},  // the first character is a blank
+      {3, "rock'n roll", "Rock'n Roll"},
+      {3, "semi-final", "Semi-Final"},
+      {3, "3rd street", "3rd Street"},
+      {3, "o'NEIL mcDONALD", "O'NEIL McDONALD"},
+      {4, "BIG Red", "big red"},
+      {5, "BIG RED DOG", "Big red dog"},
+      {6, "BIG RED DOG", "Big Red Dog"},
+      {6, "  BIG.RED  ", "  Big.Red  "},
+      {1, "caf\x82", "CAF\x82"},  // code 130 is not a letter
+      {3, "a\x82z", "A\x82z"},    // but it is a word character
+  };
+  for (const CaseCase& c : cases) EXPECT_EQ(applyCase(c.code, c.value), c.converted) << c.code << " " << c.value;
+}
+
+TEST(RequiredTest, BlanksAndControlCharactersAreEmpty) {
+  EXPECT_FALSE(requiredTest(""));
+  EXPECT_FALSE(requiredTest("     "));
+  EXPECT_FALSE(requiredTest(std::string(" \0\t ", 4)));
+  EXPECT_TRUE(requiredTest("  x  "));
+  EXPECT_TRUE(requiredTest("0"));
+}
+
+TEST(RangeTest, BoundsPassAndDatesCompareByDayNumber) {
+  EXPECT_TRUE(rangeTest('N', 1, 10, "     1"));
+  EXPECT_TRUE(rangeTest('N', 1, 10, "    10"));
+  EXPECT_FALSE(rangeTest('N', 1, 10, "     0"));
+  EXPECT_FALSE(rangeTest('N', 1, 10, "  10.5"));
+  EXPECT_TRUE(rangeTest('N', -5, -1, "  -2.5"));
+  EXPECT_FALSE(rangeTest('N', 1, 10, "      "));  // a blank number reads as 0
+  const double july4 = dayNumberFromText("19860704");
+  EXPECT_TRUE(rangeTest('D', july4, july4 + 30, "19860704"));
+  EXPECT_TRUE(rangeTest('D', july4, july4 + 30, "19860803"));
+  EXPECT_FALSE(rangeTest('D', july4, july4 + 30, "19860804"));
+  EXPECT_FALSE(rangeTest('D', july4, july4 + 30, "19860703"));
+  EXPECT_FALSE(rangeTest('D', july4, july4 + 30, "        "));  // a blank date is day 0
+}
+
+TEST(LogicalDefault, EmptyOrOneOfTFYN) {
+  for (const char* ok : {"", "T", "F", "Y", "N"}) EXPECT_TRUE(logicalDefaultAcceptable(ok)) << ok;
+  for (const char* refused : {"X", "t", "TT", " "}) EXPECT_FALSE(logicalDefaultAcceptable(refused)) << refused;
+}
+
+struct CalculatedCase {
+  const char* formula;
+  char type;
+  int width, decimals;
+  bool stored;
+  const char* text;
+};
+
+TEST(CalculatedValue, StoredAsTheFieldHoldsIt) {
+  const CalculatedCase cases[] = {
+      {"2/3", 'N', 6, 2, true, "  0.67"},
+      {"-2.345", 'N', 8, 2, true, "   -2.35"},
+      {"123456", 'N', 5, 0, true, "*****"},
+      {"CTOD('07/04/1986')", 'D', 8, 0, true, "19860704"},
+      {"CTOD('')", 'D', 8, 0, true, "        "},
+      {"'ABCDEFG'", 'C', 4, 0, true, "ABCD"},
+      {"'AB'", 'C', 4, 0, true, "AB  "},
+      {"1 < 2", 'L', 1, 0, true, "T"},
+      {"'1'", 'N', 4, 0, false, "keep"},  // a value of another type than the field's
+      {"VAL('x')/0 > 1", 'L', 1, 0, false, "keep"},
+  };
+  for (const CalculatedCase& c : cases) {
+    ExprContext context;
+    const CompiledEquation compiled = compileEquation(c.formula, context.tables);
+    ASSERT_EQ(compiled.error, 0) << c.formula;
+    EvalResult result;
+    std::string stored = "keep";
+    bool ok = false;
+    try {
+      ok = calculatedValue(compiled.code, c.type, c.width, c.decimals, context, result, stored);
+    } catch (...) {
+      ok = false;  // arithmetic failures go to the module's error trap
+    }
+    EXPECT_EQ(ok, c.stored) << c.formula;
+    EXPECT_EQ(stored, c.text) << c.formula;
+  }
+}
+
+}  // namespace
+}  // namespace q7::test
