@@ -140,8 +140,13 @@ void reserveCache(DbfTable& t, uint32_t recno) {
   for (std::size_t c = 0; c < t.chunkLoaded.size(); ++c) {
     if (!t.chunkLoaded[c]) continue;
     uint64_t from = c * kChunkBytes;
-    std::memcpy(bigger.get() + from, t.cache.get() + from,
-                static_cast<std::size_t>(std::min<uint64_t>(kChunkBytes, t.cacheCapacity - from)));
+    // A chunk that ran past the old copy holds nothing of the records appended beyond it
+    // (they were not cached): it is read again from the file when asked for.
+    if (from + kChunkBytes > t.cacheCapacity) {
+      t.chunkLoaded[c] = false;
+      continue;
+    }
+    std::memcpy(bigger.get() + from, t.cache.get() + from, kChunkBytes);
   }
   t.cache = std::move(bigger);
   t.cacheCapacity = capacity;

@@ -33,6 +33,24 @@ class RecordsTest : public EngineTest {
   std::string db_;
 };
 
+// Records appended after a read has filled the copy of the file are read as they were
+// written, not from the part of the copy that held nothing yet.
+TEST_F(RecordsTest, AppendedAfterAReadAreReadBack) {
+  RecordManager rm;
+  ASSERT_EQ(rm.openDatabase(db_), kStatusOk);
+  bool deleted = false;
+  ASSERT_EQ(rm.readRecord(0, 3, deleted), kStatusOk);
+  for (const char* name : {"quince", "sloe", "tayberry"}) {
+    rm.recordBuffer() = image(name, "1", "T");
+    uint32_t recno = 0;
+    ASSERT_EQ(rm.appendRecord(0, recno), kStatusOk);
+  }
+  for (uint32_t r = 4; r <= 6; ++r) {
+    ASSERT_EQ(rm.readRecord(0, r, deleted), kStatusOk);
+    EXPECT_EQ(rm.recordBuffer(), image(r == 4 ? "quince" : r == 5 ? "sloe" : "tayberry", "1", "T")) << r;
+  }
+}
+
 TEST_F(RecordsTest, ReadWriteMarkAppend) {
   RecordManager rm;
   ASSERT_EQ(rm.openDatabase(db_), kStatusOk);

@@ -1,0 +1,184 @@
+#include "indexes/create_index.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "frame/choice_list.h"
+#include "frame/editor.h"
+#include "frame/kit.h"
+#include "frame/module_database.h"
+#include "indexes/index_build.h"
+#include "indexes/index_directory.h"
+#include "indexes/index_list.h"
+#include "indexes/index_table.h"
+#include "platform/files.h"
+#include "records/record_ops.h"
+
+namespace q7 {
+
+namespace {
+
+constexpr int kMaxName = 8;
+constexpr int kNamesPerRow = 5;
+constexpr int kNameColumns[kNamesPerRow] = {1, 16, 32, 47, 64};
+constexpr int kFirstNameRow = 3;
+constexpr int kLastNameRow = 22;
+constexpr std::size_t kMaxListed = (kLastNameRow - kFirstNameRow + 1) * kNamesPerRow;
+constexpr std::string_view kNamePrompt = "Enter filename for the index file : ";
+
+void drawFileNames(Module& m, const std::vector<std::string>& names) {
+  clearScreen(m);
+  showTitle(m, "I n d e x   F i l e s");
+  showRuleLine(m);
+  useNormal(m);
+  if (names.empty()) writeTextAt(m, kFirstNameRow, 1, "No Index Files !");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    writeTextAt(m, kFirstNameRow + static_cast<int>(i / kNamesPerRow), kNameColumns[i % kNamesPerRow],
+                names[i]);
+  }
+}
+
+// The name of the new index file, or nullopt when the answer is empty or Esc.
+std::optional<std::string> askFileName(Module& m) {
+  const std::vector<std::string> names = indexFileNames(m, kMaxListed);
+  drawFileNames(m, names);
+  for (;;) {
+    useNormal(m);
+    setPosition(m, 25, 1);
+    clearLine(m);
+    writeText(m, kNamePrompt);
+    const FieldEdit edit = editField(m, "", kMaxName);
+    const std::string name = upperCase(trimLeft(trimRight(edit.text)));
+    if (edit.key == keys::kEsc || name.empty()) return std::nullopt;
+    if (!validIndexName(name)) {
+      beep(m);
+      continue;
+    }
+    // Nor a name of the list whose file has gone (two slots would share one file), nor a file
+    // beyond those the screen has room for.
+    if (std::find(names.begin(), names.end(), name) != names.end() || isListed(m.block, name) ||
+        fileExists(m.drives, m.block.dataDrive + m.block.dataPath + name + ".NDX")) {
+      beep(m);
+      setPosition(m, 24, 1);
+      clearLine(m);
+      writeText(m, "You may not create an index with any of the above names.");
+      setPosition(m, 25, 1);
+      clearLine(m);
+      pressEnter(m);
+      setPosition(m, 24, 1);
+      clearLine(m);
+      continue;
+    }
+    return name;
+  }
+}
+
+enum class Mode { table, equation, none };
+
+Mode chooseMode(Module& m) {
+  clearScreen(m);
+  showTitle(m, "I n d e x   C r e a t i o n");
+  showRuleLine(m);
+  constexpr std::string_view kTable = "Table Mode", kEquation = "Equation Mode";
+  useNormal(m);
+  writeTextAt(m, 6, 27, kTable);
+  writeTextAt(m, 8, 27, kEquation);
+  ChoiceList list;
+  list.itemCount = 2;
+  list.firstRow = 6;
+  list.rowStep = 2;
+  list.firstColumn = 27;
+  list.barWidth = static_cast<int>(kEquation.size());
+  list.hotLetters = "TE";
+  list.itemHelp = {"Create an Index by filling in a table", "Create an Index by entering an equation"};
+  list.options = choice::kHotLetters | choice::kBarWidth;
+  switch (chooseFromList(m, list).chosenNumber) {
+    case 1: return Mode::table;
+    case 2: return Mode::equation;
+    default: return Mode::none;
+  }
+}
+
+void showRecordsIndexed(Module& m, uint32_t count) {
+  setPosition(m, 6, 17);
+  useValue(m);
+  writeText(m, " " + std::to_string(count));
+  useNormal(m);
+}
+
+}  // namespace
+
+bool validIndexName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxName) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& accepted) {
+  Module& m = state.m;
+  HandoverBlock& b = m.block;
+  const int k = b.indexCount + 1;
+  const auto at = static_cast<std::size_t>(k);
+  clearIndexSlot(b, k);
+  b.indexNames[at] = name;
+  b.indexEquations[at] = accepted.compiled.code;
+  b.indexKeyTypes[at] = static_cast<uint8_t>(accepted.trial.type);
+  b.indexKeyLengths[at] = accepted.trial.length;
+  b.indexFlags[at] = indexFlagsOf(accepted.settings.duplicates, accepted.settings.caseSensitive,
+                                  accepted.trial.type);
+  // The list takes the index once it is filled: should creating or filling it fail and the
+  // user leave, neither the list nor the reference file names an index that refuses every
+  // write, and its file goes.
+  const std::string file = b.dataDrive + b.dataPath + name + ".NDX";
+  const PendingIndex pending(m, k, [&m, k, file] {
+    m.recordManager->closeIndex(k - 1);
+    deleteFile(m.drives, file);
+  });
+  const int created = records::createIndex(m, indexFilePath(m, k), accepted.settings.equation,
+                                           accepted.trial.length, accepted.trial.type);
+  if (created != engine::kStatusOk) {
+    clearIndexSlot(b, k);
+    return;
+  }
+  openListedIndex(m, k);
+  clearScreen(m);
+  showTitle(m, "B u i l d i n g    I n d e x");
+  showRuleLine(m);
+  useNormal(m);
+  writeTextAt(m, 6, 1, "Records indexed:  ");
+  fillIndex(m, k, [&](uint32_t n) { showRecordsIndexed(m, n); });
+  b.indexCount = k;
+  setPrimaryIndex(m, k, accepted.settings.equation);
+  saveIndexList(m);
+}
+
+void createIndex(IndexState& state) {
+  Module& m = state.m;
+  if (m.block.indexCount >= kMaxIndexes) {
+    showIndexError(m, "E r r o r ", "You cannot create more than five indexes for each database");
+    return;
+  }
+  const std::optional<std::string> name = askFileName(m);
+  if (!name) return;
+  for (;;) {
+    const Mode mode = chooseMode(m);
+    // Esc leaves the mode menu for the index menu, the screen it came from.
+    if (mode == Mode::none) return;
+    IndexSettings settings;
+    EquationItem start = EquationItem::equation;
+    if (mode == Mode::table) {
+      const std::optional<std::string> equation = indexTableScreen(state);
+      if (!equation) continue;
+      settings.equation = *equation;
+      start = EquationItem::allow;
+    }
+    const std::optional<AcceptedIndex> accepted = indexEquationScreen(state, settings, start);
+    if (!accepted) continue;
+    makeIndex(state, *name, *accepted);
+    return;
+  }
+}
+
+}  // namespace q7

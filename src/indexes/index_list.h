@@ -1,0 +1,49 @@
+// The index list of the hand-over block: indexes 1..indexCount without gaps, index k open in
+// the record manager's slot k - 1 with its key buffer (handle k, 0 when it has none), its
+// case sensitivity and a key builder of its compiled key equation.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "frame/module.h"
+
+namespace q7 {
+
+// The key expression text of listed index 1..5 as its file holds it (index description).
+std::string indexExpression(Module& m, int index);
+// The host path of index k's file (dataDrive + dataPath + name + ".NDX"); a path the drive
+// map refuses goes to the module's error trap.
+std::string indexFilePath(const Module& m, int index);
+// Whether name (any case) is one of the list's names.
+bool isListed(const HandoverBlock& b, std::string_view name);
+
+// Opens index k, whose slot fields are set, into its slot: open index with the full path,
+// its key buffer taken and attached, case sensitivity from the flags, its key builder.
+void openListedIndex(Module& m, int index);
+// Closes index k: close index, its key buffer given back, record number order.
+void closeListedIndex(Module& m, int index);
+// The slot fields of index k emptied.
+void clearIndexSlot(HandoverBlock& b, int index);
+
+// Takes closed index k out of the list: when it was not the last, the last index is closed
+// and moved into its slot. The count drops, the list is saved, and the moved index is
+// opened in its new slot.
+void closeGap(Module& m, int index);
+
+// While index k is being added to the list: leaving the module before it is in the list
+// (Exit on an error screen) runs `also` and empties its slot, so that no name of it is left
+// for the reference file.
+struct PendingIndex {
+  PendingIndex(Module& m, int index, std::function<void()> also = {});
+  ~PendingIndex();
+  PendingIndex(const PendingIndex&) = delete;
+  PendingIndex& operator=(const PendingIndex&) = delete;
+  Module& m;
+};
+
+// The primary index: 0 record number order, else 1..indexCount, with its label.
+void setPrimaryIndex(Module& m, int index, std::string_view expression);
+
+}  // namespace q7

@@ -1,0 +1,27 @@
+#include "indexes/index_state.h"
+
+#include "frame/kit.h"
+#include "frame/startup.h"
+
+namespace q7 {
+
+IndexState::IndexState(Module& module) : m(module), tables(tablesFromHandover(module.block)) {}
+
+int indexFlagsOf(int duplicates, bool caseSensitive, char keyType) {
+  return (caseSensitive ? index_flags::kCaseSensitive : 0) + (duplicates & index_flags::kDuplicatesMask) +
+         (keyType == 'D' ? index_flags::kDateKey : 0);
+}
+
+void showIndexError(Module& m, std::string_view title, std::string_view message) {
+  clearScreen(m);
+  showTitle(m, title);
+  showRuleLine(m);
+  useNormal(m);
+  writeTextAt(m, 6, 1, message);
+  setPosition(m, 25, 1);
+  pressEnter(m);
+}
+
+void saveIndexList(Module& m) { updateReference(m); }
+
+}  // namespace q7

@@ -1,0 +1,144 @@
+#include "indexes/rebuild_indexes.h"
+
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "frame/choice_list.h"
+#include "frame/kit.h"
+#include "frame/module_database.h"
+#include "indexes/equation_screen.h"
+#include "indexes/index_build.h"
+#include "indexes/index_list.h"
+#include "platform/dos_error.h"
+#include "platform/files.h"
+#include "records/record_ops.h"
+
+namespace q7 {
+
+namespace {
+
+constexpr std::string_view kLetters = "ABCDEF";
+constexpr int kFirstRow = 6;
+constexpr int kColumn = 27;
+constexpr std::size_t kShownExpression = 40;
+
+// 0 after Esc, 1 for all, else 1 + the index chosen.
+int chooseRebuild(Module& m, const std::vector<std::string>& expressions) {
+  const HandoverBlock& b = m.block;
+  clearScreen(m);
+  showTitle(m, "S e l e c t   I n d e x   t o   R e b u i l d");
+  showRuleLine(m);
+  useNormal(m);
+  writeTextAt(m, kFirstRow, kColumn, "A..");
+  writeText(m, " All ");
+  ChoiceList list;
+  list.itemHelp.push_back("Update all the indexes");
+  for (int k = 1; k <= b.indexCount; ++k) {
+    writeTextAt(m, kFirstRow + 2 * k, kColumn, std::string(1, kLetters[static_cast<std::size_t>(k)]) + ".. ");
+    writeText(m, expressions[static_cast<std::size_t>(k)].substr(0, kShownExpression));
+    list.itemHelp.push_back("Update/Change the index: " + b.indexNames[static_cast<std::size_t>(k)]);
+  }
+  list.itemCount = b.indexCount + 1;
+  list.firstRow = kFirstRow;
+  list.rowStep = 2;
+  list.firstColumn = kColumn;
+  list.hotLetters = std::string(kLetters.substr(0, static_cast<std::size_t>(list.itemCount)));
+  list.current = std::clamp(b.primaryIndex, 0, b.indexCount);
+  list.options = choice::kHotLetters | choice::kStartEntry;
+  return chooseFromList(m, list).chosenNumber;
+}
+
+// A file that is not there is no error; any other failure goes to the module's trap.
+void deleteIndexFile(Module& m, int index) {
+  const HandoverBlock& b = m.block;
+  const int error = deleteFile(m.drives, b.dataDrive + b.dataPath + b.indexNames[static_cast<std::size_t>(index)] + ".NDX");
+  if (error != 0 && error != dos::kFileNotFound && error != dos::kPathNotFound) raiseFailure(error);
+}
+
+// Row 6: the names of the indexes rebuilt, the one being filled highlighted.
+void showRebuildNames(Module& m, int first, int last, int filling) {
+  useNormal(m);
+  setPosition(m, 6, 1);
+  clearLine(m);
+  writeText(m, first == last ? "Index:  " : "Indexes: ");
+  for (int k = first; k <= last; ++k) {
+    if (k > first) writeText(m, "   ");
+    const std::string& name = m.block.indexNames[static_cast<std::size_t>(k)];
+    if (k == filling) {
+      useHighlight(m);
+      writeText(m, name);
+      useNormal(m);
+    } else {
+      writeText(m, name);
+    }
+  }
+}
+
+void showRecordsIndexed(Module& m, uint32_t count) {
+  setPosition(m, 8, 19);
+  useValue(m);
+  writeText(m, " " + std::to_string(count));
+  useNormal(m);
+}
+
+// Lets the user change the one index to rebuild; false after Esc.
+bool changeIndex(IndexState& state, int index, std::string& expression) {
+  Module& m = state.m;
+  HandoverBlock& b = m.block;
+  const auto at = static_cast<std::size_t>(index);
+  // The index's own rules are offered, so that F10 at once keeps them.
+  IndexSettings settings;
+  settings.equation = expression;
+  settings.duplicates = b.indexFlags[at] & index_flags::kDuplicatesMask;
+  settings.caseSensitive = (b.indexFlags[at] & index_flags::kCaseSensitive) != 0;
+  const std::optional<AcceptedIndex> accepted = indexEquationScreen(state, settings, EquationItem::equation);
+  if (!accepted) return false;
+  b.indexEquations[at] = accepted->compiled.code;
+  b.indexKeyTypes[at] = static_cast<uint8_t>(accepted->trial.type);
+  b.indexKeyLengths[at] = accepted->trial.length;
+  b.indexFlags[at] = indexFlagsOf(accepted->settings.duplicates, accepted->settings.caseSensitive,
+                                  accepted->trial.type);
+  saveIndexList(m);
+  expression = accepted->settings.equation;
+  return true;
+}
+
+}  // namespace
+
+void rebuildIndexes(IndexState& state) {
+  Module& m = state.m;
+  HandoverBlock& b = m.block;
+  if (b.indexCount == 0) {
+    showIndexError(m, "E r r o r", "No Indexes have been selected!");
+    return;
+  }
+  std::vector<std::string> expressions(static_cast<std::size_t>(b.indexCount) + 1);
+  for (int k = 1; k <= b.indexCount; ++k) expressions[static_cast<std::size_t>(k)] = indexExpression(m, k);
+  const int choice = chooseRebuild(m, expressions);
+  if (choice == 0) return;
+  const int first = choice == 1 ? 1 : choice - 1;
+  const int last = choice == 1 ? b.indexCount : choice - 1;
+  setPrimaryIndex(m, choice - 1, choice == 1 ? "" : expressions[static_cast<std::size_t>(choice - 1)]);
+  if (first == last && !changeIndex(state, first, expressions[static_cast<std::size_t>(first)])) return;
+
+  clearScreen(m);
+  showTitle(m, "R e b u i l d i n g    I n d e x e s");
+  showRuleLine(m);
+  for (int k = first; k <= last; ++k) closeListedIndex(m, k);
+  for (int k = first; k <= last; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    deleteIndexFile(m, k);
+    records::createIndex(m, indexFilePath(m, k), expressions[at], b.indexKeyLengths[at], b.indexKeyTypes[at]);
+    openListedIndex(m, k);
+  }
+  useNormal(m);
+  writeTextAt(m, 8, 1, "Records indexed:            ");
+  for (int k = first; k <= last; ++k) {
+    showRebuildNames(m, first, last, k);
+    fillIndex(m, k, [&](uint32_t n) { showRecordsIndexed(m, n); });
+  }
+  saveIndexList(m);
+}
+
+}  // namespace q7

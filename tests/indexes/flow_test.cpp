@@ -1,0 +1,235 @@
+// Whole sessions: q7 starts the index manager (alone with --module index, or from the main
+// menu), a key script drives it, and the files are read back afterwards: every index with
+// q7db check and with independent readers (Perl XBase::Index, xbase64), the reference file
+// byte by byte; the next module sees the list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/commands.h"
+#include "support/session.h"
+
+namespace q7::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kFields = "NAME C 10, CITY C 12, PRICE N 8 2, SINCE D";
+const char* kRows =
+    "NAME,CITY,PRICE,SINCE\n"
+    "bolt,Leeds,1.50,19860704\n"
+    "nut,york,0.25,19900101\n"
+    "washer,Leeds,0.10,\n"
+    "gear,Bath,12.00,19991231\n"
+    "axle,bath,2.00,20000101\n"
+    "Bolt,Derby,0.75,19860705\n";
+
+bool havePerlIndex() { return !commandOutput("perl -MXBase::Index -e 'print 1' 2>/dev/null").empty(); }
+
+struct IndexFlow : ::testing::Test {
+  SuiteDir suite;
+  RunResult last;
+
+  void SetUp() override {
+    suite.write("rows.csv", kRows);
+    suite.q7db({"create", path("PARTS.DBF"), kFields, "--from", path("rows.csv")});
+    // Record 4 is marked for deletion: indexes hold it all the same.
+    commandOutput("perl -MXBase -e '$t=XBase->new(shift) or die; $t->delete_record(3) or die; $t->close' " +
+                  shellQuoted(path("PARTS.DBF")));
+  }
+  std::string path(const std::string& file) const { return (suite.root / file).string(); }
+  int run(const std::vector<std::string>& args, const std::string& keys) {
+    std::vector<std::string> all = args;
+    all.push_back("PARTS.DBF");
+    last = suite.run("q7", all, keys.c_str());
+    return last.status;
+  }
+  int runIndex(const std::string& keys) { return run({"--module", "index"}, keys); }
+  // The reference file: 256 bytes, with bytes of the main menu's own around the index
+  // fields, which every writer must keep.
+  static std::string referenceWith(const std::string& names, int primary, const std::string& flags) {
+    std::string r(256, '\0');
+    for (int i = 0; i < 16; ++i) r[static_cast<std::size_t>(i)] = static_cast<char>('a' + i);
+    std::string padded = names;
+    padded.resize(40, ' ');
+    r.replace(16, 40, padded);
+    r[56] = static_cast<char>(primary);
+    r[58] = 1;  // default mode All
+    for (int i = 60; i < 89; ++i) r[static_cast<std::size_t>(i)] = 'm';
+    r.replace(89, flags.size(), flags);
+    for (int i = 99; i < 256; ++i) r[static_cast<std::size_t>(i)] = 'z';
+    return r;
+  }
+  std::string reference() const { return suite.read("PARTS.DRF"); }
+  std::string check(const std::string& name) const {
+    int status = 0;
+    const std::string out = commandOutput(programPath("q7db") + " check " + shellQuoted(path(name + ".NDX")) + " " +
+                                              shellQuoted(path("PARTS.DBF")) + " 2>&1",
+                                          &status);
+    return status == 0 ? "" : out;
+  }
+  // The entries of NAME.NDX in index order as Perl XBase::Index reads them: "recno|key".
+  std::vector<std::string> perlEntries(const std::string& name) const {
+    const std::string out = commandOutput("perl " + shellQuoted(std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/dump_ndx.pl") +
+                                          " " + shellQuoted(path(name + ".NDX")));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(out.substr(start, end - start));
+    return lines;
+  }
+  // The last screen of the last run that shows text, one row a line.
+  std::string screenWith(const std::string& text) const {
+    std::string found;
+    for (const Screen& screen : last.screens) {
+      std::string dump;
+      for (const std::string& row : screen) dump += row + "\n";
+      if (dump.find(text) != std::string::npos) found = dump;
+    }
+    return found;
+  }
+};
+
+TEST_F(IndexFlow, CreateFromTheTableAndTheNextModuleSeesIt) {
+  suite.write("PARTS.DRF", referenceWith("", 0, std::string(10, '\0')));
+  const std::string before = reference();
+  ASSERT_EQ(runIndex("CBYCITY{Enter}TCITY{Enter}{Enter}NAME{F10}{F10}{Esc}"), 0) << last.errors;
+  EXPECT_EQ(check("BYCITY"), "");
+  if (havePerlIndex()) {
+    // Folded to capitals for the order; every record, the deleted one too.
+    EXPECT_EQ(perlEntries("BYCITY"), (std::vector<std::string>{
+                                         "5|bath        axle      ",
+                                         "4|Bath        gear      ",
+                                         "6|Derby       Bolt      ",
+                                         "1|Leeds       bolt      ",
+                                         "3|Leeds       washer    ",
+                                         "2|york        nut       ",
+                                     }));
+  }
+  const std::string after = reference();
+  ASSERT_EQ(after.size(), 256u);
+  EXPECT_EQ(after.substr(16, 40), "BYCITY" + std::string(34, ' '));
+  EXPECT_EQ(after[56], 1);  // the new index is the primary index
+  EXPECT_EQ(after[57], 0);
+  EXPECT_EQ(after.substr(89, 10), std::string(10, '\0'));
+  EXPECT_EQ(after.substr(0, 16), before.substr(0, 16));
+  EXPECT_EQ(after.substr(58, 31), before.substr(58, 31));
+  EXPECT_EQ(after.substr(99), before.substr(99));
+
+  // The menu, and after the creation the menu on the entry chosen last.
+  const Screen& menu = last.screens.front();
+  EXPECT_EQ(trimmed(menu[0]), std::string(18, ' ') + "D a t a b a s e   I n d e x   O p t i o n s");
+  const char* items[] = {"Primary Index Selection", "Create an Index", "Erase an Index",
+                         "Update Indexes", "Select an Index", "De-Select an Index"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(trimmed(menu[static_cast<std::size_t>(5 + 2 * i)]), std::string(26, ' ') + items[i]);
+  EXPECT_EQ(trimmed(menu[23]), "Choose one of the indexes as the Primary Index");
+  EXPECT_EQ(trimmed(menu[24]), "EscMain menu");
+  const Screen& again = last.screens[last.screens.size() - 2];
+  EXPECT_EQ(trimmed(again[23]), "Create a new Index file");
+
+  // The calculation module's range screen offers the index, and starts in its order.
+  ASSERT_EQ(run({"--module", "calc"}, "{Enter}{Down}{Enter}NAME{F10}{F9}"), 3);
+  EXPECT_NE(screenWith("R a n g e").find("Primary Index : CITY+NAME"), std::string::npos) << screenWith("R a n g e");
+  const std::string primary = screenWith("S e l e c t   P r i m a r y   I n d e x");
+  EXPECT_NE(primary.find("B.. CITY+NAME"), std::string::npos) << primary;
+}
+
+TEST_F(IndexFlow, RebuildAllOfThree) {
+  suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
+  suite.q7db({"index", path("PARTS.DBF"), "PRICE", path("BYPRICE.NDX")});
+  suite.q7db({"index", path("PARTS.DBF"), "SINCE", path("BYDATE.NDX")});
+  // The data changed by another program that left the indexes behind: the rebuild makes
+  // them right again.
+  commandOutput("perl -MXBase -e '$t=XBase->new(shift) or die; $t->update_record_hash(0, NAME => \"zinc\", "
+                "PRICE => 9.99) or die; $t->close' " + shellQuoted(path("PARTS.DBF")));
+  EXPECT_NE(check("BYNAME"), "");
+  std::string flags(10, '\0');
+  flags[0] = 5;  // unique, case-sensitive
+  flags[4] = 8;  // a date key
+  suite.write("PARTS.DRF", referenceWith("BYNAME  BYPRICE BYDATE", 2, flags));
+  ASSERT_EQ(runIndex("UA{Esc}"), 0) << last.errors;
+  for (const char* name : {"BYNAME", "BYPRICE", "BYDATE"}) EXPECT_EQ(check(name), "") << name;
+  if (havePerlIndex()) {
+    EXPECT_EQ(perlEntries("BYPRICE").front(), "3|0.10000000000000001");
+    EXPECT_EQ(perlEntries("BYNAME").back(), "1|zinc      ");
+  }
+  const std::string after = reference();
+  EXPECT_EQ(after.substr(16, 24), "BYNAME  BYPRICE BYDATE  ");
+  EXPECT_EQ(after[56], 0);  // record number order after a rebuild
+  EXPECT_EQ(after.substr(89, 10), flags);
+  const std::string choice = screenWith("S e l e c t   I n d e x   t o   R e b u i l d");
+  EXPECT_NE(choice.find("Update/Change the index: BYPRICE"), std::string::npos) << choice;  // starts on the primary
+}
+
+TEST_F(IndexFlow, PrimaryIndexSelectionIsSaved) {
+  suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
+  suite.q7db({"index", path("PARTS.DBF"), "PRICE", path("BYPRICE.NDX")});
+  suite.write("PARTS.DRF", referenceWith("BYNAME  BYPRICE", 0, std::string(10, '\0')));
+  ASSERT_EQ(runIndex("PC{Esc}"), 0) << last.errors;
+  EXPECT_EQ(reference()[56], 2);
+  const std::string screen = screenWith("S e l e c t   P r i m a r y   I n d e x");
+  EXPECT_NE(screen.find("A.. Record Number"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("C.. PRICE"), std::string::npos);
+}
+
+TEST_F(IndexFlow, SelectAnIndexMadeByAnotherToolKeepItCurrentAndRebuildIt) {
+  if (commandOutput("test -f /usr/include/xbase64/xbase64.h && echo yes").empty())
+    GTEST_SKIP() << "xbase64 is not installed";
+  const std::string tool = path("xbase64_ndx");
+  int built = -1;
+  const std::string out = commandOutput("g++ -std=c++17 -w -o " + shellQuoted(tool) + " " +
+                                            shellQuoted(std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/xbase64_ndx.cpp") +
+                                            " -lxbase64 2>&1",
+                                        &built);
+  ASSERT_EQ(built, 0) << out;
+  commandOutput(shellQuoted(tool) + " " + shellQuoted(path("PARTS.DBF")) + " " + shellQuoted(path("XBCITY.NDX")) + " CITY");
+  ASSERT_TRUE(fs::exists(path("XBCITY.NDX")));
+  suite.write("PARTS.DRF", referenceWith("", 0, std::string(10, '\0')));
+  // From the main menu: select it (all duplicates, case-sensitive as dBASE III made it),
+  // then a calculation changes every city, then the index manager rebuilds it.
+  ASSERT_EQ(run({}, "iSXBCITY{Enter}{Enter}Y{Enter}{Esc}{Esc}"
+                    "c{Enter}{Down}{Enter}'Z'+CITY{F10}{F10}{Esc}"),
+            3)
+      << last.errors;
+  EXPECT_EQ(reference().substr(16, 8), "XBCITY  ");
+  EXPECT_EQ(reference()[89], 4);
+  EXPECT_EQ(check("XBCITY"), "");
+  const std::string dumped = commandOutput(shellQuoted(tool) + " --dump " + shellQuoted(path("PARTS.DBF")) + " " +
+                                           shellQuoted(path("XBCITY.NDX")));
+  // Byte order, the case-sensitive order: ZBath, ZDerby, ZLeeds x2, Zbath, Zyork.
+  EXPECT_EQ(dumped, "4\n6\n1\n3\n5\n2\n");
+  ASSERT_EQ(runIndex("UB{F10}{Esc}"), 0) << last.errors;
+  EXPECT_EQ(check("XBCITY"), "");
+  EXPECT_EQ(reference()[89], 4);
+}
+
+TEST_F(IndexFlow, DamagedAndForeignFilesInTheDirectory) {
+  suite.write("BROKEN.NDX", std::string(512, '\xFF'));
+  suite.write("NOTES.NDX", "just some text, not an index\r\n");
+  suite.write("PARTS.DRF", referenceWith("", 0, std::string(10, '\0')));
+  const std::string before = reference();
+  for (const char* name : {"BROKEN", "NOTES"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(runIndex(std::string("S") + name + "{Enter}{Enter}"), 0) << last.errors;
+    const std::string error = screenWith("xit to Main Menu");
+    EXPECT_NE(error.find("Index File: "), std::string::npos) << error;
+    EXPECT_EQ(reference(), before);
+  }
+}
+
+TEST_F(IndexFlow, TheSampleDatabaseIsIndexedFromTheMainMenu) {
+  suite.makeSample();
+  suite.q7db({"index", path("CUSTOMER.DBF"), "UPPER(NAME)", path("BYNAME.NDX")});
+  last = suite.run("q7", {"CUSTOMER.DBF"}, "iCBYZIP{Enter}EZIP+UPPER(NAME){F10}{Esc}E");
+  ASSERT_EQ(last.status, 0) << last.errors;
+  int status = 0;
+  const std::string out = commandOutput(programPath("q7db") + " check " + shellQuoted(path("BYZIP.NDX")) + " " +
+                                        shellQuoted(path("CUSTOMER.DBF")) + " 2>&1",
+                                        &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("entries: 20"), std::string::npos);
+  EXPECT_EQ(suite.read("CUSTOMER.DRF").substr(16, 8), "BYZIP   ");
+}
+
+}  // namespace
+}  // namespace q7::test
