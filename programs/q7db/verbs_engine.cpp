@@ -43,7 +43,7 @@ int openData(eng::RecordManager& rm, const std::string& path) {
 int readIndex(const std::string& path, eng::NdxHeader& header, eng::NdxEntries& entries) {
   q7::host::File file;
   if (int err = q7::host::open(path, q7::host::Access::read, file))
-    return damaged(eng::baseName(path) + (err == ENOENT ? ": file not found" : ": cannot open"));
+    return damaged(eng::openProblem(err, path, false).what);
   if (eng::Problem p = eng::readNdxFile(file, header, entries)) return damaged(eng::baseName(path) + ": " + p.what);
   return 0;
 }

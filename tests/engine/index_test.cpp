@@ -54,7 +54,9 @@ class IndexTest : public EngineTest {
   void build(int slot, const std::string& name, const std::string& field, int type, int length) {
     std::string ndx = path(name);
     ASSERT_EQ(rm_.createIndex(ndx, field, length, type), kStatusOk) << rm_.errorMessage();
-    ASSERT_EQ(rm_.openIndex(slot, ndx), kStatusOk) << rm_.errorMessage();
+    // The new index lists none of the records yet: it lags until it is filled.
+    ASSERT_EQ(rm_.openIndex(slot, ndx), kStatusNote) << rm_.errorMessage();
+    EXPECT_EQ(rm_.indexLagReason(slot), "it lists 0 of the " + std::to_string(rm_.recordCount()) + " records");
     ASSERT_EQ(rm_.attachKeyBuffer(slot, 1), kStatusOk);
     KeyBuilder key = keysOf(rm_, field);
     for (uint32_t r = 1; r <= rm_.recordCount(); ++r) {
@@ -63,6 +65,7 @@ class IndexTest : public EngineTest {
       ASSERT_TRUE(key({r, deleted, rm_.recordBuffer()}, length, rm_.keyBuffer(slot)));
       ASSERT_EQ(rm_.addKey(slot, r), kStatusOk);
     }
+    EXPECT_FALSE(rm_.indexMayLag(slot));
     ASSERT_EQ(rm_.setKeyBuilder(slot, std::move(key)), kStatusOk);
   }
 
@@ -287,7 +290,7 @@ TEST_F(IndexTest, AnIndexLeftUnsavedByAKilledProgramIsFoundAndRebuilt) {
 TEST_F(IndexTest, WriteWithoutAKeyIsRefusedAndNothingChanges) {
   std::string ndx = path("UP.NDX");
   ASSERT_EQ(rm_.createIndex(ndx, "UPPER(NAME)", 8, 'C'), kStatusOk);
-  ASSERT_EQ(rm_.openIndex(0, ndx), kStatusOk);
+  ASSERT_EQ(rm_.openIndex(0, ndx), kStatusNote);  // empty, so it lags
   const std::string before = readBytes(db_);
   rm_.recordBuffer() = rec("melon", 1, "");
   EXPECT_EQ(rm_.writeRecord(0, 1), 4);
