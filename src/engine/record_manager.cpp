@@ -100,6 +100,7 @@ void forEachHeld(const IndexSlot& s, Visit visit) {
 Problem replaceFile(const std::string& path, const std::string& bytes) {
   const int err = host::replaceFile(path, bytes);
   if (err == 0) return {};
+  if (err == EACCES || err == EPERM || err == EINVAL || err == EISDIR) return openProblem(err, path, true);
   return problem(detailForErrno(err, true),
                  baseName(path) + (err == ENOSPC || err == EDQUOT ? ": disk full" : ": cannot write"));
 }

@@ -339,7 +339,6 @@ int readFile(const std::string& path, std::string& content) {
 std::string errorText(int err) {
   switch (err) {
     case EINVAL: return "not a regular file";
-    case EISDIR: return "a directory";
     default: return std::strerror(err);
   }
 }

@@ -104,8 +104,8 @@ int resume(File& file);
 int readFile(const std::string& path, std::string& content);
 
 // What an errno value of these calls means, in a few words for a message: "not a regular
-// file" for EINVAL (what open gives for a FIFO, a device or a socket), "a directory" for
-// EISDIR, strerror's text otherwise.
+// file" for EINVAL (what open gives for a FIFO, a device or a socket), strerror's text
+// otherwise.
 std::string errorText(int err);
 
 // Replaces the file at path with bytes so that a crash or a failure leaves either the old
