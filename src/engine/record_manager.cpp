@@ -77,6 +77,23 @@ RecordManager::~RecordManager() {
     if (f) finishDbf(f->table);
 }
 
+int RecordManager::writeHeldRecords() {
+  for (auto& f : files_) {
+    // A file whose last write failed holds its records until Retry clears the failure.
+    if (!f || !dbfHoldsRecords(f->table) || f->table.file.failed()) continue;
+    if (Problem p = flushDbf(f->table)) return failWith(p, FileKind::data);
+  }
+  return kStatusOk;
+}
+
+void RecordManager::resumeWrites() {
+  for (auto& f : files_) {
+    if (!f) continue;
+    host::resume(f->table.file);
+    if (f->memoOpen) host::resume(f->memo.file);
+  }
+}
+
 // ---- Failures ----
 
 int RecordManager::fail(int detailCode, FileKind kind, const std::string& message) {
@@ -367,14 +384,13 @@ int RecordManager::readMemo(int memoSlot, const std::string& memoReference) {
 
 int RecordManager::writeBackIndex(IndexSlot& s) {
   if (!s.dirty) return kStatusOk;
-  NdxEntries entries;
-  entries.keys.reserve(s.tree.size() * static_cast<std::size_t>(s.tree.keyLength()));
-  entries.recnos.reserve(s.tree.size());
-  s.tree.forEach([&](const std::string& key, uint32_t recno) {
-    entries.keys += key;
-    entries.recnos.push_back(recno);
-  });
-  if (Problem p = replaceFile(s.path, buildNdx(s.header, entries))) return failWith(p, FileKind::index);
+  // The records the index was kept current with go to the data file first: an index written
+  // back (its marker gone) never runs ahead of the data file.
+  if (DataFile* d = dataFile(0))
+    if (Problem p = flushDbf(d->table)) return failWith(p, FileKind::data);
+  s.tree.applyChanges();
+  const std::string bytes = buildNdx(s.header, s.tree.size(), [&](std::size_t i, char* key) { return s.tree.entry(i, key); });
+  if (Problem p = replaceFile(s.path, bytes)) return failWith(p, FileKind::index);
   s.dirty = false;
   s.mayLag = false;
   ::unlink(lagMarkerPath(s.path).c_str());
@@ -410,20 +426,18 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
   s->header = header;
   const uint32_t records = recordCount(0);
   const std::size_t kl = static_cast<std::size_t>(header.keyLength);
-  for (std::size_t i = 0; i < entries.recnos.size(); ++i) {
-    uint32_t recno = entries.recnos[i];
-    if (isOpen(0) && recno > records)
-      return fail(detail::kIndexEntryOutOfRange, FileKind::index,
-                  name + ": entry for record " + std::to_string(recno) + " beyond the last record");
-    if (!s->tree.insert(entries.keys.data() + i * kl, recno))
-      return fail(detail::kBadIndexNode, FileKind::index, name + ": record " + std::to_string(recno) + " listed twice");
-  }
+  if (isOpen(0))
+    for (uint32_t recno : entries.recnos)
+      if (recno > records)
+        return fail(detail::kIndexEntryOutOfRange, FileKind::index,
+                    name + ": entry for record " + std::to_string(recno) + " beyond the last record");
+  uint32_t twice = 0;
+  const IndexTree::Loaded loaded = s->tree.load(std::move(entries), twice);
+  if (loaded == IndexTree::Loaded::listedTwice)
+    return fail(detail::kBadIndexNode, FileKind::index, name + ": record " + std::to_string(twice) + " listed twice");
   // Entries that the file held in another order than the slot's comparison are a note.
-  bool inOrder = true;
-  std::size_t at = 0;
-  s->tree.forEach([&](const std::string&, uint32_t recno) { inOrder = inOrder && entries.recnos[at++] == recno; });
   s->mayLag = ::access(lagMarkerPath(hostPath).c_str(), F_OK) == 0;
-  const bool note = !inOrder || s->mayLag;
+  const bool note = loaded == IndexTree::Loaded::reordered || s->mayLag;
   keyBuffers_[static_cast<std::size_t>(slot)].assign(kl, header.numeric ? '\0' : ' ');
   slots_[static_cast<std::size_t>(slot)] = std::move(s);
   return note ? kStatusNote : kStatusOk;
@@ -445,8 +459,9 @@ int RecordManager::rebuildIndex(int slot) {
   // it was (and its marker in place).
   const std::size_t length = static_cast<std::size_t>(s->tree.keyLength());
   const uint32_t count = d->table.layout.recordCount;
-  std::string keys;
-  keys.reserve(static_cast<std::size_t>(count) * length);
+  NdxEntries built;
+  built.keys.reserve(static_cast<std::size_t>(count) * length);
+  built.recnos.reserve(count);
   std::string key;
   for (uint32_t recno = 1; recno <= count; ++recno) {
     const char* record = nullptr;
@@ -455,11 +470,11 @@ int RecordManager::rebuildIndex(int slot) {
     if (!s->build(keyed, s->tree.keyLength(), key) || (s->tree.numeric() && key.size() != 8))
       return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + std::to_string(recno) + " cannot be built");
     key.resize(length, ' ');
-    keys += key;
+    built.keys += key;
+    built.recnos.push_back(recno);
   }
-  s->tree.clear();
-  for (uint32_t recno = 1; recno <= count; ++recno)
-    s->tree.insert(keys.data() + static_cast<std::size_t>(recno - 1) * length, recno);
+  uint32_t twice = 0;
+  s->tree.load(std::move(built), twice);
   s->dirty = true;  // the marker, if any, is still there until the write below
   return writeBackIndex(*s);
 }

@@ -55,8 +55,24 @@
 // old index or the new one, never a torn one. From its first change until it is written
 // back, an index has a marker file beside it (NAME.NDX.q7w); an index opened with the marker
 // there may lag behind its data file (open index then returns 8, and indexMayLag tells), and
-// the main menu rebuilds it (rebuildIndex). The data file is durable record by record
-// (dbf_file.h).
+// the main menu rebuilds it (rebuildIndex). Before an index is written back, the records it
+// was kept current with are written to the data file.
+//
+// Record writes. A written record is in the manager's copy at once (every read sees it) and
+// goes to the file with its neighbours: consecutive written records that start in one 4 KiB
+// page of the file are held back and written together (dbf_file.h). Held records go out
+// before the next record that does not join them, before a deletion mark, an append, finish
+// writes, writing an index back, closing and handing over, and when writeHeldRecords is
+// called; the programs call it before every wait for a key, so an error screen, a prompt or
+// a signal's write-back never leaves records unwritten.
+//
+// What a kill leaves. A process killed at any moment leaves a data file whose every record
+// is either as it was or as last written, and whose record count counts only whole appended
+// records; the records held back at that moment (at most one page of them) are old. It
+// cannot leave a torn index: each index is its old file or its new one, with the marker
+// beside it whenever the index may lag behind the data file. It can leave the date of the
+// last update unchanged, and the marked records not marked when it came between a record's
+// write and its mark.
 //
 // Cursor. Each slot keeps a position: on an entry, or in the gap before an entry (index top
 // is the gap before the first, index bottom the gap after the last). When the entry under
@@ -222,6 +238,12 @@ class RecordManager {
   int markDeleted(int file, uint32_t recno);
   // After a run of writes: header date, open indexes written back, data to disk.
   int finishWrites(int file);
+  // Writes the records held back (see Record writes above) of every data file; a file whose
+  // last write failed keeps them until resumeWrites.
+  int writeHeldRecords();
+  // For Retry after a failed write: clears the failure of the data and memo files, so that
+  // repeating the operation writes again, the records held back first.
+  void resumeWrites();
 
   // Opens the .NDX at host path into slot (0..4), replacing what the slot held.
   int openIndex(int slot, const std::string& hostPath);
