@@ -54,6 +54,11 @@ IndexTree::Probe IndexTree::probeAt(std::size_t i) const {
   return Probe{prefixes_[i], numeric_ ? nullptr : keyAt(i), recnos_[i]};
 }
 
+IndexTree::Probe IndexTree::probeOf(const Change& change) const {
+  const char* key = numeric_ ? nullptr : changedKeys_.data() + change.key * static_cast<std::size_t>(keyLength_);
+  return Probe{change.prefix, key, change.recno};
+}
+
 // A double's bits turned so that unsigned big-endian comparison orders them as numbers.
 void IndexTree::innerKey(const char* key, char* inner) const {
   if (!numeric_) {
@@ -142,7 +147,7 @@ void IndexTree::clear() {
   recnos_.clear();
   keys_.clear();
   positionOf_.clear();
-  changedRecnos_.clear();
+  changes_.clear();
   changedKeys_.clear();
   changeOf_.clear();
   added_ = 0;
@@ -207,8 +212,10 @@ bool IndexTree::hasKey(uint32_t recno, const char* key) const {
   char inner[kMaxKeyLength];
   innerKey(key, inner);
   const std::size_t kl = static_cast<std::size_t>(keyLength_);
-  if (recno < changeOf_.size() && changeOf_[recno] != kNone)
-    return std::memcmp(&changedKeys_[changeOf_[recno] * kl], inner, kl) == 0;
+  if (recno < changeOf_.size() && changeOf_[recno] != kNone) {
+    const Change& change = changes_[changeOf_[recno]];
+    return numeric_ ? change.prefix == bigEndian(inner) : std::memcmp(&changedKeys_[change.key * kl], inner, kl) == 0;
+  }
   if (recno >= positionOf_.size() || positionOf_[recno] == kNone) return false;
   const std::size_t at = positionOf_[recno];
   return numeric_ ? prefixes_[at] == bigEndian(inner) : std::memcmp(keyAt(at), inner, kl) == 0;
@@ -223,15 +230,21 @@ void IndexTree::insert(const char* key, uint32_t recno) {
     return;
   }
   const std::size_t kl = static_cast<std::size_t>(keyLength_);
-  if (changeOf_.size() <= recno) changeOf_.resize(static_cast<std::size_t>(recno) + 1 + changeOf_.size() / 2, kNone);
+  if (changeOf_.size() <= recno)
+    changeOf_.resize(std::max(static_cast<std::size_t>(recno) + 1, positionOf_.size()), kNone);
   uint32_t& change = changeOf_[recno];
   if (change != kNone) {
-    std::memcpy(&changedKeys_[change * kl], inner, kl);
+    Change& earlier = changes_[change];
+    earlier.prefix = prefixOf(inner);
+    if (!numeric_) std::memcpy(&changedKeys_[earlier.key * kl], inner, kl);
     return;
   }
-  change = static_cast<uint32_t>(changedRecnos_.size());
-  changedRecnos_.push_back(recno);
-  changedKeys_.append(inner, kl);
+  // Room for a change of every entry at once: a run that changes every record then needs
+  // no more than that, never the old and the new room side by side.
+  if (changes_.empty()) changes_.reserve(std::max<std::size_t>(recnos_.size(), 16));
+  change = static_cast<uint32_t>(changes_.size());
+  changes_.push_back(Change{prefixOf(inner), recno, numeric_ ? 0 : static_cast<uint32_t>(changedKeys_.size() / kl)});
+  if (!numeric_) changedKeys_.append(inner, kl);
   if (recno >= positionOf_.size() || positionOf_[recno] == kNone) ++added_;
 }
 
@@ -255,22 +268,10 @@ void IndexTree::changeNow(const char* inner, uint32_t recno) {
 }
 
 void IndexTree::applyChanges() {
-  if (changedRecnos_.empty()) return;
-  const std::size_t kl = static_cast<std::size_t>(keyLength_);
+  if (changes_.empty()) return;
   const uint32_t anchor = cursor_ < recnos_.size() ? recnos_[cursor_] : kNone;
-  // The changed keys in order.
-  struct Changed {
-    uint64_t prefix;
-    uint32_t recno;
-    uint32_t change;
-  };
-  const std::size_t changes = changedRecnos_.size();
-  std::vector<Changed> sorted(changes);
-  for (std::size_t c = 0; c < changes; ++c)
-    sorted[c] = {prefixOf(&changedKeys_[c * kl]), changedRecnos_[c], static_cast<uint32_t>(c)};
-  auto probeOf = [&](const Changed& c) { return Probe{c.prefix, &changedKeys_[c.change * kl], c.recno}; };
-  std::sort(sorted.begin(), sorted.end(),
-            [&](const Changed& a, const Changed& b) { return less(probeOf(a), probeOf(b)); });
+  std::sort(changes_.begin(), changes_.end(),
+            [&](const Change& a, const Change& b) { return less(probeOf(a), probeOf(b)); });
   // The entries the changes replace go; the others keep their order.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < recnos_.size(); ++i) {
@@ -280,11 +281,12 @@ void IndexTree::applyChanges() {
     ++kept;
   }
   // Merged from the back, so that no entry is overwritten before it has moved.
+  const std::size_t changes = changes_.size();
   resizeEntries(kept + changes);
   std::size_t out = kept + changes, old = kept, add = changes;
   while (add > 0) {
     --out;
-    const Probe next = probeOf(sorted[add - 1]);
+    const Probe next = probeOf(changes_[add - 1]);
     if (old > 0 && less(next, probeAt(old - 1))) {
       moveEntry(--old, out);
     } else {
@@ -292,9 +294,10 @@ void IndexTree::applyChanges() {
       --add;
     }
   }
-  for (uint32_t r : changedRecnos_) changeOf_[r] = kNone;
-  changedRecnos_.clear();
-  changedKeys_.clear();
+  // The room the changes took is given back: a run may change every record once.
+  for (const Change& c : changes_) changeOf_[c.recno] = kNone;
+  std::vector<Change>().swap(changes_);
+  std::string().swap(changedKeys_);
   added_ = 0;
   indexPositions();
   cursor_ = anchor == kNone ? recnos_.size() : positionOf_[anchor];

@@ -74,8 +74,16 @@ class IndexTree {
     uint32_t recno;
   };
 
+  // A change kept aside: the record and the prefix of its new key.
+  struct Change {
+    uint64_t prefix;
+    uint32_t recno;
+    uint32_t key;  // place in changedKeys_, in key lengths
+  };
+
   bool less(const Probe& a, const Probe& b) const;
   Probe probeAt(std::size_t i) const;
+  Probe probeOf(const Change& change) const;
   uint64_t prefixOf(const char* inner) const;
   void innerKey(const char* key, char* inner) const;
   void outerKey(uint64_t prefix, const char* inner, char* key) const;
@@ -96,9 +104,9 @@ class IndexTree {
   std::vector<uint32_t> recnos_;
   std::string keys_;
   std::vector<uint32_t> positionOf_;  // by record number: its entry's place, kNone if none
-  // The changes kept aside: per change the record and its new key (inner form), the latest
-  // change of each record in place of the earlier ones.
-  std::vector<uint32_t> changedRecnos_;
+  // The changes kept aside (Change above), the latest change of each record in place of
+  // the earlier ones; for character keys the whole new keys (inner form) in changedKeys_.
+  std::vector<Change> changes_;
   std::string changedKeys_;
   std::vector<uint32_t> changeOf_;  // by record number: its change, kNone if none
   std::size_t added_ = 0;           // changes of records that have no applied entry

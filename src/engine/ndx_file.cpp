@@ -1,5 +1,6 @@
 #include "engine/ndx_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/record_manager.h"
@@ -145,8 +146,14 @@ std::string buildNdx(const NdxHeader& h, const NdxEntries& entries) {
 std::string buildNdx(const NdxHeader& h, std::size_t n, const NdxEntryAt& entryAt) {
   const std::size_t es = static_cast<std::size_t>(h.entrySize);
   const std::size_t kpb = static_cast<std::size_t>(h.keysPerBlock);
-  std::string file(kNdxBlockSize, '\0');
-  file.reserve(kNdxBlockSize * (2 + 2 * (n / kpb + 1)));  // leaves, and fewer branches
+  std::size_t blocks = 1;  // the header, the leaves and the branches above them
+  for (std::size_t level = std::max<std::size_t>(1, (n + kpb - 1) / kpb);; level = (level + kpb - 1) / kpb) {
+    blocks += level;
+    if (level == 1) break;
+  }
+  std::string file;
+  file.reserve(blocks * kNdxBlockSize);
+  file.assign(kNdxBlockSize, '\0');
   auto newBlock = [&]() {
     file.append(kNdxBlockSize, '\0');
     return static_cast<uint32_t>(file.size() / kNdxBlockSize - 1);
