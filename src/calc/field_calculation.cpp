@@ -109,6 +109,7 @@ void runCalculation(CalcState& state) {
     walker.image.replace(offset, static_cast<std::size_t>(width), fieldTextOf(result, type, width, decimals));
     writeWalkedRecord(m, walker);
   }
+  finishRunningCount(m);
   records::finishWrites(m);
 }
 

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,7 @@ struct NdxEntries {
   std::vector<uint32_t> recnos;
   // Why the tree may not hold every entry its file was meant to hold: leaves at different
   // depths, blocks below the next free block that it does not reach. Empty when it adds up.
-  std::string doubt;
+  std::string doubt{};
 };
 
 // A header for a new index; fails when the length or type is not possible.
@@ -68,5 +69,9 @@ Problem parseNdx(const std::string& bytes, NdxHeader& header, NdxEntries& entrie
 Problem readNdxFile(host::File& file, NdxHeader& header, NdxEntries& entries);
 // The file's bytes for these entries, given in index order (keys in file form).
 std::string buildNdx(const NdxHeader& header, const NdxEntries& entries);
+// The same for count entries handed over one by one: entryAt(i, key) puts the key of entry i
+// (in index order, file form, key length bytes) into key and gives its record number.
+using NdxEntryAt = std::function<uint32_t(std::size_t i, char* key)>;
+std::string buildNdx(const NdxHeader& header, std::size_t count, const NdxEntryAt& entryAt);
 
 }  // namespace q7::engine

@@ -82,17 +82,17 @@ bool firstOfItsKey(IndexTree& tree) {
 }
 
 // The entries an index holds in its file, in order: every entry, or for a unique index the
-// first of each key.
+// first of each key. visit gets the entry's place in the tree, its key and its record.
 template <typename Visit>
-void forEachHeld(const IndexSlot& s, Visit visit) {
-  std::string last;
-  bool any = false;
-  s.tree.forEach([&](const std::string& key, uint32_t recno) {
-    if (s.header.unique && any && sameKey(s.tree, key, last)) return;
-    any = true;
+void forEachHeld(IndexSlot& s, Visit visit) {
+  s.tree.applyChanges();
+  std::string key(static_cast<std::size_t>(s.tree.keyLength()), '\0'), last;
+  for (std::size_t i = 0; i < s.tree.size(); ++i) {
+    const uint32_t recno = s.tree.entry(i, key.data());
+    if (s.header.unique && i > 0 && sameKey(s.tree, key, last)) continue;
     if (s.header.unique) last = key;
-    visit(key, recno);
-  });
+    visit(i, key, recno);
+  }
 }
 
 // Writes a whole file beside the old one and renames it into place, so the old file stays
@@ -114,6 +114,23 @@ RecordManager::~RecordManager() {
     if (slots_[i]) writeBackIndex(*slots_[i]);
   for (auto& f : files_)
     if (f) finishDbf(f->table);
+}
+
+int RecordManager::writeHeldRecords() {
+  for (auto& f : files_) {
+    // A file whose last write failed holds its records until Retry clears the failure.
+    if (!f || !dbfHoldsRecords(f->table) || f->table.file.failed()) continue;
+    if (Problem p = flushDbf(f->table)) return failWith(p, FileKind::data);
+  }
+  return kStatusOk;
+}
+
+void RecordManager::resumeWrites() {
+  for (auto& f : files_) {
+    if (!f) continue;
+    host::resume(f->table.file);
+    if (f->memoOpen) host::resume(f->memo.file);
+  }
 }
 
 // ---- Failures ----
@@ -358,14 +375,8 @@ int RecordManager::writeRecord(int file, uint32_t recno) {
     if (int st = buildKeys({recno, false, buffer})) return st;
     if (int st = markChangingIndexes(recno)) return st;
   }
-  if (Problem p = writeDbfRecord(d->table, recno, ' ', buffer)) {
-    if (keyed) doubtfulRecord_ = recno;
-    return failWith(p, FileKind::data);
-  }
-  if (keyed) {
-    if (doubtfulRecord_ == recno) doubtfulRecord_ = 0;
-    enterKeys(recno);
-  }
+  if (Problem p = writeDbfRecord(d->table, recno, ' ', buffer)) return failWith(p, FileKind::data);
+  if (keyed) enterKeys(recno);
   return kStatusOk;
 }
 
@@ -381,14 +392,8 @@ int RecordManager::markDeleted(int file, uint32_t recno) {
     if (int st = buildKeys({recno, true, image})) return st;
     if (int st = markChangingIndexes(recno)) return st;
   }
-  if (Problem p = markDbfDeleted(d->table, recno)) {
-    if (keyed) doubtfulRecord_ = recno;
-    return failWith(p, FileKind::data);
-  }
-  if (keyed) {
-    if (doubtfulRecord_ == recno) doubtfulRecord_ = 0;
-    enterKeys(recno);
-  }
+  if (Problem p = markDbfDeleted(d->table, recno)) return failWith(p, FileKind::data);
+  if (keyed) enterKeys(recno);
   return kStatusOk;
 }
 
@@ -455,19 +460,26 @@ int RecordManager::readMemo(int memoSlot, const std::string& memoReference) {
 
 int RecordManager::writeBackIndex(IndexSlot& s) {
   if (s.dirty) {
-    NdxEntries entries;
-    entries.keys.reserve(s.tree.size() * static_cast<std::size_t>(s.tree.keyLength()));
-    entries.recnos.reserve(s.tree.size());
-    forEachHeld(s, [&](const std::string& key, uint32_t recno) {
-      entries.keys += key;
-      entries.recnos.push_back(recno);
-    });
-    if (Problem p = replaceFile(s.path, buildNdx(s.header, entries))) return failWith(p, FileKind::index);
+    // The records the index was kept current with go to the data file first: an index
+    // written back (its marker gone) never runs ahead of the data file.
+    if (DataFile* d = dataFile(0))
+      if (Problem p = flushDbf(d->table)) return failWith(p, FileKind::data);
+    std::string bytes;
+    if (s.header.unique) {
+      std::vector<std::size_t> held;
+      forEachHeld(s, [&](std::size_t at, const std::string&, uint32_t) { held.push_back(at); });
+      bytes = buildNdx(s.header, held.size(), [&](std::size_t i, char* key) { return s.tree.entry(held[i], key); });
+    } else {
+      s.tree.applyChanges();
+      bytes = buildNdx(s.header, s.tree.size(), [&](std::size_t i, char* key) { return s.tree.entry(i, key); });
+    }
+    if (Problem p = replaceFile(s.path, bytes)) return failWith(p, FileKind::index);
     s.dirty = false;
   }
   // The marker goes once the file agrees with the data: not while the index may lag, nor
-  // while a record whose write failed may be half written.
-  if (s.marked && lagOf(s).empty() && doubtfulRecord_ == 0) {
+  // while the data file has a failed write (records may be half written).
+  const DataFile* d = dataFile(0);
+  if (s.marked && lagOf(s).empty() && !(d && d->table.file.failed())) {
     ::unlink(lagMarkerPath(s.path).c_str());
     s.marked = false;
   }
@@ -506,32 +518,31 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
   s->header = header;
   const uint32_t records = recordCount(0);
   const std::size_t kl = static_cast<std::size_t>(header.keyLength);
-  for (std::size_t i = 0; i < entries.recnos.size(); ++i) {
-    uint32_t recno = entries.recnos[i];
-    if (isOpen(0) && recno > records)
-      return fail(detail::kIndexEntryOutOfRange, FileKind::index,
-                  name + ": entry for record " + std::to_string(recno) + " beyond the last record");
-    if (!s->tree.insert(entries.keys.data() + i * kl, recno))
-      return fail(detail::kBadIndexNode, FileKind::index, name + ": record " + std::to_string(recno) + " listed twice");
+  if (isOpen(0))
+    for (uint32_t recno : entries.recnos)
+      if (recno > records)
+        return fail(detail::kIndexEntryOutOfRange, FileKind::index,
+                    name + ": entry for record " + std::to_string(recno) + " beyond the last record");
+  const std::string doubt = entries.doubt;
+  if (header.unique) {
+    s->fileRecords = entries.recnos;
+    std::sort(s->fileRecords.begin(), s->fileRecords.end());
   }
+  uint32_t twice = 0;
+  const IndexTree::Loaded loaded = s->tree.load(std::move(entries), twice);
+  if (loaded == IndexTree::Loaded::listedTwice)
+    return fail(detail::kBadIndexNode, FileKind::index, name + ": record " + std::to_string(twice) + " listed twice");
   // Entries that the file held in another order than the slot's comparison are a note.
-  bool inOrder = true;
-  std::size_t at = 0;
-  s->tree.forEach([&](const std::string&, uint32_t recno) { inOrder = inOrder && entries.recnos[at++] == recno; });
   // An index whose tree leaves out blocks of its file may lag as well (so may one listing
   // fewer records than the data file has, see lagOf).
   s->marked = ::access(lagMarkerPath(hostPath).c_str(), F_OK) == 0;
   if (s->marked) {
     s->lagReason = "the last program that changed it ended before saving it";
-  } else if (!entries.doubt.empty()) {
-    s->lagReason = entries.doubt;
+  } else if (!doubt.empty()) {
+    s->lagReason = doubt;
   }
   s->mayLag = !s->lagReason.empty();
-  if (header.unique) {
-    s->fileRecords = entries.recnos;
-    std::sort(s->fileRecords.begin(), s->fileRecords.end());
-  }
-  const bool note = !inOrder || !lagOf(*s).empty();
+  const bool note = loaded == IndexTree::Loaded::reordered || !lagOf(*s).empty();
   keyBuffers_[static_cast<std::size_t>(slot)].assign(kl, header.numeric ? '\0' : ' ');
   slots_[static_cast<std::size_t>(slot)] = std::move(s);
   return note ? kStatusNote : kStatusOk;
@@ -552,7 +563,7 @@ std::string RecordManager::indexLagReason(int slot) const {
   return indexOpen(slot) ? lagOf(*slots_[static_cast<std::size_t>(slot)]) : "";
 }
 
-int RecordManager::keysOfEveryRecord(IndexSlot& s, std::string& keys) {
+int RecordManager::keysOfEveryRecord(IndexSlot& s, NdxEntries& built) {
   const std::string name = baseName(s.path);
   if (!s.build)
     return fail(detail::kKeyNotBuilt, FileKind::index, name + ": the key equation is not installed");
@@ -560,8 +571,9 @@ int RecordManager::keysOfEveryRecord(IndexSlot& s, std::string& keys) {
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no database open");
   const std::size_t length = static_cast<std::size_t>(s.tree.keyLength());
   const uint32_t count = d->table.layout.recordCount;
-  keys.clear();
-  keys.reserve(static_cast<std::size_t>(count) * length);
+  built = NdxEntries{};
+  built.keys.reserve(static_cast<std::size_t>(count) * length);
+  built.recnos.reserve(count);
   std::string key;
   for (uint32_t recno = 1; recno <= count; ++recno) {
     const char* record = nullptr;
@@ -570,17 +582,15 @@ int RecordManager::keysOfEveryRecord(IndexSlot& s, std::string& keys) {
     if (!s.build(keyed, s.tree.keyLength(), key) || (s.tree.numeric() && key.size() != 8))
       return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + std::to_string(recno) + " cannot be built");
     key.resize(length, ' ');
-    keys += key;
+    built.keys += key;
+    built.recnos.push_back(recno);
   }
   return kStatusOk;
 }
 
-void RecordManager::fillTree(IndexSlot& s, const std::string& keys) {
-  const std::size_t length = static_cast<std::size_t>(s.tree.keyLength());
-  const uint32_t count = static_cast<uint32_t>(keys.size() / length);
-  s.tree.clear();
-  for (uint32_t recno = 1; recno <= count; ++recno)
-    s.tree.insert(keys.data() + static_cast<std::size_t>(recno - 1) * length, recno);
+void RecordManager::fillTree(IndexSlot& s, NdxEntries&& built) {
+  uint32_t twice = 0;
+  s.tree.load(std::move(built), twice);
 }
 
 int RecordManager::rebuildIndex(int slot) {
@@ -588,9 +598,9 @@ int RecordManager::rebuildIndex(int slot) {
   if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   // Every key is built before the index changes, so a key that cannot be built leaves it as
   // it was (and its marker in place).
-  std::string keys;
-  if (int st = keysOfEveryRecord(*s, keys)) return st;
-  fillTree(*s, keys);
+  NdxEntries built;
+  if (int st = keysOfEveryRecord(*s, built)) return st;
+  fillTree(*s, std::move(built));
   // The index in memory now agrees with the data, even when writing it fails below: its
   // marker, if any, stays until the file is written.
   s->mayLag = false;
@@ -644,11 +654,11 @@ int RecordManager::setKeyBuilder(int slot, KeyBuilder builder) {
   if (!s->header.unique || !s->build || !isOpen(0) || s->mayLag) return kStatusOk;
   // A unique index's file lists the first record of each key only: the others are keyed
   // here, so that each one takes its key's place when the record before it leaves the key.
-  std::string keys;
-  if (int st = keysOfEveryRecord(*s, keys)) return st;
-  fillTree(*s, keys);
+  NdxEntries built;
+  if (int st = keysOfEveryRecord(*s, built)) return st;
+  fillTree(*s, std::move(built));
   std::vector<uint32_t> held;
-  forEachHeld(*s, [&](const std::string&, uint32_t recno) { held.push_back(recno); });
+  forEachHeld(*s, [&](std::size_t, const std::string&, uint32_t recno) { held.push_back(recno); });
   std::sort(held.begin(), held.end());
   if (held != s->fileRecords) {
     s->mayLag = true;

@@ -55,15 +55,31 @@
 // old index or the new one, never a torn one. Before the first record write that changes an
 // index, a marker file is made beside it (NAME.NDX.q7w) and synced into its directory; it
 // stays until the index is written back. When the marker cannot be made, the write is
-// refused (the marker's failure, with the index as the file) and nothing changes. After a
-// record write that failed, markers stay until that record is written, since it may be half
-// written. An index opened with the marker there may lag behind its data file; so may one
+// refused (the marker's failure, with the index as the file) and nothing changes. While the
+// data file has a failed write (until Retry repeats it), markers stay, since records may be
+// half written. An index opened with the marker there may lag behind its data file; so may one
 // that cannot hold every record: a tree that leaves out blocks of its file or whose leaves
 // lie at different depths, a non-unique index listing fewer records than the data file
 // has, a unique one whose entries are not the first record of each key. Open index then
 // returns 8, indexMayLag and indexLagReason tell, and the main menu rebuilds it
-// (rebuildIndex); until then its marker stays. The data file is durable record by record
-// (dbf_file.h).
+// (rebuildIndex); until then its marker stays. Before an index is written back, the records
+// it was kept current with are written to the data file.
+//
+// Record writes. A written record is in the manager's copy at once (every read sees it) and
+// goes to the file with its neighbours: consecutive written records that start in one 4 KiB
+// page of the file are held back and written together (dbf_file.h). Held records go out
+// before the next record that does not join them, before a deletion mark, an append, finish
+// writes, writing an index back, closing and handing over, and when writeHeldRecords is
+// called; the programs call it before every wait for a key, so an error screen, a prompt or
+// a signal's write-back never leaves records unwritten.
+//
+// What a kill leaves. A process killed at any moment leaves a data file whose every record
+// is either as it was or as last written, and whose record count counts only whole appended
+// records; the records held back at that moment (at most one page of them) are old. It
+// cannot leave a torn index: each index is its old file or its new one, with the marker
+// beside it whenever the index may lag behind the data file. It can leave the date of the
+// last update unchanged, and the marked records not marked when it came between a record's
+// write and its mark.
 //
 // Unique indexes. An index whose header says unique (written by another tool) holds, as
 // dBASE keeps it, the first record of each key only: walks, seeks and the file see that
@@ -167,6 +183,7 @@ enum class OpenFor { writing, reading };
 
 struct DataFile;
 struct IndexSlot;
+struct NdxEntries;
 struct Problem;
 
 class RecordManager {
@@ -245,6 +262,12 @@ class RecordManager {
   int markDeleted(int file, uint32_t recno);
   // After a run of writes: header date, open indexes written back, data to disk.
   int finishWrites(int file);
+  // Writes the records held back (see Record writes above) of every data file; a file whose
+  // last write failed keeps them until resumeWrites.
+  int writeHeldRecords();
+  // For Retry after a failed write: clears the failure of the data and memo files, so that
+  // repeating the operation writes again, the records held back first.
+  void resumeWrites();
 
   // Opens the .NDX at host path into slot (0..4), replacing what the slot held.
   int openIndex(int slot, const std::string& hostPath);
@@ -298,11 +321,11 @@ class RecordManager {
   // Makes the marker of every index whose key for recno is about to change.
   int markChangingIndexes(uint32_t recno);
   int placeMarker(IndexSlot& slot);
-  // The key of every record of the database, keyLength bytes each, by the slot's builder.
-  int keysOfEveryRecord(IndexSlot& slot, std::string& keys);
+  // The key of every record of the database, in record order, by the slot's builder.
+  int keysOfEveryRecord(IndexSlot& slot, NdxEntries& keys);
   // Why the index may disagree with the data file; empty when it does not.
   std::string lagOf(const IndexSlot& slot) const;
-  void fillTree(IndexSlot& slot, const std::string& keys);
+  void fillTree(IndexSlot& slot, NdxEntries&& keys);
   int writeBackIndex(IndexSlot& slot);
   int writeBackIndexes();
   int openData(const std::string& hostPath, OpenFor mode, int file, int adoptFd);
@@ -315,7 +338,6 @@ class RecordManager {
   std::array<std::string, kMemoSlots> memoBuffers_;
   std::array<char, kScratchSize> scratch_{};
   std::array<std::string, kIndexSlots> pendingKeys_;
-  uint32_t doubtfulRecord_ = 0;  // of the current database: its last write failed
   int lastDetail_ = 0;
   int lastContext_ = 0;
   std::string lastMessage_;

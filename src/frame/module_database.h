@@ -14,7 +14,8 @@
 namespace q7 {
 
 // Repeats a record manager operation while the error screen asks for a retry; Exit on that
-// screen leaves the module.
+// screen leaves the module. Before a retry the record manager's files take writes again
+// (resumeWrites), so a write that failed (a full disk) is made by the repeated operation.
 template <typename Operation>
 int withRetry(Module& m, Operation operation);
 
@@ -43,11 +44,11 @@ namespace q7 {
 
 template <typename Operation>
 int withRetry(Module& m, Operation operation) {
-  int status = 0;
-  do {
-    status = operation();
-  } while (recordManagerErrorScreen(m, status));
-  return status;
+  for (;;) {
+    const int status = operation();
+    if (!recordManagerErrorScreen(m, status)) return status;
+    if (m.recordManager) m.recordManager->resumeWrites();
+  }
 }
 
 }  // namespace q7

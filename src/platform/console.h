@@ -4,7 +4,8 @@
 // program waits for a key and once more at exit.
 //
 // Refresh rule: the buffer is shown whenever a program waits for a key, and at most about
-// 30 times a second otherwise (refreshIfDue), so long runs are not slowed by drawing.
+// 30 times a second otherwise (refreshIfDue), so long runs are not slowed by drawing. A long
+// run looks at the keyboard at most about every 10 ms (keyAvailableDuringRun).
 #pragma once
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/pace.h"
 #include "platform/screen.h"
 
 namespace q7 {
@@ -77,7 +79,8 @@ struct Console {
 
   ScreenBuffer screen;
   std::unique_ptr<ConsoleBackEnd> backEnd;
-  std::chrono::steady_clock::time_point lastPresent{};
+  Pace refreshPace{std::chrono::milliseconds(33)};
+  Pace keyPace{std::chrono::milliseconds(10)};
   std::vector<Tone> soundsMade;  // every sound asked for, for tests
   Key typedAhead{};              // a key that keyAvailable saw; the next readKey returns it
 
@@ -87,9 +90,13 @@ struct Console {
   // True when a key is waiting, without reading it. Headless runs never have keys waiting:
   // script keys are typed only when a program waits for one.
   bool keyAvailable();
+  // For a run that asks between its records: keyAvailable, but the keyboard is looked at no
+  // more than about every 10 ms (false in between), however often it is asked.
+  bool keyAvailableDuringRun();
   // Reads and discards keys until none is waiting.
   void flushKeys();
-  // Shows the screen if the last showing is more than about 1/30 s ago.
+  // Shows the screen if the last showing is more than about 1/30 s ago (the clock is read
+  // only now and then: see pace.h).
   void refreshIfDue();
   void present();
   void sound(Tone tone);

@@ -116,9 +116,7 @@ TEST_F(DataFaults, AMarkerThatCannotBeMadeRefusesTheFirstWrite) {
 TEST_F(DataFaults, AProgramKilledAfterItsFirstRecordWriteLeavesTheMarker) {
   setFaults(flow, "write:1:KILL@PARTS.DBF");
   EXPECT_EQ(flow.run("calc", kUpperNames), 128 + 9);
-  std::vector<std::string> written = kRecords;
-  written[0] = "0|BOLT|10";
-  EXPECT_EQ(flow.records(), written);
+  EXPECT_EQ(flow.records().front(), "0|BOLT|10");  // with whatever records that write held
   EXPECT_TRUE(fs::exists(marker));
   EXPECT_FALSE(flow.indexChecks("NAME"));
   flow.suite.environment.clear();

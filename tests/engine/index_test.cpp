@@ -317,7 +317,7 @@ TEST_F(IndexTest, AnIndexLeftUnsavedByAKilledProgramIsFoundAndRebuilt) {
         writer.setKeyBuilder(0, keysOf(writer, "NAME")) != kStatusOk || writer.readRecord(0, 1, deleted) != kStatusOk)
       ::_exit(2);
     writer.recordBuffer().replace(0, 8, "zucchini");
-    if (writer.writeRecord(0, 1) != kStatusOk) ::_exit(3);
+    if (writer.writeRecord(0, 1) != kStatusOk || writer.writeHeldRecords() != kStatusOk) ::_exit(3);
     ::_exit(std::filesystem::exists(marker) ? 0 : 4);
   }
   int status = 0;
