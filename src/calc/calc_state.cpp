@@ -12,14 +12,7 @@ CalcState::CalcState(Module& module)
   range.mode = runModeOf(m.block.defaultMode);
 }
 
-// The count goes into the screen buffer for every record; the console shows the buffer at
-// most about 30 times a second, so the run is not slowed by drawing.
-void showRunCount(Module& m, int column, uint16_t count) {
-  setPosition(m, 6, column);
-  useValue(m);
-  writeText(m, std::to_string(count));
-  useNormal(m);
-}
+void showRunCount(Module& m, int column, uint16_t count) { showRunningCount(m, 6, column, count); }
 
 void writeWalkedRecord(Module& m, const RecordWalker& walker) {
   engine::RecordManager& rm = *m.recordManager;

@@ -83,6 +83,7 @@ void runCaseConversion(CalcState& state, int conversion) {
     ++converted;
     showRunCount(m, kCountColumn, converted);
   }
+  finishRunningCount(m);
   records::finishWrites(m);
 }
 

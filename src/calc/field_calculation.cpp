@@ -119,6 +119,7 @@ void runCalculation(CalcState& state) {
     walker.image.replace(offset, static_cast<std::size_t>(width), *text);
     writeWalkedRecord(m, walker);
   }
+  finishRunningCount(m);
   records::finishWrites(m);
 }
 

@@ -227,6 +227,7 @@ void runStatistics(CalcState& state) {
     gatherRecord(walker.image, stats);
     showRunCount(m, kCountColumn, stats.recordCount);
   }
+  finishRunningCount(m);
   showStatisticsResult(m, stats);
   setPosition(m, 24, 1);
   pressEnter(m);

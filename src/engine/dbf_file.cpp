@@ -153,10 +153,40 @@ void reserveCache(DbfTable& t, uint32_t recno) {
   t.chunkLoaded.resize(static_cast<std::size_t>((capacity + kChunkBytes - 1) / kChunkBytes), false);
 }
 
-// Puts a record's bytes into the copy (the file already has them).
+// Puts a record's bytes into the copy (the file already has them): a chunk read before the
+// record was appended holds it too from now on.
 void cacheRecord(DbfTable& t, uint32_t recno, const char* record) {
-  if (!t.cache || dataOffset(t.layout, recno) + t.layout.recordLength > t.cacheCapacity) return;
+  if (!t.cache) return;
+  reserveCache(t, recno);
   std::memcpy(t.cache.get() + dataOffset(t.layout, recno), record, t.layout.recordLength);
+}
+
+// Makes sure the copy holds record recno: the chunks it lies in are read unless they were.
+Problem loadRecord(DbfTable& t, uint32_t recno) {
+  const DbfLayout& l = t.layout;
+  reserveCache(t, l.recordCount);  // chunks are read up to the last record
+  const uint64_t from = dataOffset(l, recno);
+  const uint64_t dataEnd = dataOffset(l, l.recordCount) + l.recordLength;
+  for (uint64_t c = from / kChunkBytes; c * kChunkBytes < from + l.recordLength; ++c) {
+    if (t.chunkLoaded[static_cast<std::size_t>(c)]) continue;
+    uint64_t start = c * kChunkBytes;
+    std::size_t size = static_cast<std::size_t>(std::min<uint64_t>(kChunkBytes, dataEnd - start));
+    std::size_t got = 0;
+    if (int err = host::readAt(t.file, l.headerLength + start, t.cache.get() + start, size, got))
+      return ioProblem(t, err, false);
+    if (got < size) return damaged(t, detail::kBadRecordCount, "file ends before its last record");
+    t.chunkLoaded[static_cast<std::size_t>(c)] = true;
+  }
+  return {};
+}
+
+uint64_t pageOf(const DbfLayout& l, uint32_t recno) { return recordOffset(l, recno) / kDbfPageBytes; }
+
+// Whether a rewrite of recno joins the held records: it is one of them or next to them, and
+// starts in the page where they start.
+bool joinsHeld(const DbfTable& t, uint32_t recno) {
+  return recno + 1 >= t.heldFirst && recno <= t.heldFirst + t.heldCount &&
+         pageOf(t.layout, recno) == pageOf(t.layout, t.heldFirst);
 }
 
 }  // namespace
@@ -289,8 +319,7 @@ Problem openDbf(const std::string& path, bool writable, bool keepAcrossExec, Dbf
   int err = host::open(path, writable ? host::Access::update : host::Access::read, t.file, keepAcrossExec);
   if (err) {
     t.file.path = path;
-    return problem(detailForErrno(err, false),
-                   baseName(path) + (err == ENOENT ? ": file not found" : ": cannot open"));
+    return openProblem(err, path, writable);
   }
   return loadDbfLayout(t);
 }
@@ -304,20 +333,8 @@ Problem readDbfRecord(DbfTable& t, uint32_t recno, const char*& record) {
   const DbfLayout& l = t.layout;
   if (recno < 1 || recno > l.recordCount)
     return damaged(t, detail::kBadRecordNumber, "no record " + std::to_string(recno));
-  reserveCache(t, l.recordCount);  // chunks are read up to the last record
-  const uint64_t from = dataOffset(l, recno);
-  const uint64_t dataEnd = dataOffset(l, l.recordCount) + l.recordLength;
-  for (uint64_t c = from / kChunkBytes; c * kChunkBytes < from + l.recordLength; ++c) {
-    if (t.chunkLoaded[static_cast<std::size_t>(c)]) continue;
-    uint64_t start = c * kChunkBytes;
-    std::size_t size = static_cast<std::size_t>(std::min<uint64_t>(kChunkBytes, dataEnd - start));
-    std::size_t got = 0;
-    if (int err = host::readAt(t.file, l.headerLength + start, t.cache.get() + start, size, got))
-      return ioProblem(t, err, false);
-    if (got < size) return damaged(t, detail::kBadRecordCount, "file ends before its last record");
-    t.chunkLoaded[static_cast<std::size_t>(c)] = true;
-  }
-  record = t.cache.get() + from;
+  if (Problem p = loadRecord(t, recno)) return p;
+  record = t.cache.get() + dataOffset(l, recno);
   return {};
 }
 
@@ -326,21 +343,49 @@ Problem writeDbfRecord(DbfTable& t, uint32_t recno, char deletion, const std::st
   if (Problem p = checkWritable(t)) return p;
   if (recno < 1 || recno > l.recordCount)
     return damaged(t, detail::kBadRecordNumber, "no record " + std::to_string(recno));
-  std::string record(l.recordLength, ' ');
+  if (t.heldCount > 0 && !joinsHeld(t, recno))
+    if (Problem p = flushDbf(t)) return p;
+  if (Problem p = loadRecord(t, recno)) return p;
+  char* record = t.cache.get() + dataOffset(l, recno);
+  const std::size_t width = l.recordLength - 1;
+  const std::size_t given = std::min<std::size_t>(fields.size(), width);
   record[0] = deletion;
-  std::memcpy(&record[1], fields.data(), std::min<std::size_t>(fields.size(), l.recordLength - 1));
-  if (int err = host::writeAt(t.file, recordOffset(l, recno), record.data(), record.size()))
-    return ioProblem(t, err, true);
+  std::memcpy(record + 1, fields.data(), given);
+  std::memset(record + 1 + given, ' ', width - given);
+  if (t.heldCount == 0) {
+    t.heldFirst = recno;
+    t.heldCount = 1;
+  } else if (recno == t.heldFirst + t.heldCount) {
+    ++t.heldCount;
+  } else if (recno + 1 == t.heldFirst) {
+    t.heldFirst = recno;
+    ++t.heldCount;
+  }
   t.written = true;
-  cacheRecord(t, recno, record.data());
   return {};
 }
+
+Problem flushDbf(DbfTable& t) {
+  if (t.heldCount == 0) return {};
+  if (Problem p = checkWritable(t)) return p;
+  const DbfLayout& l = t.layout;
+  const uint64_t from = dataOffset(l, t.heldFirst);
+  const std::size_t size = static_cast<std::size_t>(t.heldCount) * l.recordLength;
+  if (int err = host::writeAt(t.file, l.headerLength + from, t.cache.get() + from, size))
+    return ioProblem(t, err, true);
+  t.heldFirst = 0;
+  t.heldCount = 0;
+  return {};
+}
+
+bool dbfHoldsRecords(const DbfTable& t) { return t.heldCount > 0; }
 
 Problem markDbfDeleted(DbfTable& t, uint32_t recno) {
   const DbfLayout& l = t.layout;
   if (Problem p = checkWritable(t)) return p;
   if (recno < 1 || recno > l.recordCount)
     return damaged(t, detail::kBadRecordNumber, "no record " + std::to_string(recno));
+  if (Problem p = flushDbf(t)) return p;
   char mark = '*';
   if (int err = host::writeAt(t.file, recordOffset(l, recno), &mark, 1)) return ioProblem(t, err, true);
   t.written = true;
@@ -352,6 +397,7 @@ Problem appendDbfRecord(DbfTable& t, const std::string& fields, uint32_t& recno)
   DbfLayout& l = t.layout;
   if (Problem p = checkWritable(t)) return p;
   if (l.recordCount == UINT32_MAX) return damaged(t, detail::kDatabaseTooLarge, "too many records");
+  if (Problem p = flushDbf(t)) return p;
   uint32_t next = l.recordCount + 1;
   uint64_t at = recordOffset(l, next);
   std::string record(l.recordLength + 1, ' ');
@@ -376,6 +422,7 @@ Problem appendDbfRecord(DbfTable& t, const std::string& fields, uint32_t& recno)
 Problem finishDbf(DbfTable& t) {
   if (!t.written || !t.file.writable) return {};
   if (Problem p = checkWritable(t)) return p;
+  if (Problem p = flushDbf(t)) return p;
   char date[3];
   todayBytes(date);
   if (int err = host::writeAt(t.file, 1, date, sizeof date)) return ioProblem(t, err, true);

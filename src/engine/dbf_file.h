@@ -25,13 +25,21 @@
 //
 // Write order, so that a process killed at any moment leaves a file other tools read with
 // every record either old or new:
-//   - a record is rewritten with one positioned write of the whole record (deletion byte and
-//     fields); marking it deleted is a one-byte write;
+//   - a rewritten record goes into the copy in memory at once and reaches the file with the
+//     records around it: consecutive rewritten records whose starts lie in one page
+//     (kDbfPageBytes) of the file are held back and go out together in one positioned write
+//     (deletion bytes and fields), so a write crosses a page boundary at most inside its last
+//     record, as the write of that record alone would. The held records go out before the
+//     next record that does not join them, before a deletion mark, an append and finishing,
+//     and whenever the program asks (flushDbf); a process killed before that leaves them
+//     old. Marking a record deleted is a one-byte write;
 //   - an append writes the new record and the end mark first, in one write past the counted
 //     records, and only then the header's date and record count, in one write. Killed in
 //     between, the file still holds the old count and readers do not see the new record; a
 //     failed append is cut off again.
 //   - the date of the last update is written when a run of writes is finished.
+// A write that fails keeps the held records held: once the handle's failure is cleared
+// (host::resume, for a Retry), the next write or flush writes them again.
 #pragma once
 
 #include <cstdint>
@@ -61,16 +69,20 @@ Problem parseDbfHeader(const unsigned char* bytes, std::size_t size, uint64_t fi
 Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header,
                        DbfLayout& layout);
 
+inline constexpr uint64_t kDbfPageBytes = 4096;
+
 struct DbfTable {
   host::File file;
   DbfLayout layout;
   bool written = false;  // records written since the last finish
   // The records, read in chunks as they are first needed and kept: memory grows to the
-  // size of the records at most, and only for the parts that were read. Writes go to the
-  // file and to this copy.
+  // size of the records at most. Writes go to this copy first, then to the file.
   std::unique_ptr<char[]> cache;
   uint64_t cacheCapacity = 0;
   std::vector<bool> chunkLoaded;
+  // The rewritten records held back: heldCount records from heldFirst, in the copy.
+  uint32_t heldFirst = 0;
+  uint32_t heldCount = 0;
 };
 
 Problem openDbf(const std::string& path, bool writable, bool keepAcrossExec, DbfTable& table);
@@ -82,7 +94,10 @@ Problem readDbfRecord(DbfTable& table, uint32_t recno, const char*& record);
 Problem writeDbfRecord(DbfTable& table, uint32_t recno, char deletion, const std::string& fields);
 Problem markDbfDeleted(DbfTable& table, uint32_t recno);
 Problem appendDbfRecord(DbfTable& table, const std::string& fields, uint32_t& recno);
-// Writes the date of the last update and flushes the file to disk.
+// Writes the held records (nothing to do when none are held).
+Problem flushDbf(DbfTable& table);
+bool dbfHoldsRecords(const DbfTable& table);
+// Writes the held records and the date of the last update, and flushes the file to disk.
 Problem finishDbf(DbfTable& table);
 
 }  // namespace q7::engine

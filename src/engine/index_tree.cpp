@@ -1,7 +1,10 @@
 #include "engine/index_tree.h"
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
+#include "engine/ndx_file.h"
 #include "engine/record_manager.h"
 
 namespace q7::engine {
@@ -10,22 +13,15 @@ namespace {
 
 inline unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
 
+uint64_t bigEndian(const char* bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+  return v;
+}
+
 }  // namespace
 
-IndexTree::IndexTree(int keyLength, bool numeric)
-    : keyLength_(keyLength), numeric_(numeric), entries_(Order{this}) {
-  at_ = entries_.begin();
-}
-
-int IndexTree::compareKeys(const char* a, const char* b) const {
-  if (numeric_ || caseSensitive_) return std::memcmp(a, b, static_cast<std::size_t>(keyLength_));
-  for (int i = 0; i < keyLength_; ++i) {
-    unsigned char x = fold(static_cast<unsigned char>(a[i]));
-    unsigned char y = fold(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return 0;
-}
+IndexTree::IndexTree(int keyLength, bool numeric) : keyLength_(keyLength), numeric_(numeric) {}
 
 uint64_t IndexTree::prefixOf(const char* inner) const {
   uint64_t p = 0;
@@ -37,20 +33,30 @@ uint64_t IndexTree::prefixOf(const char* inner) const {
   return p;
 }
 
-bool IndexTree::Order::operator()(const Entry& a, const Entry& b) const {
+bool IndexTree::less(const Probe& a, const Probe& b) const {
   if (a.prefix != b.prefix) return a.prefix < b.prefix;
-  int c = tree->compareKeys(tree->keyAt(a.slot), tree->keyAt(b.slot));
-  return c != 0 ? c < 0 : a.recno < b.recno;
+  if (!numeric_) {
+    // The first 8 bytes are equal (folded when the comparison folds); the rest decides.
+    for (int i = 8; i < keyLength_; ++i) {
+      unsigned char x = static_cast<unsigned char>(a.key[i]);
+      unsigned char y = static_cast<unsigned char>(b.key[i]);
+      if (!caseSensitive_) {
+        x = fold(x);
+        y = fold(y);
+      }
+      if (x != y) return x < y;
+    }
+  }
+  return a.recno < b.recno;
 }
-bool IndexTree::Order::operator()(const Entry& a, const Probe& b) const {
-  if (a.prefix != b.prefix) return a.prefix < b.prefix;
-  int c = tree->compareKeys(tree->keyAt(a.slot), b.key);
-  return c != 0 ? c < 0 : a.recno < b.recno;
+
+IndexTree::Probe IndexTree::probeAt(std::size_t i) const {
+  return Probe{prefixes_[i], numeric_ ? nullptr : keyAt(i), recnos_[i]};
 }
-bool IndexTree::Order::operator()(const Probe& a, const Entry& b) const {
-  if (a.prefix != b.prefix) return a.prefix < b.prefix;
-  int c = tree->compareKeys(a.key, tree->keyAt(b.slot));
-  return c != 0 ? c < 0 : a.recno < b.recno;
+
+IndexTree::Probe IndexTree::probeOf(const Change& change) const {
+  const char* key = numeric_ ? nullptr : changedKeys_.data() + change.key * static_cast<std::size_t>(keyLength_);
+  return Probe{change.prefix, key, change.recno};
 }
 
 // A double's bits turned so that unsigned big-endian comparison orders them as numbers.
@@ -66,36 +72,123 @@ void IndexTree::innerKey(const char* key, char* inner) const {
   for (int i = 0; i < 8; ++i) inner[i] = static_cast<char>((bits >> (56 - 8 * i)) & 0xFF);
 }
 
-void IndexTree::outerKey(uint32_t slot, std::string& key) const {
-  const char* inner = keyAt(slot);
-  key.assign(inner, static_cast<std::size_t>(keyLength_));
-  if (!numeric_) return;
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits = (bits << 8) | static_cast<unsigned char>(inner[i]);
-  bits = (bits >> 63) ? bits & ~(uint64_t{1} << 63) : ~bits;
-  for (int i = 0; i < 8; ++i) key[static_cast<std::size_t>(i)] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+void IndexTree::outerKey(uint64_t prefix, const char* inner, char* key) const {
+  if (!numeric_) {
+    std::memcpy(key, inner, static_cast<std::size_t>(keyLength_));
+    return;
+  }
+  uint64_t bits = (prefix >> 63) ? prefix & ~(uint64_t{1} << 63) : ~prefix;
+  for (int i = 0; i < 8; ++i) key[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
 }
 
-uint32_t IndexTree::storeKey(const char* inner) {
-  uint32_t slot;
-  if (!freeSlots_.empty()) {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
-    std::memcpy(&keys_[static_cast<std::size_t>(slot) * keyLength_], inner, static_cast<std::size_t>(keyLength_));
-  } else {
-    slot = static_cast<uint32_t>(keys_.size() / static_cast<std::size_t>(keyLength_));
-    keys_.append(inner, static_cast<std::size_t>(keyLength_));
+std::size_t IndexTree::lowerBound(const Probe& probe) const {
+  std::size_t low = 0, high = recnos_.size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (less(probeAt(mid), probe)) low = mid + 1;
+    else high = mid;
   }
-  return slot;
+  return low;
+}
+
+void IndexTree::resizeEntries(std::size_t count) {
+  prefixes_.resize(count);
+  recnos_.resize(count);
+  if (!numeric_) keys_.resize(count * static_cast<std::size_t>(keyLength_));
+}
+
+void IndexTree::moveEntry(std::size_t from, std::size_t to) {
+  prefixes_[to] = prefixes_[from];
+  recnos_[to] = recnos_[from];
+  if (!numeric_) {
+    const std::size_t kl = static_cast<std::size_t>(keyLength_);
+    std::memmove(&keys_[to * kl], &keys_[from * kl], kl);
+  }
+}
+
+void IndexTree::putEntry(std::size_t at, const Probe& probe) {
+  prefixes_[at] = probe.prefix;
+  recnos_[at] = probe.recno;
+  if (!numeric_) {
+    const std::size_t kl = static_cast<std::size_t>(keyLength_);
+    std::memcpy(&keys_[at * kl], probe.key, kl);
+  }
+}
+
+void IndexTree::indexPositions() {
+  uint32_t highest = 0;
+  for (uint32_t r : recnos_) highest = std::max(highest, r);
+  if (positionOf_.size() <= highest) positionOf_.resize(static_cast<std::size_t>(highest) + 1);
+  std::fill(positionOf_.begin(), positionOf_.end(), kNone);
+  for (std::size_t i = 0; i < recnos_.size(); ++i) positionOf_[recnos_[i]] = static_cast<uint32_t>(i);
+}
+
+void IndexTree::sortEntries() {
+  std::vector<uint32_t> order(recnos_.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return less(probeAt(a), probeAt(b)); });
+  std::vector<uint64_t> prefixes(order.size());
+  std::vector<uint32_t> recnos(order.size());
+  std::string keys(keys_.size(), '\0');
+  const std::size_t kl = static_cast<std::size_t>(keyLength_);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    prefixes[i] = prefixes_[order[i]];
+    recnos[i] = recnos_[order[i]];
+    if (!numeric_) std::memcpy(&keys[i * kl], keyAt(order[i]), kl);
+  }
+  prefixes_ = std::move(prefixes);
+  recnos_ = std::move(recnos);
+  keys_ = std::move(keys);
+  indexPositions();
 }
 
 void IndexTree::clear() {
-  entries_.clear();
+  prefixes_.clear();
+  recnos_.clear();
   keys_.clear();
-  freeSlots_.clear();
-  byRecord_.clear();
-  at_ = entries_.begin();
+  positionOf_.clear();
+  changes_.clear();
+  changedKeys_.clear();
+  changeOf_.clear();
+  added_ = 0;
+  cursor_ = 0;
   onEntry_ = false;
+}
+
+IndexTree::Loaded IndexTree::load(NdxEntries&& entries, uint32_t& recno) {
+  clear();
+  const std::size_t count = entries.recnos.size();
+  recnos_ = std::move(entries.recnos);
+  prefixes_.resize(count);
+  if (numeric_) {
+    char inner[8];
+    for (std::size_t i = 0; i < count; ++i) {
+      innerKey(entries.keys.data() + i * 8, inner);
+      prefixes_[i] = bigEndian(inner);
+    }
+  } else {
+    keys_ = std::move(entries.keys);
+    for (std::size_t i = 0; i < count; ++i) prefixes_[i] = prefixOf(keyAt(i));
+  }
+  uint32_t highest = 0;
+  for (uint32_t r : recnos_) highest = std::max(highest, r);
+  positionOf_.assign(count ? static_cast<std::size_t>(highest) + 1 : 0, kNone);
+  for (std::size_t i = 0; i < count; ++i) {
+    uint32_t& at = positionOf_[recnos_[i]];
+    if (at != kNone) {
+      recno = recnos_[i];
+      clear();
+      return Loaded::listedTwice;
+    }
+    at = static_cast<uint32_t>(i);
+  }
+  bool inOrder = true;
+  for (std::size_t i = 1; i < count && inOrder; ++i) inOrder = less(probeAt(i - 1), probeAt(i));
+  if (!inOrder) sortEntries();
+  // Loaded into an empty index whose cursor stood at the top, which was also its end.
+  cursor_ = count;
+  onEntry_ = false;
+  return inOrder ? Loaded::inOrder : Loaded::reordered;
 }
 
 void IndexTree::setCaseSensitive(bool on) {
@@ -103,113 +196,185 @@ void IndexTree::setCaseSensitive(bool on) {
     caseSensitive_ = numeric_ || on;
     return;
   }
-  std::vector<Entry> all(entries_.begin(), entries_.end());
-  entries_.clear();
+  applyChanges();
   caseSensitive_ = on;
-  for (Entry e : all) {
-    e.prefix = prefixOf(keyAt(e.slot));
-    byRecord_[e.recno] = entries_.insert(e).first;
-  }
+  for (std::size_t i = 0; i < recnos_.size(); ++i) prefixes_[i] = prefixOf(keyAt(i));
+  sortEntries();
   top();
 }
 
-bool IndexTree::insert(const char* key, uint32_t recno) {
-  bool had = has(recno);
-  if (had) erase(recno);
-  char inner[kMaxKeyLength];
-  innerKey(key, inner);
-  Entry e{prefixOf(inner), storeKey(inner), recno};
-  if (byRecord_.size() <= recno) byRecord_.resize(static_cast<std::size_t>(recno) + 1 + byRecord_.size() / 2, entries_.end());
-  auto hint = entries_.end();
-  // Entries loaded or built in order go in at the end without a search.
-  if (!entries_.empty() && Order{this}(*std::prev(hint), e)) {
-    byRecord_[recno] = entries_.emplace_hint(hint, e);
-  } else {
-    byRecord_[recno] = entries_.insert(e).first;
-  }
-  return !had;
-}
-
-void IndexTree::erase(uint32_t recno) {
-  if (!has(recno)) return;
-  auto it = byRecord_[recno];
-  freeSlots_.push_back(it->slot);
-  bool underCursor = it == at_;
-  auto following = entries_.erase(it);
-  if (underCursor) {
-    at_ = following;
-    onEntry_ = false;
-  }
-  byRecord_[recno] = entries_.end();
-}
-
 bool IndexTree::has(uint32_t recno) const {
-  return recno < byRecord_.size() && byRecord_[recno] != entries_.end();
+  return (recno < positionOf_.size() && positionOf_[recno] != kNone) ||
+         (recno < changeOf_.size() && changeOf_[recno] != kNone);
 }
 
 bool IndexTree::hasKey(uint32_t recno, const char* key) const {
-  if (!has(recno)) return false;
   char inner[kMaxKeyLength];
   innerKey(key, inner);
-  return std::memcmp(keyAt(byRecord_[recno]->slot), inner, static_cast<std::size_t>(keyLength_)) == 0;
+  const std::size_t kl = static_cast<std::size_t>(keyLength_);
+  if (recno < changeOf_.size() && changeOf_[recno] != kNone) {
+    const Change& change = changes_[changeOf_[recno]];
+    return numeric_ ? change.prefix == bigEndian(inner) : std::memcmp(&changedKeys_[change.key * kl], inner, kl) == 0;
+  }
+  if (recno >= positionOf_.size() || positionOf_[recno] == kNone) return false;
+  const std::size_t at = positionOf_[recno];
+  return numeric_ ? prefixes_[at] == bigEndian(inner) : std::memcmp(keyAt(at), inner, kl) == 0;
+}
+
+void IndexTree::insert(const char* key, uint32_t recno) {
+  char inner[kMaxKeyLength];
+  innerKey(key, inner);
+  if (cursor_ < recnos_.size() && recnos_[cursor_] == recno) {
+    applyChanges();
+    changeNow(inner, recno);
+    return;
+  }
+  const std::size_t kl = static_cast<std::size_t>(keyLength_);
+  if (changeOf_.size() <= recno)
+    changeOf_.resize(std::max(static_cast<std::size_t>(recno) + 1, positionOf_.size()), kNone);
+  uint32_t& change = changeOf_[recno];
+  if (change != kNone) {
+    Change& earlier = changes_[change];
+    earlier.prefix = prefixOf(inner);
+    if (!numeric_) std::memcpy(&changedKeys_[earlier.key * kl], inner, kl);
+    return;
+  }
+  // Room for a change of every entry at once: a run that changes every record then needs
+  // no more than that, never the old and the new room side by side.
+  if (changes_.empty()) changes_.reserve(std::max<std::size_t>(recnos_.size(), 16));
+  change = static_cast<uint32_t>(changes_.size());
+  changes_.push_back(Change{prefixOf(inner), recno, numeric_ ? 0 : static_cast<uint32_t>(changedKeys_.size() / kl)});
+  if (!numeric_) changedKeys_.append(inner, kl);
+  if (recno >= positionOf_.size() || positionOf_[recno] == kNone) ++added_;
+}
+
+// The record under the cursor changes its key: its entry goes (the cursor stays in the gap,
+// before the entry that followed) and the new one goes in its place in the order.
+void IndexTree::changeNow(const char* inner, uint32_t recno) {
+  const std::size_t from = positionOf_[recno];
+  const std::size_t last = recnos_.size() - 1;
+  for (std::size_t i = from; i < last; ++i) moveEntry(i + 1, i);
+  if (cursor_ == from) onEntry_ = false;
+  else if (cursor_ > from) --cursor_;
+  resizeEntries(last);
+  const Probe probe{prefixOf(inner), inner, recno};
+  const std::size_t to = lowerBound(probe);
+  resizeEntries(last + 1);
+  for (std::size_t i = last; i > to; --i) moveEntry(i - 1, i);
+  putEntry(to, probe);
+  if (to <= cursor_) ++cursor_;
+  for (std::size_t i = std::min(from, to); i <= std::max(from, to); ++i)
+    positionOf_[recnos_[i]] = static_cast<uint32_t>(i);
+}
+
+void IndexTree::applyChanges() {
+  if (changes_.empty()) return;
+  const uint32_t anchor = cursor_ < recnos_.size() ? recnos_[cursor_] : kNone;
+  std::sort(changes_.begin(), changes_.end(),
+            [&](const Change& a, const Change& b) { return less(probeOf(a), probeOf(b)); });
+  // The entries the changes replace go; the others keep their order.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < recnos_.size(); ++i) {
+    const uint32_t r = recnos_[i];
+    if (r < changeOf_.size() && changeOf_[r] != kNone) continue;
+    if (kept != i) moveEntry(i, kept);
+    ++kept;
+  }
+  // Merged from the back, so that no entry is overwritten before it has moved.
+  const std::size_t changes = changes_.size();
+  resizeEntries(kept + changes);
+  std::size_t out = kept + changes, old = kept, add = changes;
+  while (add > 0) {
+    --out;
+    const Probe next = probeOf(changes_[add - 1]);
+    if (old > 0 && less(next, probeAt(old - 1))) {
+      moveEntry(--old, out);
+    } else {
+      putEntry(out, next);
+      --add;
+    }
+  }
+  // The room the changes took is given back: a run may change every record once.
+  for (const Change& c : changes_) changeOf_[c.recno] = kNone;
+  std::vector<Change>().swap(changes_);
+  std::string().swap(changedKeys_);
+  added_ = 0;
+  indexPositions();
+  cursor_ = anchor == kNone ? recnos_.size() : positionOf_[anchor];
 }
 
 void IndexTree::top() {
-  at_ = entries_.begin();
+  applyChanges();
+  cursor_ = 0;
   onEntry_ = false;
 }
 
 void IndexTree::bottom() {
-  at_ = entries_.end();
+  applyChanges();
+  cursor_ = recnos_.size();
   onEntry_ = false;
 }
 
 int IndexTree::next(uint32_t& recno) {
-  if (onEntry_) ++at_;
-  onEntry_ = at_ != entries_.end();
+  applyChanges();
+  if (onEntry_) ++cursor_;
+  onEntry_ = cursor_ < recnos_.size();
   if (!onEntry_) return kStatusPastLast;
-  recno = at_->recno;
+  recno = recnos_[cursor_];
   return kStatusOk;
 }
 
 int IndexTree::previous(uint32_t& recno) {
-  if (at_ == entries_.begin()) {
+  applyChanges();
+  if (cursor_ == 0) {
     onEntry_ = false;
     return kStatusBeforeFirst;
   }
-  --at_;
+  --cursor_;
   onEntry_ = true;
-  recno = at_->recno;
+  recno = recnos_[cursor_];
   return kStatusOk;
 }
 
 int IndexTree::seek(const char* key, uint32_t& recno) {
+  applyChanges();
   char inner[kMaxKeyLength];
   innerKey(key, inner);
   recno = 0;
-  auto found = entries_.lower_bound(Probe{prefixOf(inner), inner, 0});
-  if (found == entries_.end()) {
-    if (entries_.empty()) {
+  const Probe probe{prefixOf(inner), inner, 0};
+  const std::size_t found = lowerBound(probe);
+  if (found == recnos_.size()) {
+    if (recnos_.empty()) {
       top();
       return kStatusPastLast;
     }
-    at_ = std::prev(found);
+    cursor_ = found - 1;
     onEntry_ = true;
-    recno = at_->recno;
+    recno = recnos_[cursor_];
     return kStatusPastLast;
   }
-  at_ = found;
+  cursor_ = found;
   onEntry_ = true;
-  recno = at_->recno;
-  if (found == entries_.begin() && compareKeys(keyAt(found->slot), inner) != 0) return kStatusBeforeFirst;
+  recno = recnos_[found];
+  // Below the first entry unless the first entry carries the key sought.
+  if (found == 0 && less(probe, Probe{prefixes_[0], numeric_ ? nullptr : keyAt(0), 0}))
+    return kStatusBeforeFirst;
   return kStatusOk;
 }
 
-int IndexTree::current(std::string& key, uint32_t& recno) const {
-  if (!onEntry_ || at_ == entries_.end()) return kStatusPastLast;
-  outerKey(at_->slot, key);
-  recno = at_->recno;
+int IndexTree::current(std::string& key, uint32_t& recno) {
+  applyChanges();
+  if (!onEntry_ || cursor_ >= recnos_.size()) return kStatusPastLast;
+  key.resize(static_cast<std::size_t>(keyLength_));
+  outerKey(prefixes_[cursor_], numeric_ ? nullptr : keyAt(cursor_), key.data());
+  recno = recnos_[cursor_];
   return kStatusOk;
+}
+
+uint32_t IndexTree::entry(std::size_t i, char* key) {
+  applyChanges();
+  outerKey(prefixes_[i], numeric_ ? nullptr : keyAt(i), key);
+  return recnos_[i];
 }
 
 }  // namespace q7::engine

@@ -3,14 +3,25 @@
 // the key length, or an 8-byte little-endian IEEE double. Numeric keys are held as 8 bytes
 // that compare like the numbers (so NaNs and -0 cannot upset the order), character keys as
 // they are, compared byte by byte or with a-z folded to capitals.
+//
+// Form. The entries are arrays in index order: the first 8 bytes of each key as a number
+// that compares like them (folded when the comparison folds), the record number, and for
+// character keys the whole key; an index read from a file in order is taken over as it is.
+// A changed key is not put in its place at once: changes are kept aside and applied
+// together, with one sort of the changed keys and one merge, before the entries are next
+// read (a cursor move, a seek, a walk over every entry). A change to the record under the
+// cursor is applied at once, so that the cursor moves exactly as it would over entries
+// kept in order all the time: when the entry under it goes, it stays in the gap where the
+// entry was, before the entry that followed it.
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
 namespace q7::engine {
+
+struct NdxEntries;
 
 class IndexTree {
  public:
@@ -23,14 +34,19 @@ class IndexTree {
   bool caseSensitive() const { return caseSensitive_; }
   // Changing the comparison orders the entries again; the cursor goes to the top.
   void setCaseSensitive(bool on);
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return recnos_.size() + added_; }
   // Removes every entry; the cursor goes to the top.
   void clear();
 
-  // Enters key as the key of recno, replacing the record's entry if it has one. Returns
-  // false when recno already had an entry (for loading a file, where that is damage).
-  bool insert(const char* key, uint32_t recno);
-  void erase(uint32_t recno);
+  // What loading entries found.
+  enum class Loaded : uint8_t { inOrder, reordered, listedTwice };
+  // Replaces the entries with those of a file (keys in file form, in file order); entries
+  // out of order for the comparison are sorted. listedTwice (with recno set) when a record
+  // has two entries; the tree is then empty. The cursor goes after the last entry.
+  Loaded load(NdxEntries&& entries, uint32_t& recno);
+
+  // Enters key as the key of recno, replacing the record's entry if it has one.
+  void insert(const char* key, uint32_t recno);
   bool has(uint32_t recno) const;
   // Whether recno's entry has exactly this key.
   bool hasKey(uint32_t recno, const char* key) const;
@@ -41,56 +57,61 @@ class IndexTree {
   int next(uint32_t& recno);
   int previous(uint32_t& recno);
   int seek(const char* key, uint32_t& recno);
-  int current(std::string& key, uint32_t& recno) const;
+  int current(std::string& key, uint32_t& recno);
 
-  // Every entry in order, keys in the key buffer's form.
-  template <typename Visit>
-  void forEach(Visit visit) const {
-    std::string key;
-    for (const Entry& e : entries_) {
-      outerKey(e.slot, key);
-      visit(key, e.recno);
-    }
-  }
+  // Entry i (0 .. size() - 1) in index order, its key in the key buffer's form into key
+  // (keyLength bytes); applies waiting changes first.
+  uint32_t entry(std::size_t i, char* key);
+  // Applies the changes kept aside (see Form above).
+  void applyChanges();
 
  private:
-  // The first 8 bytes of the key (folded when the comparison folds) ride in the entry, so
-  // most comparisons never touch the key store.
-  struct Entry {
-    uint64_t prefix;
-    uint32_t slot;  // position of the key in keys_, in key lengths
-    uint32_t recno;
-  };
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // A key to place: its prefix, the whole key in inner form (character keys), its record.
   struct Probe {
     uint64_t prefix;
-    const char* key;  // inner form
+    const char* key;
     uint32_t recno;
   };
-  struct Order {
-    using is_transparent = void;
-    const IndexTree* tree;
-    bool operator()(const Entry& a, const Entry& b) const;
-    bool operator()(const Entry& a, const Probe& b) const;
-    bool operator()(const Probe& a, const Entry& b) const;
-  };
-  using Entries = std::set<Entry, Order>;
 
-  int compareKeys(const char* a, const char* b) const;
+  // A change kept aside: the record and the prefix of its new key.
+  struct Change {
+    uint64_t prefix;
+    uint32_t recno;
+    uint32_t key;  // place in changedKeys_, in key lengths
+  };
+
+  bool less(const Probe& a, const Probe& b) const;
+  Probe probeAt(std::size_t i) const;
+  Probe probeOf(const Change& change) const;
   uint64_t prefixOf(const char* inner) const;
-  const char* keyAt(uint32_t slot) const { return keys_.data() + static_cast<std::size_t>(slot) * keyLength_; }
   void innerKey(const char* key, char* inner) const;
-  void outerKey(uint32_t slot, std::string& key) const;
-  uint32_t storeKey(const char* inner);
+  void outerKey(uint64_t prefix, const char* inner, char* key) const;
+  const char* keyAt(std::size_t i) const { return keys_.data() + i * static_cast<std::size_t>(keyLength_); }
+  std::size_t lowerBound(const Probe& probe) const;
+  void resizeEntries(std::size_t count);
+  void moveEntry(std::size_t from, std::size_t to);
+  void putEntry(std::size_t at, const Probe& probe);
+  void indexPositions();
+  void sortEntries();
+  void changeNow(const char* inner, uint32_t recno);
 
   int keyLength_;
   bool numeric_;
   bool caseSensitive_ = true;
+  // The applied entries, in order: prefixes, record numbers and (character keys) the keys.
+  std::vector<uint64_t> prefixes_;
+  std::vector<uint32_t> recnos_;
   std::string keys_;
-  std::vector<uint32_t> freeSlots_;
-  Entries entries_;
-  std::vector<Entries::iterator> byRecord_;  // entries_.end() where a record has none
-  // The cursor: on *at, or (onEntry false) in the gap just before at.
-  Entries::iterator at_;
+  std::vector<uint32_t> positionOf_;  // by record number: its entry's place, kNone if none
+  // The changes kept aside (Change above), the latest change of each record in place of
+  // the earlier ones; for character keys the whole new keys (inner form) in changedKeys_.
+  std::vector<Change> changes_;
+  std::string changedKeys_;
+  std::vector<uint32_t> changeOf_;  // by record number: its change, kNone if none
+  std::size_t added_ = 0;           // changes of records that have no applied entry
+  // The cursor: on entry cursor_, or (onEntry_ false) in the gap just before it.
+  std::size_t cursor_ = 0;
   bool onEntry_ = false;
 };
 

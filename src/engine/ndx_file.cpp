@@ -1,5 +1,6 @@
 #include "engine/ndx_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/record_manager.h"
@@ -83,15 +84,22 @@ Problem parseNdx(const std::string& bytes, NdxHeader& h, NdxEntries& out) {
     uint32_t children;
   };
   std::vector<Frame> stack;
+  int leafDepth = -1;
+  uint32_t reached = 0;
   auto enter = [&](uint32_t block) -> Problem {
     if (block < 1 || block >= blocks) return nodeProblem(detail::kBadIndexNode, block, "child block out of range");
     if (seen[block]) return nodeProblem(detail::kIndexLoop, block, "index tree loops");
     seen[block] = true;
+    ++reached;
     const unsigned char* node = data + static_cast<std::size_t>(block) * kNdxBlockSize;
     uint32_t count = get16(node);
     bool branch = get32(node + 4) != 0;
     if (!branch) {
       if (count > static_cast<uint32_t>(h.keysPerBlock)) return nodeProblem(detail::kBadIndexNode, block, "too many keys");
+      const int depth = static_cast<int>(stack.size());
+      if (leafDepth >= 0 && depth != leafDepth && out.doubt.empty())
+        out.doubt = "its leaves lie at different depths";
+      leafDepth = depth;
       for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* e = node + 4 + i * es;
         uint32_t recno = get32(e + 4);
@@ -120,6 +128,11 @@ Problem parseNdx(const std::string& bytes, NdxHeader& h, NdxEntries& out) {
     if (child == 0) return nodeProblem(detail::kBadIndexNode, f.block, "branch entry without its child");
     if (Problem p = enter(child)) return p;
   }
+  // Every block below the next free one belongs to the tree in the files dBASE writes.
+  const uint64_t used = std::min<uint64_t>(h.nextFree, blocks);
+  if (out.doubt.empty() && used > 1 && reached < used - 1)
+    out.doubt = "its tree leaves out " + std::to_string(used - 1 - reached) + " of its " +
+                std::to_string(used - 1) + " blocks";
   return {};
 }
 
@@ -135,21 +148,36 @@ Problem readNdxFile(host::File& file, NdxHeader& h, NdxEntries& entries) {
 }
 
 std::string buildNdx(const NdxHeader& h, const NdxEntries& entries) {
-  const std::size_t es = static_cast<std::size_t>(h.entrySize);
   const std::size_t kl = static_cast<std::size_t>(h.keyLength);
+  return buildNdx(h, entries.recnos.size(), [&](std::size_t i, char* key) {
+    std::memcpy(key, entries.keys.data() + i * kl, kl);
+    return entries.recnos[i];
+  });
+}
+
+std::string buildNdx(const NdxHeader& h, std::size_t n, const NdxEntryAt& entryAt) {
+  const std::size_t es = static_cast<std::size_t>(h.entrySize);
   const std::size_t kpb = static_cast<std::size_t>(h.keysPerBlock);
-  const std::size_t n = entries.recnos.size();
-  std::string file(kNdxBlockSize, '\0');
+  std::size_t blocks = 1;  // the header, the leaves and the branches above them
+  for (std::size_t level = std::max<std::size_t>(1, (n + kpb - 1) / kpb);; level = (level + kpb - 1) / kpb) {
+    blocks += level;
+    if (level == 1) break;
+  }
+  std::string file;
+  file.reserve(blocks * kNdxBlockSize);
+  file.assign(kNdxBlockSize, '\0');
   auto newBlock = [&]() {
     file.append(kNdxBlockSize, '\0');
     return static_cast<uint32_t>(file.size() / kNdxBlockSize - 1);
   };
-  // A child of the next level up: its block and the index of the highest entry below it.
+  // A child of the next level up: its block and where in the file the highest key below it
+  // lies (in its leaf).
   struct Child {
     uint32_t block;
-    std::size_t last;
+    std::size_t lastAt;
   };
   std::vector<Child> level;
+  const std::size_t kl = static_cast<std::size_t>(h.keyLength);
   for (std::size_t first = 0; first < n || level.empty(); first += kpb) {
     uint32_t block = newBlock();
     char* node = &file[block * kNdxBlockSize];
@@ -157,10 +185,9 @@ std::string buildNdx(const NdxHeader& h, const NdxEntries& entries) {
     put16(node, static_cast<uint32_t>(count));
     for (std::size_t i = 0; i < count; ++i) {
       char* e = node + 4 + i * es;
-      put32(e + 4, entries.recnos[first + i]);
-      std::memcpy(e + 8, entries.keys.data() + (first + i) * kl, kl);
+      put32(e + 4, entryAt(first + i, e + 8));
     }
-    level.push_back(Child{block, count ? first + count - 1 : 0});
+    level.push_back(Child{block, block * kNdxBlockSize + 4 + (count ? count - 1 : 0) * es + 8});
     if (n == 0) break;
   }
   // Branch levels: up to kpb - 1 keyed children and one more pointer each, so the last
@@ -178,9 +205,9 @@ std::string buildNdx(const NdxHeader& h, const NdxEntries& entries) {
       for (std::size_t i = 0; i < take; ++i) {
         char* e = node + 4 + i * es;
         put32(e, level[first + i].block);
-        if (i + 1 < take) std::memcpy(e + 8, entries.keys.data() + level[first + i].last * kl, kl);
+        if (i + 1 < take) std::memcpy(e + 8, &file[level[first + i].lastAt], kl);
       }
-      up.push_back(Child{block, level[first + take - 1].last});
+      up.push_back(Child{block, level[first + take - 1].lastAt});
       first += take;
     }
     level = std::move(up);

@@ -21,12 +21,15 @@
 // little-endian IEEE doubles, a date as its day number.
 //
 // Reading walks the whole tree once: every block number, count and record number is
-// checked, and a block met twice is a loop, reported as a damaged index. Writing builds the
+// checked, and a block met twice is a loop, reported as a damaged index. A tree whose leaves
+// lie at different depths, or that leaves out blocks below the next free one, is read but
+// doubted (NdxEntries::doubt): entries may be missing. Writing builds the
 // whole file from the entries in order (full leaves, branches above them) in memory; the
 // record manager puts it in place of the old file (ndx_store.h).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,9 @@ struct NdxHeader {
 struct NdxEntries {
   std::string keys;
   std::vector<uint32_t> recnos;
+  // Why the tree may not hold every entry its file was meant to hold: leaves at different
+  // depths, blocks below the next free block that it does not reach. Empty when it adds up.
+  std::string doubt{};
 };
 
 // A header for a new index; fails when the length or type is not possible.
@@ -63,5 +69,9 @@ Problem parseNdx(const std::string& bytes, NdxHeader& header, NdxEntries& entrie
 Problem readNdxFile(host::File& file, NdxHeader& header, NdxEntries& entries);
 // The file's bytes for these entries, given in index order (keys in file form).
 std::string buildNdx(const NdxHeader& header, const NdxEntries& entries);
+// The same for count entries handed over one by one: entryAt(i, key) puts the key of entry i
+// (in index order, file form, key length bytes) into key and gives its record number.
+using NdxEntryAt = std::function<uint32_t(std::size_t i, char* key)>;
+std::string buildNdx(const NdxHeader& header, std::size_t count, const NdxEntryAt& entryAt);
 
 }  // namespace q7::engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/record_manager.h"
 #include "frame/error_trap.h"
 
 namespace q7 {
@@ -165,6 +166,7 @@ void writeError(Module& m, std::string_view text) { writeInPair(m, m.block.palet
 void writeHelp(Module& m, std::string_view text) { writeInPair(m, m.block.palette.help, text); }
 
 void clearScreen(Module& m) {
+  m.runningCount.pending = false;  // a count not drawn yet goes with its screen
   screenOf(m).clear(attributeOf(m.block.palette.normal));
   useNormal(m);
   setPosition(m, 1, 1);
@@ -223,8 +225,53 @@ void showKey(Module& m, std::string_view cap, std::string_view meaning) {
 
 // Keyboard.
 
-Key readKey(Module& m) { return m.console->readKey(); }
+Key readKey(Module& m) {
+  finishRunningCount(m);
+  // A failure here stays with the data file and is reported by its next write.
+  if (m.recordManager) m.recordManager->writeHeldRecords();
+  m.runningCount.pace.restart();
+  return m.console->readKey();
+}
 bool keyAvailable(Module& m) { return m.console->keyAvailable(); }
+bool keyAvailableDuringRun(Module& m) { return m.console->keyAvailableDuringRun(); }
+
+// Running counts.
+
+namespace {
+
+int digitsOf(uint32_t n) {
+  int digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+void drawRunningCount(Module& m) {
+  RunningCount& count = m.runningCount;
+  count.pending = false;
+  const KitState saved = m.kit;
+  setPosition(m, count.row, count.column);
+  useValue(m);
+  writeText(m, std::to_string(count.value));
+  m.kit = saved;
+}
+
+}  // namespace
+
+void showRunningCount(Module& m, int row, int column, uint32_t value) {
+  RunningCount& count = m.runningCount;
+  count.pending = true;
+  count.row = row;
+  count.column = column;
+  count.value = value;
+  m.kit.row = row;
+  m.kit.column = column + digitsOf(value);
+  useNormal(m);
+  if (count.pace.due()) drawRunningCount(m);
+}
+
+void finishRunningCount(Module& m) {
+  if (m.runningCount.pending) drawRunningCount(m);
+}
 void flushKeys(Module& m) { m.console->flushKeys(); }
 
 // Only a to z change: clearing the value 32 of other characters would turn digits and the

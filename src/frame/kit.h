@@ -52,6 +52,12 @@ void hideCursor(Module& m);
 void showCursor(Module& m, CursorShape shape);
 void placeCursor(Module& m, int row, int column);
 
+// A run's count of records (in the value colour at row, column): put on the screen at most
+// about every 10 ms, before any wait for a key and by finishRunningCount, which a run calls
+// when it ends; the kit's place and colour are left as drawing it would leave them.
+void showRunningCount(Module& m, int row, int column, uint32_t count);
+void finishRunningCount(Module& m);
+
 // Layout.
 void showTitle(Module& m, std::string_view title);
 void showRuleLine(Module& m);
@@ -59,9 +65,13 @@ void showHelp(Module& m, std::string_view text);
 void showKey(Module& m, std::string_view cap, std::string_view meaning);  // key bar entry
 
 // Keyboard. The abort key is returned like any other; callers that must leave on it call
-// abortToMainMenu (error_trap.h).
+// abortToMainMenu (error_trap.h). Before it waits, readKey has the record manager write the
+// records it holds back and draws a running count not drawn yet, so that what the user sees,
+// and what the files hold, while the program waits is up to date.
 Key readKey(Module& m);
 bool keyAvailable(Module& m);
+// For a run's check for Esc between records: the keyboard looked at about every 10 ms only.
+bool keyAvailableDuringRun(Module& m);
 void flushKeys(Module& m);
 Key upperKey(Key key);  // a to z only
 bool isAbortKey(const Module& m, Key key);

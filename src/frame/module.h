@@ -26,6 +26,16 @@ struct KitState {
   int count = 0;
 };
 
+// A count that a run shows as it goes (records calculated): drawn at most about every 10 ms
+// (kit.h, showRunningCount), so pending holds the count not drawn yet.
+struct RunningCount {
+  bool pending = false;
+  int row = 0;
+  int column = 0;
+  uint32_t value = 0;
+  Pace pace{std::chrono::milliseconds(10)};
+};
+
 struct Module {
   std::string programName;  // "Q7CALC", ...
   // The text of a parse error code that has no message of its own.
@@ -34,6 +44,7 @@ struct Module {
   Console* console = nullptr;
   DriveMap drives;
   KitState kit;
+  RunningCount runningCount;
   engine::RecordManager* recordManager = nullptr;
   bool menuAttemptMade = false;  // chainToMainMenu's first attempt through menuDrive
   std::function<void()> abortCleanup;  // what abortToMainMenu closes first

@@ -15,7 +15,8 @@
 namespace q7 {
 
 // Repeats a record manager operation while the error screen asks for a retry; Exit on that
-// screen leaves the module.
+// screen leaves the module. Before a retry the record manager's files take writes again
+// (resumeWrites), so a write that failed (a full disk) is made by the repeated operation.
 template <typename Operation>
 int withRetry(Module& m, Operation operation);
 
@@ -25,7 +26,7 @@ int withRetry(Module& m, Operation operation);
 HostPath indexHostPath(const Module& m, int index);
 
 // Opens index 1..indexCount of the block into slot index - 1 with its key buffer, case
-// sensitivity and key builder.
+// sensitivity and key builder, and rebuilds it when it may disagree with the data file.
 void openBlockIndex(Module& m, int index);
 // The key builder of index 1..5: its compiled key equation run by recordKey; empty when the
 // block holds no compiled equation for it.
@@ -46,11 +47,11 @@ namespace q7 {
 
 template <typename Operation>
 int withRetry(Module& m, Operation operation) {
-  int status = 0;
-  do {
-    status = operation();
-  } while (recordManagerErrorScreen(m, status));
-  return status;
+  for (;;) {
+    const int status = operation();
+    if (!recordManagerErrorScreen(m, status)) return status;
+    if (m.recordManager) m.recordManager->resumeWrites();
+  }
 }
 
 }  // namespace q7

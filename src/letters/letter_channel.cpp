@@ -100,7 +100,8 @@ void lineCounted(LetterChannel& c) {
   if (++c.linesSinceClock >= kLinesPerClockReading) {
     c.linesSinceClock = 0;
     const auto now = std::chrono::steady_clock::now();
-    if (now - c.m->console->lastPresent >= kRefreshInterval) {
+    if (now - c.lastRefresh >= kRefreshInterval) {
+      c.lastRefresh = now;
       flushLetterChannel(c);
       c.m->console->refreshIfDue();
     }

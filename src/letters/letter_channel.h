@@ -37,6 +37,7 @@ struct LetterChannel {
   bool singleStep = false;
   bool lookEveryLine = false;  // headless
   std::chrono::steady_clock::time_point lastLook{};
+  std::chrono::steady_clock::time_point lastRefresh{};
   int linesSinceClock = 0;  // the clock is read every few lines only
 };
 

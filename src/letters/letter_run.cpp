@@ -40,7 +40,7 @@ struct LetterRun {
   LetterDirectory dir;
   std::string letterName;
   LetterFileCache files;
-  std::chrono::steady_clock::time_point shownAtLastLook{};  // the screen's last showing then
+  uint64_t shownAtLastLook = ~uint64_t{0};  // the count of showings of the screen then
   LetterPrinter printer;
   LetterChannel channel;
   bool runStarted = false;
@@ -241,8 +241,8 @@ void printRecord(LetterRun& r) {
   if (r.out.destination == Destination::printer) showRecordNumber(m, r.walker.currentRecord);
   // The letter and include files are looked at again once the screen has been shown since
   // the last look: after any wait for a key, and otherwise about 30 times a second.
-  if (m.console->lastPresent != r.shownAtLastLook) {
-    r.shownAtLastLook = m.console->lastPresent;
+  if (m.console->presentCount != r.shownAtLastLook) {
+    r.shownAtLastLook = m.console->presentCount;
     startNewLook(r.files);
   }
   std::shared_ptr<const LetterLines> letter =

@@ -7,7 +7,6 @@
 namespace q7 {
 
 namespace {
-constexpr auto kRefreshInterval = std::chrono::milliseconds(33);
 
 void stopIfAsked() {
   if (int sig = terminationSignal()) throw TerminationRequested{sig};
@@ -16,10 +15,12 @@ void stopIfAsked() {
 
 void Console::present() {
   backEnd->present(screen);
-  lastPresent = std::chrono::steady_clock::now();
+  ++presentCount;
+  refreshPace.restart();
 }
 
 Key Console::readKey() {
+  keyPace.restart();
   backEnd->waitingForKey(screen);
   present();
   if (!typedAhead.empty()) return std::exchange(typedAhead, Key{});
@@ -46,13 +47,20 @@ bool Console::keyAvailable() {
   return true;
 }
 
+bool Console::keyAvailableDuringRun() {
+  stopIfAsked();
+  if (!typedAhead.empty()) return true;
+  if (backEnd->marksAhead()) return keyAvailable();
+  return keyPace.due() && keyAvailable();
+}
+
 void Console::flushKeys() {
   while (keyAvailable()) typedAhead = Key{};
 }
 
 void Console::refreshIfDue() {
   stopIfAsked();
-  if (std::chrono::steady_clock::now() - lastPresent >= kRefreshInterval) present();
+  if (refreshPace.due()) present();
 }
 
 void Console::sound(Tone tone) {

@@ -4,7 +4,8 @@
 // program waits for a key and once more at exit.
 //
 // Refresh rule: the buffer is shown whenever a program waits for a key, and at most about
-// 30 times a second otherwise (refreshIfDue), so long runs are not slowed by drawing.
+// 30 times a second otherwise (refreshIfDue), so long runs are not slowed by drawing. A long
+// run looks at the keyboard at most about every 10 ms (keyAvailableDuringRun).
 #pragma once
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/pace.h"
 #include "platform/screen.h"
 
 namespace q7 {
@@ -53,6 +55,10 @@ class ConsoleBackEnd {
   virtual std::size_t keysUsed() const = 0;
   // Restores the terminal (or writes the final dump); safe to call more than once.
   virtual void shutdown(const ScreenBuffer& screen) = 0;
+  // Headless: the script's next item is an {Ahead} or {Idle} mark, which a run's look at the
+  // keyboard must meet however soon it comes, so that a script stops a run at the same
+  // record every time.
+  virtual bool marksAhead() const { return false; }
 };
 
 struct ConsoleOptions {
@@ -77,9 +83,11 @@ struct Console {
 
   ScreenBuffer screen;
   std::unique_ptr<ConsoleBackEnd> backEnd;
-  std::chrono::steady_clock::time_point lastPresent{};
+  Pace refreshPace{std::chrono::milliseconds(33)};
+  Pace keyPace{std::chrono::milliseconds(10)};
   std::vector<Tone> soundsMade;  // every sound asked for, for tests
   Key typedAhead{};              // a key that keyAvailable saw; the next readKey returns it
+  uint64_t presentCount = 0;     // how many times the screen has been shown
 
   // Shows the screen and waits for a key; the key is not echoed. Resize keys are handled
   // here (the screen is shown again) and never returned.
@@ -88,9 +96,13 @@ struct Console {
   // when a program waits for one, except where the script marks a key with {Ahead}; each
   // look also uses up one {Idle} mark.
   bool keyAvailable();
+  // For a run that asks between its records: keyAvailable, but the keyboard is looked at no
+  // more than about every 10 ms (false in between), however often it is asked.
+  bool keyAvailableDuringRun();
   // Reads and discards keys until none is waiting.
   void flushKeys();
-  // Shows the screen if the last showing is more than about 1/30 s ago.
+  // Shows the screen if the last showing is more than about 1/30 s ago (the clock is read
+  // only now and then: see pace.h).
   void refreshIfDue();
   void present();
   void sound(Tone tone);

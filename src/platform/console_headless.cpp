@@ -171,6 +171,10 @@ class HeadlessBackEnd final : public ConsoleBackEnd {
     appendDump(screen);
   }
 
+  bool marksAhead() const override {
+    return next_ < script_.size() && keys::isScriptMark(script_[next_]);
+  }
+
  private:
   Key take() {
     ++used_;
@@ -218,7 +222,7 @@ std::unique_ptr<ConsoleBackEnd> openHeadlessBackEnd(const ConsoleOptions& option
     std::string source = "key script";
     if (!options.hasKeysText) {
       if (int err = host::readFile(options.keysFile, text)) {
-        error = "cannot read key script " + options.keysFile + ": " + std::strerror(err);
+        error = "cannot read key script " + options.keysFile + ": " + host::errorText(err);
         return nullptr;
       }
       source += " " + options.keysFile;

@@ -46,10 +46,21 @@ int openHostFile(const std::string& hostPath, OpenMode mode, DosFile& file) {
 int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, DosFile& file) {
   closeFile(file);
   const host::Access access = accessFor(mode);
-  if (int fault = host::createFault(access)) return openError(fault, mode);
+  const std::string hostPath = resolvePath(drives, dosPath).path.string();
+  if (mode != OpenMode::read) {
+    // A write-protected file is neither emptied nor written, as on DOS.
+    int existing = -1;
+    if (openOnDrive(drives, dosPath, O_PATH | O_CLOEXEC, 0, existing) == dos::kOk) {
+      struct stat st {};
+      const bool isProtected = ::fstat(existing, &st) == 0 && host::isWriteProtected(st);
+      ::close(existing);
+      if (isProtected) return dos::kWriteProtected;
+    }
+  }
+  if (int fault = host::createFault(access, hostPath)) return openError(fault, mode);
   int fd = -1;
   if (int error = openOnDrive(drives, dosPath, host::openFlagsOf(access), 0666, fd)) return error;
-  return openError(host::takeOpened(fd, resolvePath(drives, dosPath).path.string(), access, file.host), mode);
+  return openError(host::takeOpened(fd, hostPath, access, file.host), mode);
 }
 
 int readBytes(DosFile& file, void* data, std::size_t size, std::size_t& got) {

@@ -110,7 +110,7 @@ void beginWalk(Module& m, RangeSelection& range, RecordWalker& walker) {
 namespace {
 
 int stepToNextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordValues& values) {
-  if (keyAvailable(m) && readKey(m) == keys::kEsc) return 1;
+  if (keyAvailableDuringRun(m) && readKey(m) == keys::kEsc) return 1;
   engine::RecordManager& rm = *m.recordManager;
   for (;;) {
     if (walker.endReached) return 1;

@@ -85,6 +85,64 @@ TEST_F(RecordsTest, ReadWriteMarkAppend) {
   EXPECT_EQ(bytes.size(), 32u + 3 * 32 + 1 + 4 * 17 + 1);
 }
 
+// Rewritten records are in the manager's copy at once and reach the file together, before
+// anything that must find them there.
+TEST_F(RecordsTest, RewrittenRecordsAreHeldBackUntilSomethingMustSeeThem) {
+  const std::vector<std::string> old = engineRows(db_);
+  RecordManager rm;
+  ASSERT_EQ(rm.openDatabase(db_), kStatusOk);
+  bool deleted = false;
+  auto write = [&](uint32_t recno, const std::string& name) {
+    rm.recordBuffer() = image(name, "1", "T");
+    ASSERT_EQ(rm.writeRecord(0, recno), kStatusOk);
+  };
+  write(1, "fig");
+  write(2, "kiwi");
+  EXPECT_EQ(engineRows(db_), old);
+  ASSERT_EQ(rm.readRecord(0, 2, deleted), kStatusOk);
+  EXPECT_EQ(rm.recordBuffer(), image("kiwi", "1", "T"));
+  // A deletion mark: the held records first, so the mark stays.
+  ASSERT_EQ(rm.markDeleted(0, 2), kStatusOk);
+  EXPECT_EQ(engineRows(db_), (std::vector<std::string>{"1| |fig|1|T", "2|*|kiwi|1|T", old[2]}));
+  // An append, and the appended record read back from the copy.
+  write(3, "lime");
+  rm.recordBuffer() = image("quince", "7", "T");
+  uint32_t recno = 0;
+  ASSERT_EQ(rm.appendRecord(0, recno), kStatusOk);
+  EXPECT_EQ(engineRows(db_)[2], "3| |lime|1|T");
+  ASSERT_EQ(rm.readRecord(0, 4, deleted), kStatusOk);
+  EXPECT_EQ(rm.recordBuffer(), image("quince", "7", "T"));
+  // Asked for, and at the finish.
+  write(4, "melon");
+  ASSERT_EQ(rm.writeHeldRecords(), kStatusOk);
+  EXPECT_EQ(engineRows(db_)[3], "4| |melon|1|T");
+  write(1, "nut");
+  ASSERT_EQ(rm.finishWrites(0), kStatusOk);
+  EXPECT_EQ(engineRows(db_)[0], "1| |nut|1|T");
+
+  // Records that start in another page of the file, or are not next to the held ones, send
+  // the held ones out first.
+  for (int i = 0; i < 600; ++i) {
+    rm.recordBuffer() = image("pad", std::to_string(i), "F");
+    ASSERT_EQ(rm.appendRecord(0, recno), kStatusOk);
+  }
+  // Records are 17 bytes from byte 129: record 235 is the first to start in the second page.
+  const uint32_t second = static_cast<uint32_t>((kDbfPageBytes - 129 + 16) / 17 + 1);
+  ASSERT_EQ(second, 235u);
+  write(10, "a");
+  write(11, "b");
+  write(9, "c");
+  write(second - 1, "d");
+  std::vector<std::string> rows = engineRows(db_);
+  EXPECT_EQ(rows[8] + rows[9] + rows[10], "9| |c|1|T10| |a|1|T11| |b|1|T");
+  EXPECT_EQ(rows[second - 2], std::to_string(second - 1) + "| |pad|" + std::to_string(second - 6) + "|F");
+  write(second, "e");
+  EXPECT_EQ(engineRows(db_)[second - 2], std::to_string(second - 1) + "| |d|1|T");
+  EXPECT_EQ(engineRows(db_)[second - 1], std::to_string(second) + "| |pad|" + std::to_string(second - 5) + "|F");
+  ASSERT_EQ(rm.closeDatabase(), kStatusOk);
+  EXPECT_EQ(engineRows(db_)[second - 1], std::to_string(second) + "| |e|1|T");
+}
+
 TEST_F(RecordsTest, BadRequestsGiveStatusAndContext) {
   RecordManager rm;
   ASSERT_EQ(rm.openDatabase(db_), kStatusOk);
@@ -191,16 +249,25 @@ TEST_F(RecordsTest, DamagedFilesAreReported) {
   }
 }
 
-TEST_F(RecordsTest, FullDiskLosesNothingAndFurtherWritesAreRefused) {
+// A write that finds the disk full changes nothing in the file, and the handle refuses every
+// later write until Retry clears the failure (resumeWrites); the repeated operation then
+// writes what failed, once.
+TEST_F(RecordsTest, FullDiskLosesNothingAndRetryWritesOnce) {
   const std::string before = readBytes(db_);
+  const std::vector<std::string> old = {"1| |apple|3|T", "2|*|pear|12|F", "3| |plum|100|T"};
   struct Case {
     const char* what;
     std::size_t keep;  // bytes of the failing write that reach the file
     std::function<int(RecordManager&)> op;
+    std::vector<std::string> afterRetry;
   } cases[] = {
-      {"append", 5, [](RecordManager& rm) { uint32_t r; return rm.appendRecord(0, r); }},
-      {"append, nothing", 0, [](RecordManager& rm) { uint32_t r; return rm.appendRecord(0, r); }},
-      {"rewrite", 0, [](RecordManager& rm) { return rm.writeRecord(0, 1); }},
+      {"append", 5, [](RecordManager& rm) { uint32_t r; return rm.appendRecord(0, r); },
+       {old[0], old[1], old[2], "4| |fig|1|T"}},
+      {"append, nothing", 0, [](RecordManager& rm) { uint32_t r; return rm.appendRecord(0, r); },
+       {old[0], old[1], old[2], "4| |fig|1|T"}},
+      // A rewritten record is held back; its write fails when the held records go out.
+      {"rewrite", 0, [](RecordManager& rm) { int st = rm.writeRecord(0, 1); return st ? st : rm.writeHeldRecords(); },
+       {"1| |fig|1|T", old[1], old[2]}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,11 +285,16 @@ TEST_F(RecordsTest, FullDiskLosesNothingAndFurtherWritesAreRefused) {
     EXPECT_EQ(rm.writeRecord(0, 2), 1);
     rm.errorDetail(code);
     EXPECT_EQ(code, detail::kWriteRefused);
-    rm.closeDatabase();
     // The file holds what it held; a failed append may leave it without its end mark.
     std::string after = readBytes(db_);
     EXPECT_TRUE(after == before || after + "\x1A" == before);
-    EXPECT_EQ(engineRows(db_), (std::vector<std::string>{"1| |apple|3|T", "2|*|pear|12|F", "3| |plum|100|T"}));
+    EXPECT_EQ(engineRows(db_), old);
+    // Retry: the failure cleared, the same operation writes.
+    rm.resumeWrites();
+    rm.recordBuffer() = image("fig", "1", "T");
+    EXPECT_EQ(c.op(rm), kStatusOk) << rm.errorMessage();
+    ASSERT_EQ(rm.closeDatabase(), kStatusOk) << rm.errorMessage();
+    EXPECT_EQ(engineRows(db_), c.afterRetry);
   }
 }
 
