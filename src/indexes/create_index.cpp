@@ -100,13 +100,6 @@ Mode chooseMode(Module& m) {
   }
 }
 
-void showRecordsIndexed(Module& m, uint32_t count) {
-  setPosition(m, 6, 17);
-  useValue(m);
-  writeText(m, " " + std::to_string(count));
-  useNormal(m);
-}
-
 }  // namespace
 
 bool validIndexName(std::string_view name) {
@@ -148,7 +141,7 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
   showRuleLine(m);
   useNormal(m);
   writeTextAt(m, 6, 1, "Records indexed:  ");
-  fillIndex(m, k, [&](uint32_t n) { showRecordsIndexed(m, n); });
+  fillIndex(m, k, [&](uint32_t n) { showRecordCount(m, 6, 17, n); });
   b.indexCount = k;
   setPrimaryIndex(m, k, accepted.settings.equation);
   saveIndexList(m);

@@ -75,13 +75,6 @@ void showRebuildNames(Module& m, int first, int last, int filling) {
   }
 }
 
-void showRecordsIndexed(Module& m, uint32_t count) {
-  setPosition(m, 8, 19);
-  useValue(m);
-  writeText(m, " " + std::to_string(count));
-  useNormal(m);
-}
-
 // Lets the user change the one index to rebuild; false after Esc.
 bool changeIndex(IndexState& state, int index, std::string& expression) {
   Module& m = state.m;
@@ -136,7 +129,7 @@ void rebuildIndexes(IndexState& state) {
   writeTextAt(m, 8, 1, "Records indexed:            ");
   for (int k = first; k <= last; ++k) {
     showRebuildNames(m, first, last, k);
-    fillIndex(m, k, [&](uint32_t n) { showRecordsIndexed(m, n); });
+    fillIndex(m, k, [&](uint32_t n) { showRecordCount(m, 8, 19, n); });
   }
   saveIndexList(m);
 }
