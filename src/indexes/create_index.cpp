@@ -82,8 +82,10 @@ Mode chooseMode(Module& m) {
   showRuleLine(m);
   constexpr std::string_view kTable = "Table Mode", kEquation = "Equation Mode";
   useNormal(m);
-  writeTextAt(m, 6, 27, kTable);
-  writeTextAt(m, 8, 27, kEquation);
+  setPosition(m, 6, 27);
+  writeHotText(m, kTable);
+  setPosition(m, 8, 27);
+  writeHotText(m, kEquation);
   ChoiceList list;
   list.itemCount = 2;
   list.firstRow = 6;

@@ -30,12 +30,14 @@ int chooseRebuild(Module& m, const std::vector<std::string>& expressions) {
   showTitle(m, "S e l e c t   I n d e x   t o   R e b u i l d");
   showRuleLine(m);
   useNormal(m);
-  writeTextAt(m, kFirstRow, kColumn, "A..");
+  setPosition(m, kFirstRow, kColumn);
+  writeHotText(m, "A..");
   writeText(m, " All ");
   ChoiceList list;
   list.itemHelp.push_back("Update all the indexes");
   for (int k = 1; k <= b.indexCount; ++k) {
-    writeTextAt(m, kFirstRow + 2 * k, kColumn, std::string(1, kLetters[static_cast<std::size_t>(k)]) + ".. ");
+    setPosition(m, kFirstRow + 2 * k, kColumn);
+    writeHotText(m, std::string(1, kLetters[static_cast<std::size_t>(k)]) + ".. ");
     writeText(m, expressions[static_cast<std::size_t>(k)].substr(0, kShownExpression));
     list.itemHelp.push_back("Update/Change the index: " + b.indexNames[static_cast<std::size_t>(k)]);
   }
