@@ -176,6 +176,19 @@ TEST(IndexRebuild, AllInSlotOrderRecreatingAMissingFile) {
   }
 }
 
+TEST(IndexRebuild, AllOfAListOfOneGoesStraightToTheRebuild) {
+  IndexFixture f({{"NAMES", "NAME", 'C', 10, 5}});
+  f.block().primaryIndex = 1;
+  f.keys("A");
+  rebuildIndexes(*f.state);
+  EXPECT_EQ(f.db->dumps().find("I n d e x   E q u a t i o n"), std::string::npos);
+  EXPECT_EQ(f.db->screenRow(1).find("R e b u i l d i n g    I n d e x e s"), 21u);
+  EXPECT_EQ(f.db->screenRow(6).substr(0, 15), "Indexes: NAMES ");
+  EXPECT_EQ(f.block().indexFlags[1], 5);
+  EXPECT_EQ(f.block().primaryIndex, 0);
+  EXPECT_EQ(f.check("NAMES"), "");
+}
+
 TEST(IndexRebuild, TheCounterStartsAgainForEachIndex) {
   // 1000 parts; the second index's key cannot be built for part 300, so its pass stops on the
   // error screen with its count at 256, shown over the first index's 1000.
