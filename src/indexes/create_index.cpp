@@ -82,8 +82,10 @@ Mode chooseMode(Module& m) {
   showRuleLine(m);
   constexpr std::string_view kTable = "Table Mode", kEquation = "Equation Mode";
   useNormal(m);
-  writeTextAt(m, 6, 27, kTable);
-  writeTextAt(m, 8, 27, kEquation);
+  setPosition(m, 6, 27);
+  writeHotText(m, kTable);
+  setPosition(m, 8, 27);
+  writeHotText(m, kEquation);
   ChoiceList list;
   list.itemCount = 2;
   list.firstRow = 6;
@@ -98,13 +100,6 @@ Mode chooseMode(Module& m) {
     case 2: return Mode::equation;
     default: return Mode::none;
   }
-}
-
-void showRecordsIndexed(Module& m, uint32_t count) {
-  setPosition(m, 6, 17);
-  useValue(m);
-  writeText(m, " " + std::to_string(count));
-  useNormal(m);
 }
 
 }  // namespace
@@ -148,7 +143,7 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
   showRuleLine(m);
   useNormal(m);
   writeTextAt(m, 6, 1, "Records indexed:  ");
-  fillIndex(m, k, [&](uint32_t n) { showRecordsIndexed(m, n); });
+  fillIndex(m, k, [&](uint32_t n) { showRecordCount(m, 6, 17, n); });
   b.indexCount = k;
   setPrimaryIndex(m, k, accepted.settings.equation);
   saveIndexList(m);

@@ -1,6 +1,9 @@
 #include "indexes/index_build.h"
 
+#include <string>
+
 #include "engine/record_manager.h"
+#include "frame/kit.h"
 #include "frame/module_database.h"
 
 namespace q7 {
@@ -8,6 +11,7 @@ namespace q7 {
 namespace {
 
 constexpr uint32_t kShownEvery = 255;
+constexpr std::size_t kCountCells = 6;  // a blank and up to five digits
 
 // While the rebuild runs, the slot's builder also reports the records it keys, every 256th
 // (the screen shows the count at most about 30 times a second, and drawing it for every
@@ -38,6 +42,15 @@ void fillIndex(Module& m, int index, const std::function<void(uint32_t)>& shown)
   if (!plain) return;
   const CountingBuilder counting(rm, slot, std::move(plain), shown);
   if (withRetry(m, [&] { return rm.rebuildIndex(slot); }) == engine::kStatusOk) shown(m.block.recordCount);
+}
+
+void showRecordCount(Module& m, int row, int column, uint32_t count) {
+  std::string text = " " + std::to_string(count);
+  if (text.size() < kCountCells) text.resize(kCountCells, ' ');
+  setPosition(m, row, column);
+  useValue(m);
+  writeText(m, text);
+  useNormal(m);
 }
 
 }  // namespace q7

@@ -17,4 +17,8 @@ namespace q7 {
 // as it was.
 void fillIndex(Module& m, int index, const std::function<void(uint32_t)>& shown);
 
+// The running count of records indexed at row, column (a blank, then the number), over the
+// cells of any longer count shown there before: each index filled counts again from the start.
+void showRecordCount(Module& m, int row, int column, uint32_t count);
+
 }  // namespace q7

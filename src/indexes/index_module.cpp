@@ -45,7 +45,8 @@ int indexMenu(IndexState& state) {
   ChoiceList list;
   int widest = 0;
   for (int i = 0; i < kItemCount; ++i) {
-    writeTextAt(m, kFirstRow + 2 * i, kColumn, kItems[i].text);
+    setPosition(m, kFirstRow + 2 * i, kColumn);
+    writeHotText(m, kItems[i].text);
     list.itemHelp.emplace_back(kItems[i].help);
     widest = std::max(widest, static_cast<int>(kItems[i].text.size()));
   }

@@ -30,12 +30,14 @@ int chooseRebuild(Module& m, const std::vector<std::string>& expressions) {
   showTitle(m, "S e l e c t   I n d e x   t o   R e b u i l d");
   showRuleLine(m);
   useNormal(m);
-  writeTextAt(m, kFirstRow, kColumn, "A..");
+  setPosition(m, kFirstRow, kColumn);
+  writeHotText(m, "A..");
   writeText(m, " All ");
   ChoiceList list;
   list.itemHelp.push_back("Update all the indexes");
   for (int k = 1; k <= b.indexCount; ++k) {
-    writeTextAt(m, kFirstRow + 2 * k, kColumn, std::string(1, kLetters[static_cast<std::size_t>(k)]) + ".. ");
+    setPosition(m, kFirstRow + 2 * k, kColumn);
+    writeHotText(m, std::string(1, kLetters[static_cast<std::size_t>(k)]) + ".. ");
     writeText(m, expressions[static_cast<std::size_t>(k)].substr(0, kShownExpression));
     list.itemHelp.push_back("Update/Change the index: " + b.indexNames[static_cast<std::size_t>(k)]);
   }
@@ -57,11 +59,11 @@ void deleteIndexFile(Module& m, int index) {
 }
 
 // Row 6: the names of the indexes rebuilt, the one being filled highlighted.
-void showRebuildNames(Module& m, int first, int last, int filling) {
+void showRebuildNames(Module& m, bool all, int first, int last, int filling) {
   useNormal(m);
   setPosition(m, 6, 1);
   clearLine(m);
-  writeText(m, first == last ? "Index:  " : "Indexes: ");
+  writeText(m, all ? "Indexes: " : "Index:  ");
   for (int k = first; k <= last; ++k) {
     if (k > first) writeText(m, "   ");
     const std::string& name = m.block.indexNames[static_cast<std::size_t>(k)];
@@ -73,13 +75,6 @@ void showRebuildNames(Module& m, int first, int last, int filling) {
       writeText(m, name);
     }
   }
-}
-
-void showRecordsIndexed(Module& m, uint32_t count) {
-  setPosition(m, 8, 19);
-  useValue(m);
-  writeText(m, " " + std::to_string(count));
-  useNormal(m);
 }
 
 // Lets the user change the one index to rebuild; false after Esc.
@@ -117,10 +112,12 @@ void rebuildIndexes(IndexState& state) {
   for (int k = 1; k <= b.indexCount; ++k) expressions[static_cast<std::size_t>(k)] = indexExpression(m, k);
   const int choice = chooseRebuild(m, expressions);
   if (choice == 0) return;
-  const int first = choice == 1 ? 1 : choice - 1;
-  const int last = choice == 1 ? b.indexCount : choice - 1;
-  setPrimaryIndex(m, choice - 1, choice == 1 ? "" : expressions[static_cast<std::size_t>(choice - 1)]);
-  if (first == last && !changeIndex(state, first, expressions[static_cast<std::size_t>(first)])) return;
+  // All of a list of one is still all: rebuilt as it is, without the equation screen.
+  const bool all = choice == 1;
+  const int first = all ? 1 : choice - 1;
+  const int last = all ? b.indexCount : choice - 1;
+  setPrimaryIndex(m, choice - 1, all ? "" : expressions[static_cast<std::size_t>(choice - 1)]);
+  if (!all && !changeIndex(state, first, expressions[static_cast<std::size_t>(first)])) return;
 
   clearScreen(m);
   showTitle(m, "R e b u i l d i n g    I n d e x e s");
@@ -135,8 +132,8 @@ void rebuildIndexes(IndexState& state) {
   useNormal(m);
   writeTextAt(m, 8, 1, "Records indexed:            ");
   for (int k = first; k <= last; ++k) {
-    showRebuildNames(m, first, last, k);
-    fillIndex(m, k, [&](uint32_t n) { showRecordsIndexed(m, n); });
+    showRebuildNames(m, all, first, last, k);
+    fillIndex(m, k, [&](uint32_t n) { showRecordCount(m, 8, 19, n); });
   }
   saveIndexList(m);
 }

@@ -30,7 +30,8 @@ int chooseIndex(Module& m, std::string_view title, std::string_view verb) {
   for (int k = 1; k <= b.indexCount; ++k) {
     const int row = kFirstRow + 2 * (k - 1);
     useNormal(m);
-    writeTextAt(m, row, kLetterColumn, std::string(1, kLetters[static_cast<std::size_t>(k - 1)]) + "..");
+    setPosition(m, row, kLetterColumn);
+    writeHotText(m, std::string(1, kLetters[static_cast<std::size_t>(k - 1)]) + "..");
     writeTextAt(m, row, kExpressionColumn, indexExpression(m, k).substr(0, kShownExpression));
     list.itemHelp.push_back(std::string(verb) + " the index: " + b.indexNames[static_cast<std::size_t>(k)]);
   }

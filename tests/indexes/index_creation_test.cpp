@@ -176,6 +176,34 @@ TEST(IndexRebuild, AllInSlotOrderRecreatingAMissingFile) {
   }
 }
 
+TEST(IndexRebuild, AllOfAListOfOneGoesStraightToTheRebuild) {
+  IndexFixture f({{"NAMES", "NAME", 'C', 10, 5}});
+  f.block().primaryIndex = 1;
+  f.keys("A");
+  rebuildIndexes(*f.state);
+  EXPECT_EQ(f.db->dumps().find("I n d e x   E q u a t i o n"), std::string::npos);
+  EXPECT_EQ(f.db->screenRow(1).find("R e b u i l d i n g    I n d e x e s"), 21u);
+  EXPECT_EQ(f.db->screenRow(6).substr(0, 15), "Indexes: NAMES ");
+  EXPECT_EQ(f.block().indexFlags[1], 5);
+  EXPECT_EQ(f.block().primaryIndex, 0);
+  EXPECT_EQ(f.check("NAMES"), "");
+}
+
+TEST(IndexRebuild, TheCounterStartsAgainForEachIndex) {
+  // 1000 parts; the second index's key cannot be built for part 300, so its pass stops on the
+  // error screen with its count at 256, shown over the first index's 1000.
+  std::vector<Row> rows(1000, Row{{"part", "Leeds", "1.00", "19860704", "T"}});
+  rows[299].values[2] = "0.10";
+  IndexFixture f({{"NAMES", "NAME", 'C', 10, 0}, {"PRICES", "PRICE", 'N', 8, 0}}, rows);
+  f.block().indexEquations[2] = compileEquation("10/(PRICE-0.1)", f.state->tables).code;
+  f.keys("{CtrlPgUp}{Enter}");
+  EXPECT_ANY_THROW(rebuildIndexes(*f.state));
+  const std::string screen = f.db->dumps();
+  const std::size_t last = screen.rfind("Records indexed:");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(screen.substr(last, 28), "Records indexed:   256      ");
+}
+
 TEST(IndexRebuild, OneWithAShorterEquation) {
   IndexFixture f(threeIndexes());
   f.keys("BLEFT(NAME,3){F10}");

@@ -6,8 +6,12 @@
 
 #include "engine/record_manager.h"
 #include "fixture.h"
+#include "indexes/create_index.h"
+#include "indexes/index_module.h"
+#include "indexes/rebuild_indexes.h"
 #include "indexes/remove_index.h"
 #include "indexes/select_index.h"
+#include "support/test_module.h"
 
 namespace q7::test {
 namespace {
@@ -15,6 +19,34 @@ namespace {
 // NAMES on NAME, CITIES on UPPER(CITY) unique and case-sensitive, PRICES on PRICE.
 std::vector<Index> threeIndexes() {
   return {{"NAMES", "NAME", 'C', 10, 0}, {"CITIES", "UPPER(CITY)", 'C', 12, 5}, {"PRICES", "PRICE", 'N', 8, 0}};
+}
+
+// Every lettered list of the module shows the hot letter of each entry from the start, not
+// only of the entries the bar has left: the second entry's letter as the screen first waits.
+TEST(IndexList, HotLettersShownOnEveryEntry) {
+  const struct {
+    const char* screen;
+    const char* keys;
+    void (*run)(IndexState&);
+    int row, column;
+  } cases[] = {
+      {"index menu", "", [](IndexState& s) { runIndexModule(s.m); }, 8, 27},
+      {"mode menu", "NEWIX{Enter}", [](IndexState& s) { createIndex(s); }, 8, 27},
+      {"erase", "", [](IndexState& s) { removeIndex(s, RemoveKind::erase); }, 8, 15},
+      {"de-select", "", [](IndexState& s) { removeIndex(s, RemoveKind::deselect); }, 8, 15},
+      {"rebuild", "", [](IndexState& s) { rebuildIndexes(s); }, 8, 27},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    IndexFixture f(threeIndexes());
+    f.block().palette = distinctPalette();
+    f.keys(c.keys);
+    EXPECT_ANY_THROW(c.run(*f.state));  // the script ends on the screen
+    const std::vector<ScreenBuffer>& screens = f.db->waitedScreens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens.back().at(c.row, c.column).attr, attrOf(f.block().palette.keyText));
+    EXPECT_EQ(screens.back().at(c.row, c.column + 1).attr, attrOf(f.block().palette.normal));
+  }
 }
 
 TEST(IndexList, EraseTheSecondOfThreeMovesTheThirdIntoItsSlot) {
