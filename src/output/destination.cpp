@@ -312,6 +312,8 @@ bool openOutput(Module& m, OutputChannel& out) {
 void closeOutput(Module& m, OutputChannel& out) {
   if (out.outputKind == OutputKind::none || !out.open) {
     if (out.open) closeChannelDevice(out);
+    out.pending.clear();
+    dropMirror(out);
     out.outputKind = OutputKind::none;
     return;
   }

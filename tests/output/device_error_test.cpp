@@ -52,7 +52,8 @@ TEST(DeviceError, AFullDeviceAsksAgainOnRetryAndExitLeaves) {
     cleanedUp = true;
     closeOutput(p.m, p.out);
   });
-  EXPECT_TRUE(leavesForTheMainMenu([&] { printLine(p.m, p.out, "never printed"); }));
+  printLine(p.m, p.out, "never printed");
+  EXPECT_TRUE(leavesForTheMainMenu([&] { flushOutput(p.m, p.out); }));
   ASSERT_EQ(p.backEnd->waits.size(), 3u);  // x is ignored, R writes again and fails again
   EXPECT_EQ(promptsShown(p), 2);
   const std::string& first = p.backEnd->waits[0];
@@ -72,7 +73,8 @@ TEST(DeviceError, EveryExitKeyLeaves) {
     PrintModule p(key);
     p.printers("LPT1 = device /dev/full\n");
     p.openPrinterOutput("LPT1");
-    EXPECT_TRUE(leavesForTheMainMenu([&] { printText(p.m, p.out, "x"); })) << key;
+    printText(p.m, p.out, "x");
+    EXPECT_TRUE(leavesForTheMainMenu([&] { flushOutput(p.m, p.out); })) << key;
   }
 }
 
@@ -123,6 +125,7 @@ TEST(DeviceError, APipeWhoseReaderHasGoneTakesTheLineOnceARenewedReaderIsThere) 
     return got;
   };
   printLine(p.m, p.out, "one");
+  flushOutput(p.m, p.out);
   EXPECT_EQ(drain(reader), "one\r\n");
   ::close(reader);
   reader = -1;
@@ -130,6 +133,7 @@ TEST(DeviceError, APipeWhoseReaderHasGoneTakesTheLineOnceARenewedReaderIsThere) 
     if (reader < 0) reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   });
   printLine(p.m, p.out, "two");
+  flushOutput(p.m, p.out);
   EXPECT_EQ(promptsShown(p), 1);
   ASSERT_GE(reader, 0);
   EXPECT_EQ(drain(reader), "two\r\n");
@@ -148,6 +152,7 @@ TEST(DeviceError, APrinterThatIsNotReadyForTheNextSheetIsOpenedAgainOnRetry) {
   p.out.singleSheets = true;
   p.openPrinterOutput("LPT2");
   printLine(p.m, p.out, "sheet 1");
+  flushOutput(p.m, p.out);
   char buffer[64];
   ASSERT_EQ(::read(reader, buffer, sizeof buffer), 9);
   ::close(reader);  // the printer goes away before the sheet pause opens it again
@@ -184,26 +189,39 @@ TEST(DeviceError, ExitLeavesTheListingWithoutClosingCodes) {
   p.m.block.printer.resetCodes = "27,64";
   p.openListing("OUT.LST");
   printLine(p.m, p.out, "kept");
+  flushOutput(p.m, p.out);
   setAbortCleanup(p.m, [&] { closeOutput(p.m, p.out); });
   host::setFaults({host::Fault{host::FaultOp::write, 1, true, EIO, 0}});
-  EXPECT_TRUE(leavesForTheMainMenu([&] { printLine(p.m, p.out, "failed"); }));
+  printLine(p.m, p.out, "failed");
+  EXPECT_TRUE(leavesForTheMainMenu([&] { flushOutput(p.m, p.out); }));
   host::setFaults({});
+  // The failed block is dropped with the channel: nothing more is written, not even by the
+  // cleanup's close.
   EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "kept\r\n");
+  EXPECT_TRUE(p.out.pending.empty());
 }
 
 TEST(DeviceError, AFullDiskIsNoDeviceErrorButATrappedFailure) {
   PrintModule p;
+  p.m.block.printer.resetCodes = "27,64";
   p.openListing("OUT.LST");
   host::setFaults({host::Fault{host::FaultOp::write, 1, true, ENOSPC, 2}});
   int code = 0;
+  printLine(p.m, p.out, "too much");
   try {
-    printLine(p.m, p.out, "too much");
+    flushOutput(p.m, p.out);
   } catch (const Failure& failure) {
     code = failure.code;
   }
   host::setFaults({});
   EXPECT_EQ(code, dos::kDiskFull);
   EXPECT_EQ(promptsShown(p), 0);
+  // The channel is dropped as Exit drops it: the close that follows on the way out writes
+  // nothing, not even the closing codes.
+  EXPECT_EQ(p.out.outputKind, OutputKind::none);
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(promptsShown(p), 0);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "to");  // what reached the disk
 }
 
 TEST(DeviceError, TheUnprotectedLineGoesStraightToTheErrorTrap) {

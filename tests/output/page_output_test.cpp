@@ -200,6 +200,11 @@ TEST(PageOutput, MirroredTextFollowsThePrintedText) {
   mirrorText(p.m, p.out, " Sir,");
   mirrorLineEnd(p.m, p.out);
   mirrorText(p.m, p.out, "next");
+  // Shown only once written.
+  EXPECT_EQ(p.row(1), std::string(80, ' '));
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "");
+  flushOutput(p.m, p.out);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "Dear Sir,\r\n");
   EXPECT_EQ(p.row(1).substr(0, 10), "Dear Sir, ");
   EXPECT_EQ(p.row(2).substr(0, 5), "next ");
 }
