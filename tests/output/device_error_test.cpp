@@ -1,5 +1,6 @@
 // Printers that really fail: a full device, print commands that fail, a pipe whose reader
 // has gone, a listing file on a failing disk.
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -182,6 +183,78 @@ TEST(DeviceError, AListingFileOnAFailingDiskIsWrittenOnceAfterRetry) {
   closeOutput(p.m, p.out);
   EXPECT_EQ(promptsShown(p), 1);
   EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "first line\r\nsecond line\r\n\x1b@");
+}
+
+// Ten pages of long numbered lines, mirrored on the screen: several blocks.
+void printNumberedPages(PrintModule& p) {
+  PageLayout layout;
+  layout.pageLines = 66;
+  layout.topMargin = 6;
+  layout.bottomMargin = 6;
+  p.out.lineNumber = 1;
+  startPage(p.m, p.out, layout);
+  for (int i = 1; i <= 540; ++i) {
+    const std::string line = std::string(200, '.') + " line " + std::to_string(i);
+    printLine(p.m, p.out, line);
+    mirrorText(p.m, p.out, line);
+    mirrorLineEnd(p.m, p.out);
+    countLine(p.m, p.out, layout);
+  }
+  endPage(p.m, p.out);
+}
+
+// The highest line number on the screen's rows 1 to 23.
+int lastLineShown(const ScreenBuffer& screen) {
+  int last = 0;
+  for (int row = 1; row <= 23; ++row) {
+    const std::string text = screen.rowText(row);
+    const std::size_t at = text.find(" line ");
+    if (at != std::string::npos) last = std::max(last, std::stoi(text.substr(at + 6)));
+  }
+  return last;
+}
+
+TEST(DeviceError, AFailureInsideABlockIsRetriedOnceAndTheListingComesOutWhole) {
+  PrintModule clean;
+  clean.m.block.printer.pageLength = 66;
+  clean.m.block.printer.initCodes = "27,64";
+  clean.m.block.printer.resetCodes = "27,69";
+  clean.openListing("OUT.LST");
+  printNumberedPages(clean);
+  closeOutput(clean.m, clean.out);
+  const std::string whole = PrintModule::read(clean.data("OUT.LST"));
+  ASSERT_GT(whole.size(), 3 * 32u * 1024);  // more than three blocks
+
+  PrintModule p("R");
+  p.m.block.printer.pageLength = 66;
+  p.m.block.printer.initCodes = "27,64";
+  p.m.block.printer.resetCodes = "27,69";
+  p.openListing("OUT.LST");
+  // The second block fails after 1000 of its bytes reached the disk.
+  host::setFaults({host::Fault{host::FaultOp::write, 2, false, EIO, 1000}});
+  std::string onDiskAtPrompt;
+  int shownAtPrompt = -1;
+  p.onWait([&](const ScreenBuffer& screen) {
+    onDiskAtPrompt = PrintModule::read(p.data("OUT.LST"));
+    shownAtPrompt = lastLineShown(screen);
+    host::setFaults({});
+  });
+  printNumberedPages(p);
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(promptsShown(p), 1);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), whole);  // nothing lost, nothing doubled
+
+  // At the prompt the first block and part of the second were on the disk; the screen
+  // showed no line that was not in the first block.
+  ASSERT_GT(onDiskAtPrompt.size(), 1000u);
+  EXPECT_EQ(onDiskAtPrompt, whole.substr(0, onDiskAtPrompt.size()));
+  const std::size_t firstBlock = onDiskAtPrompt.size() - 1000;
+  const std::string_view inFirstBlock = std::string_view(whole).substr(0, firstBlock);
+  const std::size_t lastEnd = inFirstBlock.rfind(" line ");
+  ASSERT_NE(lastEnd, std::string_view::npos);
+  const int lastInFirstBlock = std::stoi(std::string(inFirstBlock.substr(lastEnd + 6)));
+  EXPECT_GT(shownAtPrompt, 0);
+  EXPECT_LE(shownAtPrompt, lastInFirstBlock);
 }
 
 TEST(DeviceError, ExitLeavesTheListingWithoutClosingCodes) {
