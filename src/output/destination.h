@@ -39,7 +39,7 @@ namespace q7 {
 Destination chooseDestination(Module& m, OutputChannel& out, std::string_view titlePrefix);
 
 // Opens deviceName for writing (a listing file is replaced), waits for the first sheet when
-// the driver's eject type is 2, sends the initialisation codes (and the compressed-on codes
+// the driver's eject type is 2, writes the initialisation codes (and the compressed-on codes
 // when compressed print is on) to the printer or file, and sets pageNumber and lineNumber
 // to 1. False when the output cannot be opened: destination is then cancelled and
 // outputKind none (closeOutput does nothing), and the caller beeps and calls

@@ -21,9 +21,9 @@
 // Pending bytes. For the printer and the listing file, printLine, printText, sendCodes and
 // the page routines add to the channel's pending bytes; they are written, as one protected
 // write, once they reach 32 KB, and before anything that must find them on the device: the
-// sheet pause, the wait after a form feed, the unprotected line, the close (closeOutput, and
-// the close and re-open of the sheet pause), and whatever the run calls flushOutput for (its
-// own prompts and waits for a key). A failed block is repeated on Retry exactly as it failed:
+// end of openOutput (the start-up codes), the sheet pause, the wait after a form feed, the
+// unprotected line, the close (closeOutput, and the close and re-open of the sheet pause),
+// and whatever the run calls flushOutput for (its own prompts and waits for a key). A failed block is repeated on Retry exactly as it failed:
 // what the device took is not sent again, and a listing file is written again from the last
 // byte known to be on disk. Exit drops the pending bytes with the channel; so does a failure
 // raised for the error trap (a full disk), after which the channel takes nothing more.
