@@ -15,24 +15,12 @@ namespace q7 {
 namespace {
 
 constexpr int kPageNumberIndent = 72;
-// Lines for the printer or a listing file are written in blocks of about this size, each a
-// protected write: a run of many records makes far fewer writes than lines.
-constexpr std::size_t kBlockSize = 32 * 1024;
 
 int pageLength(const FormsState& s) { return s.m.block.printer.pageLength; }
 
-void flush(FormsState& s) { writePendingOutput(s); }
+void emitText(FormsState& s, std::string_view text) { printText(s.m, s.out, text); }
 
-void emitText(FormsState& s, std::string_view text) {
-  if (s.out.destination == Destination::screen) return printText(s.m, s.out, text);
-  s.pending += text;
-  if (s.pending.size() >= kBlockSize) flush(s);
-}
-
-void emitLine(FormsState& s, std::string_view text) {
-  emitText(s, text);
-  emitText(s, "\r\n");
-}
+void emitLine(FormsState& s, std::string_view text) { printLine(s.m, s.out, text); }
 
 void writeSheetHeader(FormsState& s) {
   OutputChannel& out = s.out;
@@ -56,7 +44,6 @@ void writeSheetHeader(FormsState& s) {
 
 void endSheet(FormsState& s) {
   s.sheetCount = 0;
-  flush(s);
   endPage(s.m, s.out);
   writeSheetHeader(s);
 }
@@ -89,7 +76,7 @@ bool isStopKey(const Module& m, Key key) { return key == keys::kEsc || isAbortKe
 bool singlePagePrompt(FormsState& s) {
   Module& m = s.m;
   const KeyTable& t = m.block.keyTable;
-  flush(s);
+  flushOutput(m, s.out);
   const KitState saved = m.kit;
   bool carryOn = true;
   for (;;) {
@@ -165,7 +152,6 @@ bool printRecord(FormsState& s, const FormLayout& layout, const FormValueSource&
     writeTextAt(m, 6, 18, number + "    ");
   }
   if (s.form.printRecordNumber) {
-    flush(s);
     printLineUnprotected(m, out, "Record Number : " + number + " ");
     countFormLine(s);
   }
@@ -235,7 +221,6 @@ void runOverRange(FormsState& s) {
       writeBlankLines(s);
     }
   }
-  flush(s);
   if (endOfRange && out.destination == Destination::screen) {
     setPosition(m, 25, 20);
     pressEnter(m);
@@ -244,19 +229,13 @@ void runOverRange(FormsState& s) {
 
 }  // namespace
 
-void writePendingOutput(FormsState& s) {
-  if (s.pending.empty()) return;
-  std::string bytes;
-  bytes.swap(s.pending);
-  printText(s.m, s.out, bytes);
-}
-
 void printForms(FormsState& s) {
   try {
     runOverRange(s);
   } catch (const Failure&) {
-    // The error trap ends the module: what was printed so far is written first.
-    writePendingOutput(s);
+    // The error trap ends the module without closing the output: what was printed so far
+    // is written first.
+    flushOutput(s.m, s.out);
     throw;
   }
 }

@@ -30,8 +30,4 @@ namespace q7 {
 // PrintRunStopped (the sheet pause), which ends the run like Esc.
 void printForms(FormsState& state);
 
-// Lines for the printer or a listing file are written in blocks; this writes what is left
-// (the run does it before anything else writes or waits; the module before it leaves).
-void writePendingOutput(FormsState& state);
-
 }  // namespace q7

@@ -67,7 +67,6 @@ void runFormsModule(Module& m) {
   LeaveGuard guard{state};
   setAbortCleanup(m, [&state] {
     restorePrimaryIndex(state);
-    writePendingOutput(state);
     closeOutput(state.m, state.out);
   });
   runForms(state);

@@ -34,8 +34,6 @@ struct FormsState {
   std::string startPrimaryIndexLabel;
   int sheetCount = 0;       // forms printed on the current sheet
   bool singlePage = false;  // stop after every form page
-  // Lines for the printer or the listing file not yet written: they go out in blocks.
-  std::string pending;
 
   explicit FormsState(Module& module);
 };

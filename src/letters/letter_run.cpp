@@ -71,7 +71,9 @@ void endRun(LetterRun& r) {
     r.m.block.primaryIndexLabel = r.savedPrimaryLabel;
     if (toPrinterOrFile(r) && r.out.outputKind != OutputKind::none) {
       endLetterOutput(r.printer.output, r.printer.sink);
-      flushLetterChannel(r.channel);
+      // The screen is left next: text not shown yet stays off it (a message of the error
+      // trap stays in view).
+      dropMirror(r.channel);
       closeOutput(r.m, r.out);
     }
     return;
@@ -228,11 +230,9 @@ void missingLetter(LetterRun& r) {
   throw LetterRunEnded{};
 }
 
+// The screen is cleared only when text was shown on it since the last clearing.
 void clearForNextLetter(LetterRun& r) {
-  if (r.channel.screenUsed) {
-    clearScreen(r.m);
-    r.channel.screenUsed = false;
-  }
+  if (r.out.screen.row != 0) clearScreen(r.m);
   restartScreenOutput(r.out);
 }
 
@@ -250,8 +250,6 @@ void printRecord(LetterRun& r) {
   if (!letter) missingLetter(r);
   r.out.pageNumber = 1;
   r.out.lineNumber = 1;
-  // What was gathered goes first whenever the page routines write themselves.
-  if (r.layout.topMargin > 0) flushLetterChannel(r.channel);
   startPage(m, r.out, r.layout);
   printLetter(r.printer, std::move(letter), r.layout.columns);
   if (r.out.destination == Destination::screen) {
@@ -265,8 +263,6 @@ void printRecord(LetterRun& r) {
   // The screen is cleared after the page end: what was not shown yet need not be, unless the
   // sheet pause waits with the letter in view.
   if (!r.out.singleSheets) dropMirror(r.channel);
-  // On continuous paper (page length 0) the page end writes nothing.
-  if (m.block.printer.pageLength != 0) flushLetterChannel(r.channel);
   endPage(m, r.out);
   clearForNextLetter(r);
 }

@@ -12,7 +12,7 @@
 namespace q7 {
 
 // Opens the channel's device for its destination (the screen needs nothing; a listing file
-// is created or emptied). Returns a DOS error number.
+// is created or emptied), with nothing pending. Returns a DOS error number.
 int openChannelDevice(Module& m, OutputChannel& out);
 // Writes bytes from done on; done is moved past what was written for certain. Returns a
 // DOS error number.
@@ -23,10 +23,12 @@ int closeChannelDevice(OutputChannel& out);
 // a print command is started again and sent its job, a listing file opened again at the
 // last byte written, a device that was not ready opened again. Returns a DOS error number.
 int reestablishChannel(Module& m, OutputChannel& out, int error);
-// Drops the device without closing codes and without waiting for a print command.
+// Drops the device without closing codes and without waiting for a print command, and
+// what was pending for it.
 void abandonChannel(OutputChannel& out);
 
 // The protected forms: a device failure brings up the prompt; Retry repeats, Exit leaves.
+// closeProtected writes the pending bytes first.
 void writeProtected(Module& m, OutputChannel& out, std::string_view bytes);
 void openProtected(Module& m, OutputChannel& out);
 void closeProtected(Module& m, OutputChannel& out);

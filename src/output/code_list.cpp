@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/failure.h"
-#include "output/channel_io.h"
+#include "output/page_output.h"
 
 namespace q7 {
 
@@ -69,7 +69,7 @@ std::string decodeCodeList(std::string_view list) {
 void sendCodes(Module& m, OutputChannel& out, std::string_view list) {
   if (out.destination != Destination::printer && out.destination != Destination::file) return;
   const std::string codes = decodeCodeList(list);
-  if (!codes.empty()) writeProtected(m, out, codes);
+  if (!codes.empty()) printText(m, out, codes);
 }
 
 }  // namespace q7

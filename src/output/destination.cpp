@@ -304,6 +304,8 @@ bool openOutput(Module& m, OutputChannel& out) {
   if (driver.ejectType == 2) waitForSheet(m, out);
   sendCodes(m, out, driver.initCodes);
   if (out.compressedPrint) sendCodes(m, out, driver.compressedOnCodes);
+  // The device has its start-up codes before the run's set-up screens wait for keys.
+  flushOutput(m, out);
   out.pageNumber = 1;
   out.lineNumber = 1;
   return true;
@@ -312,6 +314,8 @@ bool openOutput(Module& m, OutputChannel& out) {
 void closeOutput(Module& m, OutputChannel& out) {
   if (out.outputKind == OutputKind::none || !out.open) {
     if (out.open) closeChannelDevice(out);
+    out.pending.clear();
+    dropMirror(out);
     out.outputKind = OutputKind::none;
     return;
   }

@@ -39,7 +39,7 @@ namespace q7 {
 Destination chooseDestination(Module& m, OutputChannel& out, std::string_view titlePrefix);
 
 // Opens deviceName for writing (a listing file is replaced), waits for the first sheet when
-// the driver's eject type is 2, sends the initialisation codes (and the compressed-on codes
+// the driver's eject type is 2, writes the initialisation codes (and the compressed-on codes
 // when compressed print is on) to the printer or file, and sets pageNumber and lineNumber
 // to 1. False when the output cannot be opened: destination is then cancelled and
 // outputKind none (closeOutput does nothing), and the caller beeps and calls
@@ -47,8 +47,8 @@ Destination chooseDestination(Module& m, OutputChannel& out, std::string_view ti
 bool openOutput(Module& m, OutputChannel& out);
 
 // Sends the compressed-off codes (when compressed print is on) and the reset codes to the
-// printer or file, closes the channel (a close that fails is a failed write: the device
-// error prompt), shows "E n d   o f   S e s s i o n" after printer output and the program
+// printer or file, writes what is pending and closes the channel (a close that fails is a
+// failed write: the device error prompt), shows "E n d   o f   S e s s i o n" after printer output and the program
 // disk notice after a listing file on the program drive (when the flag asks for it). With
 // nothing open (outputKind none) it only makes sure the channel is closed. Call it on every
 // way out of a run once the output was opened.

@@ -93,6 +93,7 @@ void openProtected(Module& m, OutputChannel& out) {
 }
 
 void closeProtected(Module& m, OutputChannel& out) {
+  flushOutput(m, out);
   int error = closeChannelDevice(out);
   while (error != dos::kOk) {
     answerFailure(m, out, error);

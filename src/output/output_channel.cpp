@@ -5,6 +5,7 @@
 
 #include "frame/kit.h"
 #include "output/channel_io.h"
+#include "output/page_output.h"
 #include "platform/dos_error.h"
 
 namespace q7 {
@@ -95,6 +96,8 @@ void showOnScreen(Module& m, OutputChannel& out, std::string_view text) {
 }
 
 int openChannelDevice(Module& m, OutputChannel& out) {
+  out.pending.clear();
+  dropMirror(out);
   switch (out.destination) {
     case Destination::screen:
       restartScreenOutput(out);
@@ -181,6 +184,8 @@ void abandonChannel(OutputChannel& out) {
   abandonPrinter(out.printer);
   closeFile(out.file);
   out.job.clear();
+  out.pending.clear();
+  dropMirror(out);
   out.open = false;
   out.outputKind = OutputKind::none;
 }

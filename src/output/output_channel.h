@@ -8,6 +8,7 @@
 //                                       driver's start-up codes
 //   showMarginsScreen (margins_screen.h) the letter run's page layout (printer and file)
 //   printLine / printText / sendCodes   the protected writes (page_output.h, code_list.h)
+//   flushOutput                         writes what is pending (page_output.h)
 //   countLine / startPage / endPage     page counting and page ends
 //   closeOutput                         the closing codes, the close, the follow-up screens
 //
@@ -19,6 +20,10 @@
 //   file     a listing file, replaced when it exists
 // Printer and file receive the same bytes: text unchanged (never broken or translated), a
 // line end as carriage return and line feed, and the driver's codes.
+//
+// For the printer and the file the bytes are kept in the channel and written in blocks
+// (page_output.h says when): a run of many short lines costs a write per block, not per
+// line. The screen is written at once.
 //
 // A write that fails is never taken as printed: the device-error prompt offers Retry, which
 // writes the same bytes again (re-opening what must be re-opened first), or Exit, which
@@ -77,6 +82,11 @@ struct OutputChannel {
   DosFile file;
   uint64_t fileBytes = 0;  // bytes of the listing file written without failure
   bool open = false;       // the printer or the listing file is open
+  // Bytes for the printer or the listing file not written yet, and the text mirrored on
+  // the screen that waits for them to be written (with the line ends it holds).
+  std::string pending;
+  std::string mirror;
+  int mirrorLineEnds = 0;
 };
 
 // The screen output starts again at the row below what is on the screen; call it after

@@ -4,7 +4,6 @@
 #include <string>
 #include <thread>
 
-#include "base/failure.h"
 #include "frame/kit.h"
 #include "output/channel_io.h"
 #include "output/code_list.h"
@@ -14,14 +13,6 @@
 namespace q7 {
 
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-std::string withLineEnd(std::string_view text) {
-  std::string line(text);
-  line += kLineEnd;
-  return line;
-}
 
 // Waits until the clock's second is the target. The clock may be fixed (tests, headless
 // runs), so the wait also ends once the delay has passed by elapsed time.
@@ -39,8 +30,11 @@ void finishSheet(Module& m, OutputChannel& out) {
   const PrinterDriver& driver = m.block.printer;
   if (driver.ejectType == 1) {
     printText(m, out, "\f");
-    if (out.destination == Destination::printer && driver.delay > 0)
+    if (out.destination == Destination::printer && driver.delay > 0) {
+      // The wait is for the paper to move: the form feed must be on the printer.
+      flushOutput(m, out);
       waitAfterFormFeed(driver.delay);
+    }
   } else if (driver.ejectType == 3) {
     sendCodes(m, out, driver.ejectCodes);
   } else {
@@ -49,27 +43,6 @@ void finishSheet(Module& m, OutputChannel& out) {
 }
 
 int formFeedTargetSecond(int nowSecond, int delay) { return (nowSecond + delay) % 60; }
-
-void printLine(Module& m, OutputChannel& out, std::string_view text) {
-  writeProtected(m, out, withLineEnd(text));
-}
-
-void printText(Module& m, OutputChannel& out, std::string_view text) {
-  writeProtected(m, out, text);
-}
-
-void printLineUnprotected(Module& m, OutputChannel& out, std::string_view text) {
-  const std::string line = withLineEnd(text);
-  std::size_t done = 0;
-  if (const int error = writeChannel(m, out, line, done)) raiseFailure(error);
-}
-
-void mirrorText(Module& m, OutputChannel& out, std::string_view text) {
-  if (out.destination == Destination::printer || out.destination == Destination::file)
-    showOnScreen(m, out, text);
-}
-
-void mirrorLineEnd(Module& m, OutputChannel& out) { mirrorText(m, out, kLineEnd); }
 
 void countLine(Module& m, OutputChannel& out, const PageLayout& layout) {
   if (layout.pageLines == 0) return;
@@ -103,6 +76,7 @@ void endPage(Module& m, OutputChannel& out) {
 }
 
 void waitForSheet(Module& m, OutputChannel& out) {
+  flushOutput(m, out);
   if (out.destination == Destination::printer) {
     closeProtected(m, out);
     openProtected(m, out);

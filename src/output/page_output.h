@@ -17,6 +17,17 @@
 //   other  empty lines from lineNumber up to and including the page length
 // With single sheets on, the sheet pause takes the place of the page end; with a driver page
 // length of 0 (continuous paper) nothing is written and pageNumber stays.
+//
+// Pending bytes. For the printer and the listing file, printLine, printText, sendCodes and
+// the page routines add to the channel's pending bytes; they are written, as one protected
+// write, once they reach 32 KB, and before anything that must find them on the device: the
+// end of openOutput (the start-up codes), the sheet pause, the wait after a form feed, the
+// unprotected line, the close (closeOutput, and the close and re-open of the sheet pause),
+// and whatever the run calls flushOutput for (its own prompts and waits for a key). A failed block is repeated on Retry exactly as it failed:
+// what the device took is not sent again, and a listing file is written again from the last
+// byte known to be on disk. Exit drops the pending bytes with the channel; so does a failure
+// raised for the error trap (a full disk), after which the channel takes nothing more.
+// Mirrored text waits with them: it is shown once the bytes before it are written.
 #pragma once
 
 #include <string_view>
@@ -41,14 +52,23 @@ struct PageLayout {
 void printLine(Module& m, OutputChannel& out, std::string_view text);
 // The text without a line end.
 void printText(Module& m, OutputChannel& out, std::string_view text);
-// printLine without the device-error prompt: a failure is raised for the error trap.
+// printLine without the device-error prompt, after the pending bytes are written (with the
+// prompt): a failure of the line itself is raised for the error trap.
 void printLineUnprotected(Module& m, OutputChannel& out, std::string_view text);
 
-// Shows written text on the screen, for the printer and file destinations (on the screen
-// destination the channel itself is the screen, and these do nothing). Call them after the
-// write has returned, so that nothing is shown as printed before it is.
+// Writes the pending bytes (a protected write), then shows the mirrored text that waited
+// for them. Nothing to write does nothing; on a channel dropped after a device error the
+// pending bytes and text are dropped.
+void flushOutput(Module& m, OutputChannel& out);
+
+// Shows printed text on the screen, for the printer and file destinations (on the screen
+// destination the channel itself is the screen, and these do nothing): the text waits with
+// the pending bytes and is shown once they are written, so that nothing is shown as printed
+// before it is. Call them after the print call for the same text.
 void mirrorText(Module& m, OutputChannel& out, std::string_view text);
 void mirrorLineEnd(Module& m, OutputChannel& out);
+// Drops the mirrored text not shown yet (the screen is about to be cleared).
+void dropMirror(OutputChannel& out);
 
 // After every line end the letter run writes: with pageLines 0 nothing; otherwise lineNumber
 // + 1, and when the destination is not the screen and lineNumber passes the page body,
@@ -61,9 +81,10 @@ void startPage(Module& m, OutputChannel& out, const PageLayout& layout);
 // PrintRunStopped (the sheet pause).
 void endPage(Module& m, OutputChannel& out);
 
-// The sheet pause: for the printer, the channel is closed and opened again (so the printer
-// has everything before the paper is changed); then "Any Key" "Next Sheet" on row 24. Esc or
-// the abort key throw PrintRunStopped; any other key blanks the prompt and goes on.
+// The sheet pause: the pending bytes are written; for the printer, the channel is closed and
+// opened again (so the printer has everything before the paper is changed); then "Any Key"
+// "Next Sheet" on row 24. Esc or the abort key throw PrintRunStopped; any other key blanks
+// the prompt and goes on.
 void waitForSheet(Module& m, OutputChannel& out);
 
 // F1 and F2 on the Printer Setup and End of Session screens: open deviceName, write an

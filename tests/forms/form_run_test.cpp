@@ -282,6 +282,22 @@ TEST_F(FormRun, KeysWhilePrintingToAFileDoNothingButEsc) {
   EXPECT_NE(dumps.back().find("L o a d i n g   M a i n   M e n u"), std::string::npos);
 }
 
+TEST_F(FormRun, TheSinglePagePromptComesOnlyOnceThePageIsOnThePrinter) {
+  s.printer('A', driver);
+  s.write("home/printers", "PRN = file " + s.path("printed.txt") + "\n");
+  s.form('A', customerCard());
+  ASSERT_EQ(s.run(std::string("A") + kToListing), 0);
+  const std::string listing = s.listing();
+  const std::size_t firstSheet = listing.find('\f');
+  ASSERT_NE(firstSheet, std::string::npos);
+  // A key while printing brings up the prompt after the first page; the key script runs out
+  // there, which ends the program without closing the printer: what it holds is what was
+  // written when the prompt came.
+  ASSERT_EQ(s.run("A{F10}P{F10}{Idle}{Ahead}x"), 3);
+  EXPECT_NE(s.dumps().back().find("SPACESingle page"), std::string::npos);
+  EXPECT_EQ(s.read("printed.txt"), listing.substr(0, firstSheet));
+}
+
 TEST_F(FormRun, SingleSheetsOnThePrinterAndEscAtThePause) {
   s.printer('A', driver);
   s.write("home/printers", "PRN = file " + s.path("printed.txt") + "\n");

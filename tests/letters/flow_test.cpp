@@ -80,6 +80,24 @@ TEST(LetterRun, SingleStepStopsAfterEachLineWhileOn) {
   EXPECT_EQ(listing.substr(listing.size() - 7), "{RESET}");
 }
 
+// A key script that runs out at a prompt ends the program there, without closing the output:
+// the listing or the printer then holds what was written when the prompt came.
+TEST(LetterRun, APromptOrPauseComesOnlyOnceEverythingBeforeItIsWritten) {
+  LetterFlow flow;
+  flow.letter("SHORT.LTR", kShortLetter);
+  // Single step after the first line, to a listing file.
+  ASSERT_EQ(flow.run(toListing("SHORT", kGoldenMargins) + "{Idle}{Ahead}x"), 3);
+  EXPECT_EQ(row(flow.last.screens.back(), 25), "SPACESingle step  RETURNCancel single-step    EscAbort");
+  EXPECT_EQ(flow.listing(), "{INIT}\r\n\r\n     Dear Margaret Ashby,\r\n");
+  // The sheet pause after the first letter, on the printer with single sheets.
+  ASSERT_EQ(flow.run("SHORT{Enter}{F10}PY{F10}" + std::string(kGoldenMargins)), 3);
+  const Screen paused = flow.last.screens.back();
+  EXPECT_EQ(row(paused, 24), "Any KeyNext Sheet");
+  EXPECT_EQ(row(paused, 5), "Goodbye.");  // the letter stays in view at the pause
+  const std::string firstLetter(kFirstLetter);
+  EXPECT_EQ(flow.dir.read("printed.txt"), "{INIT}" + firstLetter.substr(0, firstLetter.size() - 1));
+}
+
 TEST(LetterRun, EscWhilePrintingEndsTheRunAndClosesTheListing) {
   LetterFlow flow;
   flow.letter("SHORT.LTR", kShortLetter);

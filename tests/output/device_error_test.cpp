@@ -1,5 +1,6 @@
 // Printers that really fail: a full device, print commands that fail, a pipe whose reader
 // has gone, a listing file on a failing disk.
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ TEST(DeviceError, AFullDeviceAsksAgainOnRetryAndExitLeaves) {
     cleanedUp = true;
     closeOutput(p.m, p.out);
   });
-  EXPECT_TRUE(leavesForTheMainMenu([&] { printLine(p.m, p.out, "never printed"); }));
+  printLine(p.m, p.out, "never printed");
+  EXPECT_TRUE(leavesForTheMainMenu([&] { flushOutput(p.m, p.out); }));
   ASSERT_EQ(p.backEnd->waits.size(), 3u);  // x is ignored, R writes again and fails again
   EXPECT_EQ(promptsShown(p), 2);
   const std::string& first = p.backEnd->waits[0];
@@ -72,7 +74,8 @@ TEST(DeviceError, EveryExitKeyLeaves) {
     PrintModule p(key);
     p.printers("LPT1 = device /dev/full\n");
     p.openPrinterOutput("LPT1");
-    EXPECT_TRUE(leavesForTheMainMenu([&] { printText(p.m, p.out, "x"); })) << key;
+    printText(p.m, p.out, "x");
+    EXPECT_TRUE(leavesForTheMainMenu([&] { flushOutput(p.m, p.out); })) << key;
   }
 }
 
@@ -123,6 +126,7 @@ TEST(DeviceError, APipeWhoseReaderHasGoneTakesTheLineOnceARenewedReaderIsThere) 
     return got;
   };
   printLine(p.m, p.out, "one");
+  flushOutput(p.m, p.out);
   EXPECT_EQ(drain(reader), "one\r\n");
   ::close(reader);
   reader = -1;
@@ -130,6 +134,7 @@ TEST(DeviceError, APipeWhoseReaderHasGoneTakesTheLineOnceARenewedReaderIsThere) 
     if (reader < 0) reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   });
   printLine(p.m, p.out, "two");
+  flushOutput(p.m, p.out);
   EXPECT_EQ(promptsShown(p), 1);
   ASSERT_GE(reader, 0);
   EXPECT_EQ(drain(reader), "two\r\n");
@@ -148,6 +153,7 @@ TEST(DeviceError, APrinterThatIsNotReadyForTheNextSheetIsOpenedAgainOnRetry) {
   p.out.singleSheets = true;
   p.openPrinterOutput("LPT2");
   printLine(p.m, p.out, "sheet 1");
+  flushOutput(p.m, p.out);
   char buffer[64];
   ASSERT_EQ(::read(reader, buffer, sizeof buffer), 9);
   ::close(reader);  // the printer goes away before the sheet pause opens it again
@@ -179,31 +185,116 @@ TEST(DeviceError, AListingFileOnAFailingDiskIsWrittenOnceAfterRetry) {
   EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "first line\r\nsecond line\r\n\x1b@");
 }
 
+// Ten pages of long numbered lines, mirrored on the screen: several blocks.
+void printNumberedPages(PrintModule& p) {
+  PageLayout layout;
+  layout.pageLines = 66;
+  layout.topMargin = 6;
+  layout.bottomMargin = 6;
+  p.out.lineNumber = 1;
+  startPage(p.m, p.out, layout);
+  for (int i = 1; i <= 540; ++i) {
+    const std::string line = std::string(200, '.') + " line " + std::to_string(i);
+    printLine(p.m, p.out, line);
+    mirrorText(p.m, p.out, line);
+    mirrorLineEnd(p.m, p.out);
+    countLine(p.m, p.out, layout);
+  }
+  endPage(p.m, p.out);
+}
+
+// The highest line number on the screen's rows 1 to 23.
+int lastLineShown(const ScreenBuffer& screen) {
+  int last = 0;
+  for (int row = 1; row <= 23; ++row) {
+    const std::string text = screen.rowText(row);
+    const std::size_t at = text.find(" line ");
+    if (at != std::string::npos) last = std::max(last, std::stoi(text.substr(at + 6)));
+  }
+  return last;
+}
+
+TEST(DeviceError, AFailureInsideABlockIsRetriedOnceAndTheListingComesOutWhole) {
+  PrintModule clean;
+  clean.m.block.printer.pageLength = 66;
+  clean.m.block.printer.initCodes = "27,64";
+  clean.m.block.printer.resetCodes = "27,69";
+  clean.openListing("OUT.LST");
+  printNumberedPages(clean);
+  closeOutput(clean.m, clean.out);
+  const std::string whole = PrintModule::read(clean.data("OUT.LST"));
+  ASSERT_GT(whole.size(), 3 * 32u * 1024);  // more than three blocks
+
+  PrintModule p("R");
+  p.m.block.printer.pageLength = 66;
+  p.m.block.printer.initCodes = "27,64";
+  p.m.block.printer.resetCodes = "27,69";
+  p.openListing("OUT.LST");
+  // The second block fails after 1000 of its bytes reached the disk.
+  host::setFaults({host::Fault{host::FaultOp::write, 2, false, EIO, 1000}});
+  std::string onDiskAtPrompt;
+  int shownAtPrompt = -1;
+  p.onWait([&](const ScreenBuffer& screen) {
+    onDiskAtPrompt = PrintModule::read(p.data("OUT.LST"));
+    shownAtPrompt = lastLineShown(screen);
+    host::setFaults({});
+  });
+  printNumberedPages(p);
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(promptsShown(p), 1);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), whole);  // nothing lost, nothing doubled
+
+  // At the prompt the first block and part of the second were on the disk; the screen
+  // showed no line that was not in the first block.
+  ASSERT_GT(onDiskAtPrompt.size(), 1000u);
+  EXPECT_EQ(onDiskAtPrompt, whole.substr(0, onDiskAtPrompt.size()));
+  const std::size_t firstBlock = onDiskAtPrompt.size() - 1000;
+  const std::string_view inFirstBlock = std::string_view(whole).substr(0, firstBlock);
+  const std::size_t lastEnd = inFirstBlock.rfind(" line ");
+  ASSERT_NE(lastEnd, std::string_view::npos);
+  const int lastInFirstBlock = std::stoi(std::string(inFirstBlock.substr(lastEnd + 6)));
+  EXPECT_GT(shownAtPrompt, 0);
+  EXPECT_LE(shownAtPrompt, lastInFirstBlock);
+}
+
 TEST(DeviceError, ExitLeavesTheListingWithoutClosingCodes) {
   PrintModule p("E");
   p.m.block.printer.resetCodes = "27,64";
   p.openListing("OUT.LST");
   printLine(p.m, p.out, "kept");
+  flushOutput(p.m, p.out);
   setAbortCleanup(p.m, [&] { closeOutput(p.m, p.out); });
   host::setFaults({host::Fault{host::FaultOp::write, 1, true, EIO, 0}});
-  EXPECT_TRUE(leavesForTheMainMenu([&] { printLine(p.m, p.out, "failed"); }));
+  printLine(p.m, p.out, "failed");
+  EXPECT_TRUE(leavesForTheMainMenu([&] { flushOutput(p.m, p.out); }));
   host::setFaults({});
+  // The failed block is dropped with the channel: nothing more is written, not even by the
+  // cleanup's close.
   EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "kept\r\n");
+  EXPECT_TRUE(p.out.pending.empty());
 }
 
 TEST(DeviceError, AFullDiskIsNoDeviceErrorButATrappedFailure) {
   PrintModule p;
+  p.m.block.printer.resetCodes = "27,64";
   p.openListing("OUT.LST");
   host::setFaults({host::Fault{host::FaultOp::write, 1, true, ENOSPC, 2}});
   int code = 0;
+  printLine(p.m, p.out, "too much");
   try {
-    printLine(p.m, p.out, "too much");
+    flushOutput(p.m, p.out);
   } catch (const Failure& failure) {
     code = failure.code;
   }
   host::setFaults({});
   EXPECT_EQ(code, dos::kDiskFull);
   EXPECT_EQ(promptsShown(p), 0);
+  // The channel is dropped as Exit drops it: the close that follows on the way out writes
+  // nothing, not even the closing codes.
+  EXPECT_EQ(p.out.outputKind, OutputKind::none);
+  closeOutput(p.m, p.out);
+  EXPECT_EQ(promptsShown(p), 0);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "to");  // what reached the disk
 }
 
 TEST(DeviceError, TheUnprotectedLineGoesStraightToTheErrorTrap) {

@@ -140,6 +140,45 @@ TEST(PageOutput, SingleSheetsPauseInsteadOfEjecting) {
   EXPECT_THROW(endPage(q.m, q.out), PrintRunStopped);
 }
 
+// Short of a block, everything printed is on the device, and shown, once the pause waits.
+TEST(PageOutput, TheSheetPauseFindsEverythingPrintedOnTheDevice) {
+  for (const bool printer : {false, true}) {
+    PrintModule p(printer ? "x{F10}" : "x");  // the printer ends with the End of Session
+    p.m.block.printer.pageLength = 66;
+    p.m.block.printer.initCodes = "27,64";
+    p.out.singleSheets = true;
+    std::filesystem::path device = p.data("OUT.LST");
+    if (printer) {
+      device = p.home("paper");
+      p.printers("LPT1 = file " + device.string() + "\n");
+      p.openPrinterOutput("LPT1");
+    } else {
+      p.openListing("OUT.LST");
+    }
+    std::string atPause = "not paused";
+    std::string rowAtPause;
+    p.onWait([&](const ScreenBuffer& screen) {
+      atPause = PrintModule::read(device);
+      rowAtPause = screen.rowText(2);
+    });
+    PageLayout layout = page66();
+    layout.topMargin = 1;
+    p.out.pageNumber = 1;
+    p.out.lineNumber = 1;
+    startPage(p.m, p.out, layout);
+    for (const char* line : {"Dear Sir,", "Yours"}) {
+      printLine(p.m, p.out, line);
+      mirrorText(p.m, p.out, line);
+      mirrorLineEnd(p.m, p.out);
+      countLine(p.m, p.out, layout);
+    }
+    endPage(p.m, p.out);
+    EXPECT_EQ(atPause, "\x1b@\r\nDear Sir,\r\nYours\r\n") << printer;
+    EXPECT_EQ(rowAtPause.substr(0, 10), "Dear Sir, ") << printer;
+    closeOutput(p.m, p.out);
+  }
+}
+
 TEST(PageOutput, EjectType2WaitsForTheFirstSheetBeforeTheCodes) {
   PrintModule p("{Enter}");
   p.m.block.printer.ejectType = 2;
@@ -200,6 +239,11 @@ TEST(PageOutput, MirroredTextFollowsThePrintedText) {
   mirrorText(p.m, p.out, " Sir,");
   mirrorLineEnd(p.m, p.out);
   mirrorText(p.m, p.out, "next");
+  // Shown only once written.
+  EXPECT_EQ(p.row(1), std::string(80, ' '));
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "");
+  flushOutput(p.m, p.out);
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "Dear Sir,\r\n");
   EXPECT_EQ(p.row(1).substr(0, 10), "Dear Sir, ");
   EXPECT_EQ(p.row(2).substr(0, 5), "next ");
 }
