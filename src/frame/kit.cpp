@@ -346,4 +346,15 @@ void buzz(Module& m) {
 
 void click(Module& m) { m.console->sound(Tone::click); }
 
+void markPrompt(Module& m, int row, int width, bool current) {
+  setPosition(m, row, 1);
+  if (current) {
+    useHighlight(m);
+  } else {
+    useNormal(m);
+  }
+  setAttributes(m, width);
+  useNormal(m);
+}
+
 }  // namespace q7

@@ -49,6 +49,9 @@ void clearScreen(Module& m);
 
 // Cursor.
 void hideCursor(Module& m);
+// The first width cells of a prompt's row in the highlight pair while its field is being
+// edited, in the normal pair otherwise; the kit's pair is normal afterwards.
+void markPrompt(Module& m, int row, int width, bool current);
 void showCursor(Module& m, CursorShape shape);
 void placeCursor(Module& m, int row, int column);
 

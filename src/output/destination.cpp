@@ -107,17 +107,6 @@ void drawFileScreen(Module& m, const OutputChannel& out) {
   useNormal(m);
 }
 
-void markPrompt(Module& m, int row, bool current) {
-  setPosition(m, row, 1);
-  if (current) {
-    useHighlight(m);
-  } else {
-    useNormal(m);
-  }
-  setAttributes(m, kPromptWidth);
-  useNormal(m);
-}
-
 void clearMessageRows(Module& m) {
   useNormal(m);
   for (int row : {24, 25}) {
@@ -153,11 +142,11 @@ void showDriveError(Module& m) {
 // Edits one field; false when the field must be edited again (a refused drive).
 bool editFileField(Module& m, OutputChannel& out, int field, Key& key) {
   const FileField& f = kFileFields[field];
-  markPrompt(m, f.row, true);
+  markPrompt(m, f.row, kPromptWidth, true);
   showHelp(m, f.help);
   setPosition(m, f.row, kValueColumn);
   const FieldEdit edit = editField(m, fieldValue(out, field), f.width);
-  markPrompt(m, f.row, false);
+  markPrompt(m, f.row, kPromptWidth, false);
   key = edit.key;
   if (field == 0) {
     const char letter = edit.text.empty() ? '\0' : capital(edit.text[0]);

@@ -67,17 +67,6 @@ void drawMarginsScreen(Module& m, const PageLayout& layout) {
   useNormal(m);
 }
 
-void markPrompt(Module& m, int row, bool current) {
-  setPosition(m, row, 1);
-  if (current) {
-    useHighlight(m);
-  } else {
-    useNormal(m);
-  }
-  setAttributes(m, kPromptWidth);
-  useNormal(m);
-}
-
 // The help text of the entry is shown whatever the help-line switch says.
 void showFieldHelp(Module& m, const char* help) {
   useNormal(m);
@@ -129,11 +118,11 @@ bool showMarginsScreen(Module& m, PageLayout& layout) {
   int field = kTop;
   for (;;) {
     const MarginField& f = kFields[field];
-    markPrompt(m, f.row, true);
+    markPrompt(m, f.row, kPromptWidth, true);
     showFieldHelp(m, f.help);
     setPosition(m, f.row, kValueColumn);
     const FieldEdit edit = editField(m, std::to_string(layout.*f.value), f.width);
-    markPrompt(m, f.row, false);
+    markPrompt(m, f.row, kPromptWidth, false);
     if (!edit.text.empty()) {
       const int value = wholeNumber(edit.text);
       if (!inRange(field, value)) {

@@ -50,25 +50,14 @@ void drawSetupScreen(Module& m, const OutputChannel& out) {
   useNormal(m);
 }
 
-void markPrompt(Module& m, int row, bool current) {
-  setPosition(m, row, 1);
-  if (current) {
-    useHighlight(m);
-  } else {
-    useNormal(m);
-  }
-  setAttributes(m, kPromptWidth);
-  useNormal(m);
-}
-
 // Edits one answer until it is Y or N; returns the key that ended the edit.
 Key editAnswer(Module& m, OutputChannel& out, const Answer& a) {
   for (;;) {
-    markPrompt(m, a.row, true);
+    markPrompt(m, a.row, kPromptWidth, true);
     showHelp(m, a.help);
     setPosition(m, a.row, kAnswerColumn);
     const FieldEdit edit = editField(m, yesNo(out.*a.flag), 1);
-    markPrompt(m, a.row, false);
+    markPrompt(m, a.row, kPromptWidth, false);
     const char answer = edit.text.empty() ? ' ' : static_cast<char>(upperKey(Key::character(
                                                       static_cast<uint8_t>(edit.text[0]))).ch());
     if (answer != 'Y' && answer != 'N') {
