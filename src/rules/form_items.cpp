@@ -221,11 +221,15 @@ Key editBound(RulesState& state, int field, bool minimum) {
   double& bound = minimum ? r.minValue : r.maxValue;
   const bool date = state.typeOf(field) == 'D';
   showHelp(m, minimum ? kMinHelp : kMaxHelp);
-  std::string text = trimRight(shownBound(state, field, bound));
+  const int width = date ? kMaxDateText : textWidth(state, field);
+  // The bound's text as the editor shows it, cut to the width: left as it is, it keeps the
+  // bound, whose own text may be longer than the field (a wide number, an exponent form).
+  const std::string shown = trimRight(shownBound(state, field, bound).substr(0, static_cast<std::size_t>(width)));
+  std::string text = shown;
   for (;;) {
-    const FieldEdit edit = editAt(m, minimum ? 15 : 16, kTextColumn, text, date ? kMaxDateText : textWidth(state, field));
+    const FieldEdit edit = editAt(m, minimum ? 15 : 16, kTextColumn, text, width);
     text = trimRight(edit.text);
-    if (typedBound(state, field, text, bound)) return edit.key;
+    if (text == shown || typedBound(state, field, text, bound)) return edit.key;
     beep(m);
   }
 }

@@ -150,8 +150,10 @@ RunCounts reevaluateRules(RulesState& state) {
     for (const FieldPlan& p : plan.numbers) {
       const std::string_view text = valueOf(image, p);
       double number = 0;
-      if (readUsualDecimal(text.data(), text.size(), number))
-        image.replace(p.offset, p.width, numberPicture(number, p.decimals, static_cast<int>(p.width)).text);
+      if (!readUsualDecimal(text.data(), text.size(), number)) continue;
+      // A number too wide for the field's decimals keeps its text: stars would lose it.
+      const std::string picture = numberPicture(number, p.decimals, static_cast<int>(p.width)).text;
+      if (picture.find('*') == std::string::npos) image.replace(p.offset, p.width, picture);
     }
 
     rm.recordBuffer(0) = image;

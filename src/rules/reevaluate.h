@@ -4,9 +4,10 @@
 // is written back. Esc between records stops the run; what was written stays written.
 //
 // What the run keeps as it was: date fields (a date is stored as "YYYYMMDD" and goes back as
-// read, unless it is calculated), the text of a number field that holds no number, and the
-// deletion mark of a record that had one (writing a record clears the mark, so it is set
-// again; such a record is not counted as bad unless it breaks a rule).
+// read, unless it is calculated), the text of a number field that holds no number or one too
+// wide for the field's decimals, and the deletion mark of a record that had one (writing a
+// record clears the mark, so it is set again; such a record is not counted as bad unless it
+// breaks a rule).
 //
 // The mask test looks at a value without its trailing blanks: an empty value passes the mask
 // (an empty value is the required test's business), and a value shorter than its mask is

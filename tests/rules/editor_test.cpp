@@ -153,6 +153,34 @@ TEST(RuleForm, ANumberRangeRefusesWhatIsNoNumber) {
   EXPECT_EQ(qty.maxValue, 10.5);
 }
 
+// A bound whose text is wider than the field (from a file, or typed in exponent form) is cut
+// in the editor; passing over it with Enter keeps the bound, and a bound typed anew replaces it.
+TEST(RuleForm, ABoundPassedOverKeepsItsValueEvenWhenItsTextIsCut) {
+  const struct {
+    double bound;
+    const char* typed;
+    double stored;
+  } cases[] = {
+      {1.5e-7, "", 1.5e-7},
+      {2446616, "", 2446616},
+      {-12345, "", -12345},
+      {1.5e-7, "7", 7},
+      {2446616, "{Del}", 446},
+  };
+  for (const auto& c : cases) {
+    RulesFixture f(kFields);
+    f.writeRules([&](HandoverBlock& b) {
+      b.fieldRules[3].ruleKind = 2;
+      b.fieldRules[3].minValue = c.bound;
+      b.fieldRules[3].maxValue = c.bound;
+    });
+    f.run(std::string("C{Down*2}{Enter}{Enter}{Enter}{Enter}") + c.typed + "{Enter}{Enter}{Esc}{F10}{Esc}");
+    const FieldRule qty = f.storedRules()[3];
+    EXPECT_EQ(qty.minValue, c.stored) << c.bound << " " << c.typed;
+    EXPECT_EQ(qty.maxValue, c.bound) << c.bound;
+  }
+}
+
 TEST(RuleForm, AFormulaOfTheWrongTypeIsLeftOnlyByEscWhichEmptiesIt) {
   RulesFixture f(kFields);
   // 'abc' is refused without a message by Enter, Down and F10; Esc empties it. QTY* is refused

@@ -99,6 +99,37 @@ TEST(Reevaluate, WithoutMarkingNothingNewIsMarkedButCalculationsRun) {
   EXPECT_EQ(f.db.screenRow(8).substr(0, 20), std::string(20, ' '));
 }
 
+// A number goes back in its field's width and decimals when it fits them; a stored text that
+// does not fit (more whole digits than the decimals leave room for) stays as it was rather
+// than becoming stars.
+TEST(Reevaluate, NumbersAreFormattedOnlyWhenTheyFitTheirField) {
+  const std::vector<engine::FieldSpec> fields = {{"NAME", 'C', 4}, {"AMT", 'N', 6, 2}, {"QTY", 'N', 3}};
+  struct Case {
+    const char* amount;
+    const char* quantity;
+    const char* amountAfter;
+    const char* quantityAfter;
+  } cases[] = {
+      {"1.5", "7", "  1.50", "  7"},
+      {"1234.5", "999", "1234.5", "999"},
+      {"-999.9", "-99", "-999.9", "-99"},
+      {"123456", "1.5", "123456", "  2"},
+      {"", "", "      ", "   "},
+      {"abc", "x", "   abc", "  x"},
+  };
+  std::vector<Row> rows;
+  for (const Case& c : cases) rows.push_back({{"r", c.amount, c.quantity}});
+  TestDatabase db("PARTS", fields, rows);
+  db.m.programName = "Q7RULES";
+  db.typeKeys("N");
+  RulesState state(db.m);
+  ASSERT_EQ(reevaluateRules(state).processed, std::size(cases));
+  for (uint32_t r = 1; r <= std::size(cases); ++r) {
+    EXPECT_EQ(db.field(r, 2), cases[r - 1].amountAfter) << r;
+    EXPECT_EQ(db.field(r, 3), cases[r - 1].quantityAfter) << r;
+  }
+}
+
 TEST(Reevaluate, EscAtTheQuestionRunsNothing) {
   RunFixture f;
   const RunCounts counts = f.run("{Esc}");
