@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/dbt_file.h"
 #include "engine/ndx_file.h"
 #include "engine/numeric_key.h"
 #include "engine/record_manager.h"
@@ -460,14 +461,44 @@ int runCreate(const Args& args) {
   }
   TableLock lock;
   if (!lockTable(args[0], true, lock, error)) return badArgument(error);
-  if (eng::createDatabase(args[0], specs, error) != eng::kStatusOk) return badArgument(error);
-  if (rows.empty()) return 0;
+  // The table is made and filled under a name of its own beside the target and moved over it
+  // only when whole, so a bad row or a full disk leaves the target (or its absence) as it was.
+  // The lock on the old table is held until then.
+  const std::string table = args[0];
+  const std::size_t slash = table.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : table.substr(0, slash + 1);
+  const std::string building = dir + ".q7new-" + eng::baseName(table);
+  const bool memos = std::any_of(specs.begin(), specs.end(), [](const eng::FieldSpec& f) {
+    return std::toupper(static_cast<unsigned char>(f.type)) == 'M';
+  });
+  struct Leftovers {
+    std::string table, memo;
+    bool keep = false;
+    ~Leftovers() {
+      if (keep) return;
+      std::remove(table.c_str());
+      if (!memo.empty()) std::remove(memo.c_str());
+    }
+  } leftovers{building, memos ? eng::memoPathFor(building) : ""};
+  // Messages name the table asked for, not the name it is built under.
+  const auto refuse = [&](std::string message) {
+    const std::string temporary = eng::baseName(building);
+    for (std::size_t at; (at = message.find(temporary)) != std::string::npos;)
+      message.replace(at, temporary.size(), eng::baseName(table));
+    return badArgument(message);
+  };
+  if (eng::createDatabase(building, specs, error) != eng::kStatusOk) return refuse(error);
+  const auto moveIntoPlace = [&]() -> int {
+    if (memos && std::rename(leftovers.memo.c_str(), eng::memoPathFor(table).c_str()) != 0)
+      return badArgument(eng::baseName(table) + ": cannot create");
+    if (std::rename(building.c_str(), table.c_str()) != 0)
+      return badArgument(eng::baseName(table) + ": cannot create");
+    leftovers.keep = true;
+    return 0;
+  };
+  if (rows.empty()) return moveIntoPlace();
   eng::RecordManager rm;
-  // The lock taken before the table was made again is kept while it is filled.
-  const bool sameFile = lock.fd >= 0 && sameInode(lock.fd, args[0]);
-  const int opened = sameFile ? rm.adoptDatabase(args[0], lock.fd) : rm.openDatabase(args[0]);
-  if (opened != eng::kStatusOk) return badArgument(rm.errorMessage());
-  if (sameFile) lock.fd = -1;  // the record manager's now
+  if (rm.openDatabase(building) != eng::kStatusOk) return refuse(rm.errorMessage());
   const auto& fields = rm.fields();
   std::size_t first = isHeaderRow(rows[0], fields) ? 1 : 0;
   std::string value;
@@ -477,14 +508,14 @@ int runCreate(const Args& args) {
       return badArgument(where + std::to_string(rows[i].size()) + " values for " + std::to_string(fields.size()) + " fields");
     std::string& image = rm.recordBuffer();
     for (std::size_t f = 0; f < fields.size(); ++f) {
-      if (!storedValue(rm, fields[f], rows[i][f], value, error)) return badArgument(where + error);
+      if (!storedValue(rm, fields[f], rows[i][f], value, error)) return refuse(where + error);
       image.replace(static_cast<std::size_t>(fields[f].offset), value.size(), value);
     }
     uint32_t recno = 0;
-    if (rm.appendRecord(0, recno) != eng::kStatusOk) return badArgument(rm.errorMessage());
+    if (rm.appendRecord(0, recno) != eng::kStatusOk) return refuse(rm.errorMessage());
   }
-  if (rm.closeDatabase() != eng::kStatusOk) return badArgument(rm.errorMessage());
-  return 0;
+  if (rm.closeDatabase() != eng::kStatusOk) return refuse(rm.errorMessage());
+  return moveIntoPlace();
 }
 
 }  // namespace q7db

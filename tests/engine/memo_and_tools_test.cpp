@@ -2,6 +2,9 @@
 // verbs on files of our own and of other tools.
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/dbt_file.h"
 #include "engine_fixture.h"
 
@@ -212,6 +215,25 @@ TEST_F(ToolsTest, ExportedTablesComeBackWhole) {
   EXPECT_EQ(status, 2);
   EXPECT_EQ(q7db("export " + path("T.DBF") + " /dev/full/x.csv", &status), "q7db: /dev/full/x.csv: cannot write\n");
   EXPECT_EQ(status, 2);
+}
+
+// A create that fails part way (a bad row) leaves no file behind, and an existing table as it
+// was: the new table is made beside it and moved over it only when whole.
+TEST_F(ToolsTest, AFailedCreateLeavesNothingBehind) {
+  writeBytes(path("bad.csv"), "NAME,NOTES\nok,text\ntoo long a name,x\n");
+  int status = -1;
+  q7db("create " + path("NEW.DBF") + " 'NAME C 6, NOTES M' --from " + path("bad.csv"), &status);
+  EXPECT_EQ(status, 2);
+  makeDatabase(path("OLD.DBF"), kFields, {{"kept", "memo"}});
+  const std::string table = readBytes(path("OLD.DBF")), memo = readBytes(path("OLD.DBT"));
+  q7db("create " + path("OLD.DBF") + " 'NAME C 6, NOTES M' --from " + path("bad.csv"), &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(readBytes(path("OLD.DBF")), table);
+  EXPECT_EQ(readBytes(path("OLD.DBT")), memo);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"OLD.DBF", "OLD.DBT", "bad.csv"}));
 }
 
 // While a q7 session has a table open, q7db's writing verbs refuse it with a clear line and
