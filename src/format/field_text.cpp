@@ -13,7 +13,7 @@ std::string fittedText(std::string_view text, int width) {
 
 std::string fieldTextOf(const EvalResult& value, char fieldType, int width, int decimals) {
   switch (fieldType) {
-    case 'N': return numberPicture(value.number, decimals, width).text;
+    case 'N': return numberFieldText(value.number, decimals, width);
     case 'D': return fittedText(dateText(value.number), width);
     case 'L': return fittedText(value.number != 0 ? "T" : "F", width);
     default: {
