@@ -119,9 +119,9 @@ void IndexTree::putEntry(std::size_t at, const Probe& probe) {
 void IndexTree::indexPositions() {
   uint32_t highest = 0;
   for (uint32_t r : recnos_) highest = std::max(highest, r);
-  if (positionOf_.size() <= highest) positionOf_.resize(static_cast<std::size_t>(highest) + 1);
-  std::fill(positionOf_.begin(), positionOf_.end(), kNone);
-  for (std::size_t i = 0; i < recnos_.size(); ++i) positionOf_[recnos_[i]] = static_cast<uint32_t>(i);
+  if (placeOf_.size() <= highest) placeOf_.resize(static_cast<std::size_t>(highest) + 1);
+  std::fill(placeOf_.begin(), placeOf_.end(), kNone);
+  for (std::size_t i = 0; i < recnos_.size(); ++i) placeOf_[recnos_[i]] = static_cast<uint32_t>(i);
 }
 
 void IndexTree::sortEntries() {
@@ -149,10 +149,9 @@ void IndexTree::clear() {
   prefixes_.clear();
   recnos_.clear();
   keys_.clear();
-  positionOf_.clear();
+  placeOf_.clear();
   changes_.clear();
   changedKeys_.clear();
-  changeOf_.clear();
   added_ = 0;
   cursor_ = 0;
   onEntry_ = false;
@@ -239,20 +238,20 @@ void IndexTree::setCaseSensitive(bool on) {
 
 bool IndexTree::has(uint32_t recno) {
   build();
-  return (recno < positionOf_.size() && positionOf_[recno] != kNone) ||
-         (recno < changeOf_.size() && changeOf_[recno] != kNone);
+  return recno < placeOf_.size() && placeOf_[recno] != kNone;
 }
 
 bool IndexTree::hasKey(uint32_t recno, const char* key) {
   build();
   // Character keys are their own inner form; a numeric one is compared as its prefix.
   const std::size_t kl = static_cast<std::size_t>(keyLength_);
-  if (recno < changeOf_.size() && changeOf_[recno] != kNone) {
-    const Change& change = changes_[changeOf_[recno]];
+  const uint32_t place = recno < placeOf_.size() ? placeOf_[recno] : kNone;
+  if (place == kNone) return false;
+  if (place & kChanged) {
+    const Change& change = changes_[place & ~kChanged];
     return numeric_ ? change.prefix == numericPrefix(key) : std::memcmp(&changedKeys_[change.key * kl], key, kl) == 0;
   }
-  if (recno >= positionOf_.size() || positionOf_[recno] == kNone) return false;
-  const std::size_t at = positionOf_[recno];
+  const std::size_t at = place;
   return numeric_ ? prefixes_[at] == numericPrefix(key) : std::memcmp(keyAt(at), key, kl) == 0;
 }
 
@@ -269,11 +268,10 @@ void IndexTree::insert(const char* key, uint32_t recno) {
   const char* inner = key;
   const uint64_t prefix = numeric_ ? numericPrefix(key) : prefixOf(key);
   const std::size_t kl = static_cast<std::size_t>(keyLength_);
-  if (changeOf_.size() <= recno)
-    changeOf_.resize(std::max(static_cast<std::size_t>(recno) + 1, positionOf_.size()), kNone);
-  uint32_t& change = changeOf_[recno];
-  if (change != kNone) {
-    Change& earlier = changes_[change];
+  if (placeOf_.size() <= recno) placeOf_.resize(static_cast<std::size_t>(recno) + 1 + placeOf_.size() / 2, kNone);
+  uint32_t& place = placeOf_[recno];
+  if (place != kNone && (place & kChanged)) {
+    Change& earlier = changes_[place & ~kChanged];
     earlier.prefix = prefix;
     if (!numeric_) std::memcpy(&changedKeys_[earlier.key * kl], inner, kl);
     return;
@@ -281,16 +279,16 @@ void IndexTree::insert(const char* key, uint32_t recno) {
   // Room for a change of every entry at once: a run that changes every record then needs
   // no more than that, never the old and the new room side by side.
   if (changes_.empty()) changes_.reserve(std::max<std::size_t>(recnos_.size(), 16));
-  change = static_cast<uint32_t>(changes_.size());
+  if (place == kNone) ++added_;
+  place = kChanged | static_cast<uint32_t>(changes_.size());
   changes_.push_back(Change{prefix, recno, numeric_ ? 0 : static_cast<uint32_t>(changedKeys_.size() / kl)});
   if (!numeric_) changedKeys_.append(inner, kl);
-  if (recno >= positionOf_.size() || positionOf_[recno] == kNone) ++added_;
 }
 
 // The record under the cursor changes its key: its entry goes (the cursor stays in the gap,
 // before the entry that followed) and the new one goes in its place in the order.
 void IndexTree::changeNow(const char* inner, uint32_t recno) {
-  const std::size_t from = positionOf_[recno];
+  const std::size_t from = placeOf_[recno];
   const std::size_t last = recnos_.size() - 1;
   for (std::size_t i = from; i < last; ++i) moveEntry(i + 1, i);
   if (cursor_ == from) onEntry_ = false;
@@ -303,7 +301,7 @@ void IndexTree::changeNow(const char* inner, uint32_t recno) {
   putEntry(to, probe);
   if (to <= cursor_) ++cursor_;
   for (std::size_t i = std::min(from, to); i <= std::max(from, to); ++i)
-    positionOf_[recnos_[i]] = static_cast<uint32_t>(i);
+    placeOf_[recnos_[i]] = static_cast<uint32_t>(i);
 }
 
 void IndexTree::applyChanges() {
@@ -324,7 +322,7 @@ void IndexTree::applyChanges() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < recnos_.size(); ++i) {
     const uint32_t r = recnos_[i];
-    if (r < changeOf_.size() && changeOf_[r] != kNone) continue;
+    if (placeOf_[r] & kChanged) continue;  // every applied entry has a place: never kNone
     if (kept != i) moveEntry(i, kept);
     ++kept;
   }
@@ -343,12 +341,11 @@ void IndexTree::applyChanges() {
     }
   }
   // The room the changes took is given back: a run may change every record once.
-  for (const Change& c : changes_) changeOf_[c.recno] = kNone;
   std::vector<Change>().swap(changes_);
   std::string().swap(changedKeys_);
   added_ = 0;
   indexPositions();
-  cursor_ = anchor == kNone ? recnos_.size() : positionOf_[anchor];
+  cursor_ = anchor == kNone ? recnos_.size() : placeOf_[anchor];
 }
 
 void IndexTree::top() {

@@ -117,7 +117,11 @@ class IndexTree {
   std::vector<uint64_t> prefixes_;
   std::vector<uint32_t> recnos_;
   std::string keys_;
-  std::vector<uint32_t> positionOf_;  // by record number: its entry's place, kNone if none
+  // By record number: its change (kChanged | the change's number) while it has one, else its
+  // entry's place, or kNone when it has neither. A changed record's old place is needed by
+  // no one until the changes are applied, and they place every entry anew.
+  static constexpr uint32_t kChanged = uint32_t{1} << 31;
+  std::vector<uint32_t> placeOf_;
   // Loaded entries not put into the arrays yet: recnos_ holds their record numbers and
   // fileKeys_ their keys in file order.
   bool built_ = true;
@@ -126,7 +130,6 @@ class IndexTree {
   // the earlier ones; for character keys the whole new keys (inner form) in changedKeys_.
   std::vector<Change> changes_;
   std::string changedKeys_;
-  std::vector<uint32_t> changeOf_;  // by record number: its change, kNone if none
   std::size_t added_ = 0;           // changes of records that have no applied entry
   // The cursor: on entry cursor_, or (onEntry_ false) in the gap just before it.
   std::size_t cursor_ = 0;
