@@ -1,20 +1,20 @@
 #include "csv.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include "platform/host_file.h"
 #include "platform/screen.h"
 
 namespace q7db {
 
 bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open";
+  // Through the host file layer, which refuses what is not a regular file: a FIFO cannot
+  // hang the program.
+  std::string text;
+  if (int err = q7::host::readFile(path, text)) {
+    error = path + ": cannot read (" + q7::host::errorText(err) + ")";
     return false;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   CsvRow row;
   std::string field;
   bool inQuotes = false, any = false;

@@ -19,7 +19,7 @@ bool lockTable(const std::string& path, bool writable, TableLock& lock, std::str
   const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     if (errno == ENOENT) return true;
-    error = q7::engine::baseName(path) + ": cannot open";
+    error = q7::engine::openProblem(errno, path, writable).what;
     return false;
   }
   lock.fd = fd;

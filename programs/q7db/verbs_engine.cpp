@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/ndx_file.h"
@@ -43,7 +44,7 @@ int openData(eng::RecordManager& rm, const std::string& path) {
 int readIndex(const std::string& path, eng::NdxHeader& header, eng::NdxEntries& entries) {
   q7::host::File file;
   if (int err = q7::host::open(path, q7::host::Access::read, file))
-    return damaged(eng::baseName(path) + (err == ENOENT ? ": file not found" : ": cannot open"));
+    return damaged(eng::openProblem(err, path, false).what);
   if (eng::Problem p = eng::readNdxFile(file, header, entries)) return damaged(eng::baseName(path) + ": " + p.what);
   return 0;
 }
@@ -217,27 +218,64 @@ int runCheck(const Args& args) {
       entryOf[r] = i + 1;
     }
   }
+  // Every record's key, compared over the stored keys' length; empty when it cannot be built.
+  std::vector<std::string> keys(static_cast<std::size_t>(count) + 1);
   std::string key, error;
   for (uint32_t r = 1; r <= count; ++r) {
     bool deleted = false;
     if (rm.readRecord(0, r, deleted) != eng::kStatusOk) return damaged(rm.errorMessage());
-    if (entryOf[r] == 0) {
-      print("record " + std::to_string(r) + ": missing");
-      ok = false;
-      continue;
-    }
     if (!equationKey(equation, {r, deleted, rm.recordBuffer()}, h.keyLength, key, error)) {
       print("record " + std::to_string(r) + ": " + error);
       ok = false;
       continue;
     }
-    key.resize(kl, ' ');  // compared over the stored keys' length
-    const char* stored = entries.keys.data() + (entryOf[r] - 1) * kl;
-    if (!sameKey(h, stored, key.data())) {
-      print("record " + std::to_string(r) + ": key " + keyText(h, stored) + " should be " + keyText(h, key.data()));
-      ok = false;
-    }
+    key.resize(kl, ' ');
+    keys[r] = key;
   }
+  // The records the index should list: every one, or for a unique index the first record of
+  // each key, keys being the same byte for byte or (folded) with a-z taken as capitals.
+  auto expected = [&](bool folded) {
+    std::vector<uint32_t> firstOf(static_cast<std::size_t>(count) + 1, 0);
+    std::map<std::string, uint32_t> first;
+    for (uint32_t r = 1; r <= count; ++r) {
+      if (keys[r].empty()) continue;
+      if (!h.unique) {
+        firstOf[r] = r;
+        continue;
+      }
+      std::string group = h.numeric ? q7::shortestNumber(eng::numericKeyValue(keys[r].data())) : keys[r];
+      if (folded)
+        for (char& c : group) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      firstOf[r] = first.emplace(group, r).first->second;
+    }
+    return firstOf;
+  };
+  auto problems = [&](const std::vector<uint32_t>& firstOf) {
+    std::vector<std::string> lines;
+    for (uint32_t r = 1; r <= count; ++r) {
+      if (keys[r].empty()) continue;
+      const bool listed = entryOf[r] != 0;
+      if (!listed && firstOf[r] == r) {
+        lines.push_back("record " + std::to_string(r) + ": missing");
+      } else if (listed && firstOf[r] != r) {
+        lines.push_back("record " + std::to_string(r) + ": listed, though record " +
+                        std::to_string(firstOf[r]) + " comes first with its key");
+      } else if (listed) {
+        const char* stored = entries.keys.data() + (entryOf[r] - 1) * kl;
+        if (!sameKey(h, stored, keys[r].data()))
+          lines.push_back("record " + std::to_string(r) + ": key " + keyText(h, stored) +
+                          " should be " + keyText(h, keys[r].data()));
+      }
+    }
+    return lines;
+  };
+  std::vector<std::string> found = problems(expected(false));
+  if (!found.empty() && h.unique && !h.numeric) {
+    std::vector<std::string> folded = problems(expected(true));
+    if (folded.empty() || firstOutOfOrder(h, entries, false) != 0) found = folded;
+  }
+  for (const std::string& line : found) print(line);
+  ok = ok && found.empty();
   std::size_t wrong = firstOutOfOrder(h, entries, false);
   if (wrong == 0) {
     print("order: case-sensitive");

@@ -50,8 +50,10 @@ int runIndex(const Args& args) {
   }
   const int keyLength = numeric ? 8 : static_cast<int>(length);
   const std::string& ndx = args[2];
+  // The new index lists none of the records yet, which open index notes (status 8).
+  auto opened = [](int status) { return status == eng::kStatusOk || status == eng::kStatusNote; };
   if (rm.createIndex(ndx, args[1], keyLength, numeric ? 'N' : 'C') != eng::kStatusOk ||
-      rm.openIndex(0, ndx) != eng::kStatusOk ||
+      !opened(rm.openIndex(0, ndx)) ||
       rm.setKeyBuilder(0, q7::recordKeyBuilder(equation.code, equation.context.tables)) !=
           eng::kStatusOk ||
       rm.rebuildIndex(0) != eng::kStatusOk || rm.closeIndex(0) != eng::kStatusOk)

@@ -314,8 +314,7 @@ Problem openDbf(const std::string& path, bool writable, bool keepAcrossExec, Dbf
   int err = host::open(path, writable ? host::Access::update : host::Access::read, t.file, keepAcrossExec);
   if (err) {
     t.file.path = path;
-    return problem(detailForErrno(err, false),
-                   baseName(path) + (err == ENOENT ? ": file not found" : ": cannot open"));
+    return openProblem(err, path, writable);
   }
   return loadDbfLayout(t);
 }

@@ -39,8 +39,7 @@ std::string memoPathFor(const std::string& dbfPath) {
 Problem openDbt(const std::string& path, bool writable, DbtFile& m) {
   int err = host::open(path, writable ? host::Access::update : host::Access::read, m.file);
   m.file.path = path;
-  if (err)
-    return memoProblem(m, detailForErrno(err, false), err == ENOENT ? "memo file not found" : "cannot open");
+  if (err) return err == ENOENT ? memoProblem(m, detail::kNotFound, "memo file not found") : openProblem(err, path, writable);
   unsigned char head[4] = {};
   std::size_t got = 0;
   if ((err = host::readAt(m.file, 0, head, sizeof head, got))) return memoProblem(m, detail::kReadFailed, "cannot read");

@@ -14,12 +14,6 @@ namespace {
 
 inline unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
 
-uint64_t bigEndian(const char* bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
-  return v;
-}
-
 }  // namespace
 
 IndexTree::IndexTree(int keyLength, bool numeric) : keyLength_(keyLength), numeric_(numeric) {}

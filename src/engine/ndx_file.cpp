@@ -88,15 +88,22 @@ Problem parseNdx(std::string_view bytes, NdxHeader& h, NdxEntries& out) {
     uint32_t children;
   };
   std::vector<Frame> stack;
+  int leafDepth = -1;
+  uint32_t reached = 0;
   auto enter = [&](uint32_t block) -> Problem {
     if (block < 1 || block >= blocks) return nodeProblem(detail::kBadIndexNode, block, "child block out of range");
     if (seen[block]) return nodeProblem(detail::kIndexLoop, block, "index tree loops");
     seen[block] = true;
+    ++reached;
     const unsigned char* node = data + static_cast<std::size_t>(block) * kNdxBlockSize;
     uint32_t count = get16(node);
     bool branch = get32(node + 4) != 0;
     if (!branch) {
       if (count > static_cast<uint32_t>(h.keysPerBlock)) return nodeProblem(detail::kBadIndexNode, block, "too many keys");
+      const int depth = static_cast<int>(stack.size());
+      if (leafDepth >= 0 && depth != leafDepth && out.doubt.empty())
+        out.doubt = "its leaves lie at different depths";
+      leafDepth = depth;
       for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* e = node + 4 + i * es;
         uint32_t recno = get32(e + 4);
@@ -125,6 +132,11 @@ Problem parseNdx(std::string_view bytes, NdxHeader& h, NdxEntries& out) {
     if (child == 0) return nodeProblem(detail::kBadIndexNode, f.block, "branch entry without its child");
     if (Problem p = enter(child)) return p;
   }
+  // Every block below the next free one belongs to the tree in the files dBASE writes.
+  const uint64_t used = std::min<uint64_t>(h.nextFree, blocks);
+  if (out.doubt.empty() && used > 1 && reached < used - 1)
+    out.doubt = "its tree leaves out " + std::to_string(used - 1 - reached) + " of its " +
+                std::to_string(used - 1) + " blocks";
   return {};
 }
 

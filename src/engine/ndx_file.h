@@ -21,7 +21,9 @@
 // little-endian IEEE doubles, a date as its day number.
 //
 // Reading walks the whole tree once: every block number, count and record number is
-// checked, and a block met twice is a loop, reported as a damaged index. Writing builds the
+// checked, and a block met twice is a loop, reported as a damaged index. A tree whose leaves
+// lie at different depths, or that leaves out blocks below the next free one, is read but
+// doubted (NdxEntries::doubt): entries may be missing. Writing builds the
 // whole file from the entries in order (full leaves, branches above them) in memory; the
 // record manager puts it in place of the old file (ndx_store.h).
 #pragma once
@@ -54,6 +56,9 @@ struct NdxHeader {
 struct NdxEntries {
   std::string keys;
   std::vector<uint32_t> recnos;
+  // Why the tree may not hold every entry its file was meant to hold: leaves at different
+  // depths, blocks below the next free block that it does not reach. Empty when it adds up.
+  std::string doubt{};
 };
 
 // A header for a new index; fails when the length or type is not possible.

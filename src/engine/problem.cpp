@@ -21,6 +21,19 @@ int detailForErrno(int err, bool writing) {
   }
 }
 
+Problem openProblem(int err, const std::string& path, bool writing) {
+  const std::string name = baseName(path);
+  switch (err) {
+    case ENOENT: return problem(detail::kNotFound, name + ": file not found");
+    case EACCES:
+    case EPERM: return problem(detail::kAccessDenied, name + (writing ? ": write-protected" : ": access denied"));
+    case EROFS: return problem(detail::kAccessDenied, name + ": on a read-only file system");
+    case EISDIR: return problem(detail::kAccessDenied, name + ": a directory, not a file");
+    case EINVAL: return problem(detail::kAccessDenied, name + ": not a regular file");
+    default: return problem(detailForErrno(err, writing), name + ": cannot open");
+  }
+}
+
 std::string baseName(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -16,6 +16,9 @@ inline Problem problem(int detail, std::string what) { return Problem{detail, st
 
 // The detail code for an errno value of a failed read, write or open.
 int detailForErrno(int err, bool writing);
+// The problem of a file that could not be opened (host::open's errno): "NAME.NDX: file not
+// found", "NAME.NDX: write-protected" (writing), "NAME.NDX: not a regular file", ...
+Problem openProblem(int err, const std::string& path, bool writing);
 // "NAME.DBF" from a host path, for messages.
 std::string baseName(const std::string& path);
 

@@ -29,10 +29,18 @@ struct IndexSlot {
   IndexSlot(int keyLength, bool numeric) : tree(keyLength, numeric) {}
   std::string path;
   NdxHeader header;
+  // Every record with its key; for an index whose header says unique, only the first entry
+  // of each key counts as the index's (in walks, seeks and the file).
   IndexTree tree;
   KeyBuilder build;  // from whoever opened the index
-  bool dirty = false;
-  bool mayLag = false;  // a marker said the last writer ended before writing the index back
+  bool dirty = false;   // the tree has changes the file does not have
+  bool marked = false;  // the marker file is there (found at open, or made before a change)
+  // The file may disagree with the data file (lagReason says why) until the index is
+  // rebuilt; its marker, if it has one, stays until then. An index that lists fewer records
+  // than the data file has lags too, for as long as it does (RecordManager::lagOf).
+  bool mayLag = false;
+  std::string lagReason;
+  std::vector<uint32_t> fileRecords;  // unique index: the records its file listed, sorted
   int segment = 0;
 };
 
@@ -50,11 +58,41 @@ bool isSilent(int detailCode) {
 // the next open to find: that index may lag behind its data file and wants a rebuild.
 std::string lagMarkerPath(const std::string& indexPath) { return indexPath + ".q7w"; }
 
-void markDirty(IndexSlot& s) {
-  if (s.dirty) return;
-  s.dirty = true;
-  host::File marker;
-  if (host::open(lagMarkerPath(s.path), host::Access::truncate, marker) == 0) host::close(marker);
+// Keys compare equal as the index orders them (a-z folded to capitals when it folds).
+bool sameKey(const IndexTree& tree, const std::string& a, const std::string& b) {
+  if (tree.numeric() || tree.caseSensitive()) return a == b;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return up(x) == up(y);
+  });
+}
+
+// Whether the entry under the cursor is the first of those with its key; the cursor stays.
+bool firstOfItsKey(IndexTree& tree) {
+  std::string key, before;
+  uint32_t recno = 0, previous = 0;
+  tree.current(key, recno);
+  if (tree.previous(previous) != kStatusOk) {
+    tree.next(recno);  // back onto the first entry
+    return true;
+  }
+  tree.current(before, previous);
+  tree.next(recno);
+  return !sameKey(tree, key, before);
+}
+
+// The entries an index holds in its file, in order: every entry, or for a unique index the
+// first of each key. visit gets the entry's place in the tree, its key and its record.
+template <typename Visit>
+void forEachHeld(IndexSlot& s, Visit visit) {
+  s.tree.applyChanges();
+  std::string key(static_cast<std::size_t>(s.tree.keyLength()), '\0'), last;
+  for (std::size_t i = 0; i < s.tree.size(); ++i) {
+    const uint32_t recno = s.tree.entry(i, key.data());
+    if (s.header.unique && i > 0 && sameKey(s.tree, key, last)) continue;
+    if (s.header.unique) last = key;
+    visit(i, key, recno);
+  }
 }
 
 // Writes a whole file beside the old one and renames it into place, so the old file stays
@@ -62,6 +100,7 @@ void markDirty(IndexSlot& s) {
 Problem replaceFile(const std::string& path, const std::string& bytes) {
   const int err = host::replaceFile(path, bytes);
   if (err == 0) return {};
+  if (err == EACCES || err == EPERM || err == EINVAL || err == EISDIR) return openProblem(err, path, true);
   return problem(detailForErrno(err, true),
                  baseName(path) + (err == ENOSPC || err == EDQUOT ? ": disk full" : ": cannot write"));
 }
@@ -150,7 +189,11 @@ int RecordManager::openData(const std::string& hostPath, OpenFor mode, int file,
       return fail(detail::kNoMemoFile, FileKind::data,
                   baseName(hostPath) + ": its memo file " + baseName(memoPath) +
                       " is missing (the table has memo fields)");
-    d->memoOpen = !openDbt(memoPath, d->writing, d->memo);
+    // A memo file that cannot be opened at all (write-protected, not a regular file) refuses
+    // the table too: its memos could be neither read nor written.
+    const Problem memo = openDbt(memoPath, d->writing, d->memo);
+    if (memo && memo.detail != detail::kBadMemoFile) return failWith(memo, FileKind::data);
+    d->memoOpen = !memo;
   }
   recordBuffers_[static_cast<std::size_t>(file)].assign(d->table.layout.recordLength - 1, ' ');
   files_[static_cast<std::size_t>(file)] = std::move(d);
@@ -291,8 +334,34 @@ void RecordManager::enterKeys(uint32_t recno) {
     const std::string& key = pendingKeys_[static_cast<std::size_t>(i)];
     if (s->tree.hasKey(recno, key.data())) continue;
     s->tree.insert(key.data(), recno);
-    markDirty(*s);
+    s->dirty = true;
   }
+}
+
+int RecordManager::markChangingIndexes(uint32_t recno) {
+  for (int i = 0; i < kIndexSlots; ++i) {
+    IndexSlot* s = slots_[static_cast<std::size_t>(i)].get();
+    if (s && !s->tree.hasKey(recno, pendingKeys_[static_cast<std::size_t>(i)].data()))
+      if (int st = placeMarker(*s)) return st;
+  }
+  return kStatusOk;
+}
+
+int RecordManager::placeMarker(IndexSlot& s) {
+  if (s.marked) return kStatusOk;
+  // Made and synced into its directory before the change, so that a program killed (or a
+  // machine stopped) at any moment after the data file changes leaves the marker behind.
+  const std::string marker = lagMarkerPath(s.path);
+  host::File file;
+  int err = host::open(marker, host::Access::truncate, file);
+  if (!err) err = host::close(file);
+  if (!err) err = host::syncDirectoryOf(marker);
+  if (err)
+    return fail(detailForErrno(err, true), FileKind::index,
+                baseName(s.path) + ": its marker " + baseName(marker) + " cannot be made (" +
+                    host::errorText(err) + "), so nothing was changed");
+  s.marked = true;
+  return kStatusOk;
 }
 
 int RecordManager::writeRecord(int file, uint32_t recno) {
@@ -300,10 +369,13 @@ int RecordManager::writeRecord(int file, uint32_t recno) {
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
   std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
   buffer.resize(d->table.layout.recordLength - 1, ' ');
-  if (file == 0 && recno >= 1 && recno <= d->table.layout.recordCount)
+  const bool keyed = file == 0 && recno >= 1 && recno <= d->table.layout.recordCount;
+  if (keyed) {
     if (int st = buildKeys({recno, false, buffer})) return st;
+    if (int st = markChangingIndexes(recno)) return st;
+  }
   if (Problem p = writeDbfRecord(d->table, recno, ' ', buffer)) return failWith(p, FileKind::data);
-  if (file == 0) enterKeys(recno);
+  if (keyed) enterKeys(recno);
   return kStatusOk;
 }
 
@@ -317,6 +389,7 @@ int RecordManager::markDeleted(int file, uint32_t recno) {
     if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
     const std::string image(record + 1, d->table.layout.recordLength - 1);
     if (int st = buildKeys({recno, true, image})) return st;
+    if (int st = markChangingIndexes(recno)) return st;
   }
   if (Problem p = markDbfDeleted(d->table, recno)) return failWith(p, FileKind::data);
   if (keyed) enterKeys(recno);
@@ -329,8 +402,11 @@ int RecordManager::appendRecord(int file, uint32_t& recno) {
   std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
   buffer.resize(d->table.layout.recordLength - 1, ' ');
   uint32_t next = d->table.layout.recordCount + 1;
-  if (file == 0)
+  if (file == 0) {
     if (int st = buildKeys({next, false, buffer})) return st;
+    if (int st = markChangingIndexes(next)) return st;
+  }
+  // A failed append is cut off again and the count stays: the indexes still agree.
   if (Problem p = appendDbfRecord(d->table, buffer, recno)) return failWith(p, FileKind::data);
   if (file == 0) enterKeys(recno);
   return kStatusOk;
@@ -382,17 +458,30 @@ int RecordManager::readMemo(int memoSlot, const std::string& memoReference) {
 // ---- Indexes ----
 
 int RecordManager::writeBackIndex(IndexSlot& s) {
-  if (!s.dirty) return kStatusOk;
-  // The records the index was kept current with go to the data file first: an index written
-  // back (its marker gone) never runs ahead of the data file.
-  if (DataFile* d = dataFile(0))
-    if (Problem p = flushDbf(d->table)) return failWith(p, FileKind::data);
-  s.tree.applyChanges();
-  const std::string bytes = buildNdx(s.header, s.tree.size(), [&](std::size_t i, char* key) { return s.tree.entry(i, key); });
-  if (Problem p = replaceFile(s.path, bytes)) return failWith(p, FileKind::index);
-  s.dirty = false;
-  s.mayLag = false;
-  ::unlink(lagMarkerPath(s.path).c_str());
+  if (s.dirty) {
+    // The records the index was kept current with go to the data file first: an index
+    // written back (its marker gone) never runs ahead of the data file.
+    if (DataFile* d = dataFile(0))
+      if (Problem p = flushDbf(d->table)) return failWith(p, FileKind::data);
+    std::string bytes;
+    if (s.header.unique) {
+      std::vector<std::size_t> held;
+      forEachHeld(s, [&](std::size_t at, const std::string&, uint32_t) { held.push_back(at); });
+      bytes = buildNdx(s.header, held.size(), [&](std::size_t i, char* key) { return s.tree.entry(held[i], key); });
+    } else {
+      s.tree.applyChanges();
+      bytes = buildNdx(s.header, s.tree.size(), [&](std::size_t i, char* key) { return s.tree.entry(i, key); });
+    }
+    if (Problem p = replaceFile(s.path, bytes)) return failWith(p, FileKind::index);
+    s.dirty = false;
+  }
+  // The marker goes once the file agrees with the data: not while the index may lag, nor
+  // while the data file has a failed write (records may be half written).
+  const DataFile* d = dataFile(0);
+  if (s.marked && lagOf(s).empty() && !(d && d->table.file.failed())) {
+    ::unlink(lagMarkerPath(s.path).c_str());
+    s.marked = false;
+  }
   return kStatusOk;
 }
 
@@ -409,9 +498,12 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
   if (slots_[static_cast<std::size_t>(slot)])
     if (int st = closeIndex(slot)) return st;
   const std::string name = baseName(hostPath);
+  // An index is written back in place of its file: unless the database is open for reading
+  // only, a file that may not be written is refused here rather than replaced later.
+  const bool writing = !(isOpen(0) && !files_[0]->writing);
   host::File file;
-  if (int err = host::open(hostPath, host::Access::read, file))
-    return fail(detailForErrno(err, false), FileKind::index, name + (err == ENOENT ? ": file not found" : ": cannot open"));
+  if (int err = host::open(hostPath, writing ? host::Access::update : host::Access::read, file))
+    return failWith(openProblem(err, hostPath, writing), FileKind::index);
   NdxHeader header;
   NdxEntries entries;
   Problem p = readNdxFile(file, header, entries);
@@ -430,35 +522,55 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
       if (recno > records)
         return fail(detail::kIndexEntryOutOfRange, FileKind::index,
                     name + ": entry for record " + std::to_string(recno) + " beyond the last record");
+  const std::string doubt = entries.doubt;
+  if (header.unique) {
+    s->fileRecords = entries.recnos;
+    std::sort(s->fileRecords.begin(), s->fileRecords.end());
+  }
   uint32_t twice = 0;
   const IndexTree::Loaded loaded = s->tree.load(std::move(entries), twice);
   if (loaded == IndexTree::Loaded::listedTwice)
     return fail(detail::kBadIndexNode, FileKind::index, name + ": record " + std::to_string(twice) + " listed twice");
   // Entries that the file held in another order than the slot's comparison are a note.
-  s->mayLag = ::access(lagMarkerPath(hostPath).c_str(), F_OK) == 0;
-  const bool note = loaded == IndexTree::Loaded::reordered || s->mayLag;
+  // An index whose tree leaves out blocks of its file may lag as well (so may one listing
+  // fewer records than the data file has, see lagOf).
+  s->marked = ::access(lagMarkerPath(hostPath).c_str(), F_OK) == 0;
+  if (s->marked) {
+    s->lagReason = "the last program that changed it ended before saving it";
+  } else if (!doubt.empty()) {
+    s->lagReason = doubt;
+  }
+  s->mayLag = !s->lagReason.empty();
+  const bool note = loaded == IndexTree::Loaded::reordered || !lagOf(*s).empty();
   keyBuffers_[static_cast<std::size_t>(slot)].assign(kl, header.numeric ? '\0' : ' ');
   slots_[static_cast<std::size_t>(slot)] = std::move(s);
   return note ? kStatusNote : kStatusOk;
 }
 
-bool RecordManager::indexMayLag(int slot) const {
-  return indexOpen(slot) && slots_[static_cast<std::size_t>(slot)]->mayLag;
+std::string RecordManager::lagOf(const IndexSlot& s) const {
+  if (s.mayLag) return s.lagReason;
+  // A unique index lists the first record of each key only; its key builder checks it.
+  const uint32_t records = recordCount(0);
+  if (isOpen(0) && !s.header.unique && s.tree.size() != records)
+    return "it lists " + std::to_string(s.tree.size()) + " of the " + std::to_string(records) + " records";
+  return "";
 }
 
-int RecordManager::rebuildIndex(int slot) {
-  IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
-  const std::string name = baseName(s->path);
-  if (!s->build)
+bool RecordManager::indexMayLag(int slot) const { return !indexLagReason(slot).empty(); }
+
+std::string RecordManager::indexLagReason(int slot) const {
+  return indexOpen(slot) ? lagOf(*slots_[static_cast<std::size_t>(slot)]) : "";
+}
+
+int RecordManager::keysOfEveryRecord(IndexSlot& s, NdxEntries& built) {
+  const std::string name = baseName(s.path);
+  if (!s.build)
     return fail(detail::kKeyNotBuilt, FileKind::index, name + ": the key equation is not installed");
   DataFile* d = dataFile(0);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no database open");
-  // Every key is built before the index changes, so a key that cannot be built leaves it as
-  // it was (and its marker in place).
-  const std::size_t length = static_cast<std::size_t>(s->tree.keyLength());
+  const std::size_t length = static_cast<std::size_t>(s.tree.keyLength());
   const uint32_t count = d->table.layout.recordCount;
-  NdxEntries built;
+  built = NdxEntries{};
   built.keys.reserve(static_cast<std::size_t>(count) * length);
   built.recnos.reserve(count);
   std::string key;
@@ -466,15 +578,33 @@ int RecordManager::rebuildIndex(int slot) {
     const char* record = nullptr;
     if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
     const KeyRecord keyed{recno, record[0] == '*', {record + 1, d->table.layout.recordLength - 1}};
-    if (!s->build(keyed, s->tree.keyLength(), key) || (s->tree.numeric() && key.size() != 8))
+    if (!s.build(keyed, s.tree.keyLength(), key) || (s.tree.numeric() && key.size() != 8))
       return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + std::to_string(recno) + " cannot be built");
     key.resize(length, ' ');
     built.keys += key;
     built.recnos.push_back(recno);
   }
+  return kStatusOk;
+}
+
+void RecordManager::fillTree(IndexSlot& s, NdxEntries&& built) {
   uint32_t twice = 0;
-  s->tree.load(std::move(built), twice);
-  s->dirty = true;  // the marker, if any, is still there until the write below
+  s.tree.load(std::move(built), twice);
+}
+
+int RecordManager::rebuildIndex(int slot) {
+  IndexSlot* s = slotAt(slot);
+  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  // Every key is built before the index changes, so a key that cannot be built leaves it as
+  // it was (and its marker in place).
+  NdxEntries built;
+  if (int st = keysOfEveryRecord(*s, built)) return st;
+  fillTree(*s, std::move(built));
+  // The index in memory now agrees with the data, even when writing it fails below: its
+  // marker, if any, stays until the file is written.
+  s->mayLag = false;
+  s->lagReason.clear();
+  s->dirty = true;
   return writeBackIndex(*s);
 }
 
@@ -484,6 +614,10 @@ int RecordManager::closeIndex(int slot) {
   if (int st = writeBackIndex(*s)) return st;
   slots_[static_cast<std::size_t>(slot)].reset();
   return kStatusOk;
+}
+
+void RecordManager::discardIndex(int slot) {
+  if (slot >= 0 && slot < kIndexSlots) slots_[static_cast<std::size_t>(slot)].reset();
 }
 
 int RecordManager::createIndex(const std::string& hostPath, const std::string& keyExpression, int keyLength,
@@ -516,6 +650,19 @@ int RecordManager::setKeyBuilder(int slot, KeyBuilder builder) {
   IndexSlot* s = slotAt(slot);
   if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   s->build = std::move(builder);
+  if (!s->header.unique || !s->build || !isOpen(0) || s->mayLag) return kStatusOk;
+  // A unique index's file lists the first record of each key only: the others are keyed
+  // here, so that each one takes its key's place when the record before it leaves the key.
+  NdxEntries built;
+  if (int st = keysOfEveryRecord(*s, built)) return st;
+  fillTree(*s, std::move(built));
+  std::vector<uint32_t> held;
+  forEachHeld(*s, [&](std::size_t, const std::string&, uint32_t recno) { held.push_back(recno); });
+  std::sort(held.begin(), held.end());
+  if (held != s->fileRecords) {
+    s->mayLag = true;
+    s->lagReason = "it did not list the first record of each key";
+  }
   return kStatusOk;
 }
 
@@ -537,8 +684,10 @@ int RecordManager::addKey(int slot, uint32_t recno) {
   if (s->tree.numeric() && key.size() < 8)
     return fail(detail::kBadKey, FileKind::index, baseName(s->path) + ": key buffer holds no number");
   key.resize(static_cast<std::size_t>(s->tree.keyLength()), ' ');
+  if (s->tree.hasKey(recno, key.data())) return kStatusOk;
+  if (int st = placeMarker(*s)) return st;
   s->tree.insert(key.data(), recno);
-  markDirty(*s);
+  s->dirty = true;
   return kStatusOk;
 }
 
@@ -572,13 +721,17 @@ int RecordManager::indexBottom(int slot) {
 int RecordManager::indexNext(int slot, uint32_t& recno) {
   IndexSlot* s = slotAt(slot);
   if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
-  return s->tree.next(recno);
+  int st = s->tree.next(recno);
+  while (s->header.unique && st == kStatusOk && !firstOfItsKey(s->tree)) st = s->tree.next(recno);
+  return st;
 }
 
 int RecordManager::indexPrevious(int slot, uint32_t& recno) {
   IndexSlot* s = slotAt(slot);
   if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
-  return s->tree.previous(recno);
+  int st = s->tree.previous(recno);
+  while (s->header.unique && st == kStatusOk && !firstOfItsKey(s->tree)) st = s->tree.previous(recno);
+  return st;
 }
 
 int RecordManager::seekKey(int slot, uint32_t& recno) {
@@ -588,7 +741,11 @@ int RecordManager::seekKey(int slot, uint32_t& recno) {
   if (s->tree.numeric() && key.size() < 8)
     return fail(detail::kBadKey, FileKind::index, baseName(s->path) + ": key buffer holds no number");
   key.resize(static_cast<std::size_t>(s->tree.keyLength()), ' ');
-  return s->tree.seek(key.data(), recno);
+  const int st = s->tree.seek(key.data(), recno);
+  // Left on the last entry: on a unique index, the first of the last key.
+  if (s->header.unique && st == kStatusPastLast && recno != 0)
+    while (!firstOfItsKey(s->tree)) s->tree.previous(recno);
+  return st;
 }
 
 int RecordManager::stepAndRead(int file, int slot, bool forward, bool& deleted, uint32_t& recno) {
@@ -640,8 +797,15 @@ int createDatabase(const std::string& hostPath, const std::vector<FieldSpec>& sp
   header += '\x1A';
   host::File f;
   if (int err = host::open(hostPath, host::Access::truncate, f)) {
-    message = baseName(hostPath) + ": cannot create";
-    return detailForErrno(err, true) / 100;
+    // A file that is there and refused (write-protected, not a regular file) says why; one
+    // that cannot be made says so.
+    const Problem p = openProblem(err, hostPath, true);
+    struct stat st {};
+    const bool there = ::stat(hostPath.c_str(), &st) == 0;
+    const bool protectedFile = there && (err == EACCES || err == EPERM) &&
+                               ((st.st_mode & 0222) == 0 || ::access(hostPath.c_str(), W_OK) != 0);
+    message = protectedFile || err == EINVAL || err == EISDIR ? p.what : baseName(hostPath) + ": cannot create";
+    return p.detail / 100;
   }
   if (int err = host::writeAt(f, 0, header.data(), header.size())) {
     message = baseName(hostPath) + (err == ENOSPC ? ": disk full" : ": cannot write");

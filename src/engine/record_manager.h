@@ -52,11 +52,18 @@
 //
 // Index durability. An open index lives in memory; finish writes and close index write it
 // back whole, to a new file that then replaces the old one, so a killed process leaves the
-// old index or the new one, never a torn one. From its first change until it is written
-// back, an index has a marker file beside it (NAME.NDX.q7w); an index opened with the marker
-// there may lag behind its data file (open index then returns 8, and indexMayLag tells), and
-// the main menu rebuilds it (rebuildIndex). Before an index is written back, the records it
-// was kept current with are written to the data file.
+// old index or the new one, never a torn one. Before the first record write that changes an
+// index, a marker file is made beside it (NAME.NDX.q7w) and synced into its directory; it
+// stays until the index is written back. When the marker cannot be made, the write is
+// refused (the marker's failure, with the index as the file) and nothing changes. While the
+// data file has a failed write (until Retry repeats it), markers stay, since records may be
+// half written. An index opened with the marker there may lag behind its data file; so may one
+// that cannot hold every record: a tree that leaves out blocks of its file or whose leaves
+// lie at different depths, a non-unique index listing fewer records than the data file
+// has, a unique one whose entries are not the first record of each key. Open index then
+// returns 8, indexMayLag and indexLagReason tell, and the main menu rebuilds it
+// (rebuildIndex); until then its marker stays. Before an index is written back, the records
+// it was kept current with are written to the data file.
 //
 // Record writes. A written record is in the manager's copy at once (every read sees it) and
 // goes to the file with its neighbours: consecutive written records that start in one 4 KiB
@@ -73,6 +80,16 @@
 // beside it whenever the index may lag behind the data file. It can leave the date of the
 // last update unchanged, and the marked records not marked when it came between a record's
 // write and its mark.
+//
+// Unique indexes. An index whose header says unique (written by another tool) holds, as
+// dBASE keeps it, the first record of each key only: walks, seeks and the file see that
+// entry alone. Its other records are keyed too, once its key builder is installed, so that
+// when the first record leaves a key the next one with that key takes its place and the
+// index stays what rebuilding it gives.
+//
+// Write protection. While the database is open for writing, an index file that may not be
+// written (host_file.h) is refused when opened (status 3, detail 302), as are a
+// write-protected data or memo file, rather than replaced or written later.
 //
 // Cursor. Each slot keeps a position: on an entry, or in the gap before an entry (index top
 // is the gap before the first, index bottom the gap after the last). When the entry under
@@ -166,6 +183,7 @@ enum class OpenFor { writing, reading };
 
 struct DataFile;
 struct IndexSlot;
+struct NdxEntries;
 struct Problem;
 
 class RecordManager {
@@ -207,17 +225,23 @@ class RecordManager {
   std::string& memoBuffer(int memoSlot = 0);
   std::array<char, kScratchSize>& scratchBuffer();
 
-  // Installs the key builder of an open index slot (see Index upkeep above).
+  // Installs the key builder of an open index slot (see Index upkeep above). For a unique
+  // index this keys every record (see Unique indexes above).
   int setKeyBuilder(int slot, KeyBuilder builder);
   // The open index's key expression, type ('C' or 'N'), length; empty when the slot is empty.
   std::string indexExpression(int slot) const;
   bool indexOpen(int slot) const;
-  // True when the index was opened with its changes marker beside it: the program that last
-  // changed it ended before writing it back, so it may disagree with the data file.
+  // True when the index may disagree with the data file (see Index durability above): it was
+  // opened with its changes marker beside it, or cannot hold every record.
   bool indexMayLag(int slot) const;
+  // Why, in a few words ("it listed 5 of the 6 records"); empty when it does not lag.
+  std::string indexLagReason(int slot) const;
   // Builds the index again from every record of the database with its key builder, and
-  // writes it back (clearing the marker).
+  // writes it back (clearing the marker). When only the write fails, the index in memory is
+  // the rebuilt one and the marker stays.
   int rebuildIndex(int slot);
+  // Empties the slot without writing the index back: the file and its marker stay as they are.
+  void discardIndex(int slot);
 
   // One clear line for the last failure ("CUSTOMER.DBF: record count disagrees with the
   // file size"), for the main menu and q7db.
@@ -250,7 +274,7 @@ class RecordManager {
   // Writes the index back if it changed and empties the slot.
   int closeIndex(int slot);
   // Creates an empty index file; keyType is the letter code 'C', 'N', 'D' or 'L'.
-  // The unique flag goes into the header; every key is still added.
+  // The unique flag goes into the header (see Unique indexes above).
   int createIndex(const std::string& hostPath, const std::string& keyExpression, int keyLength,
                   int keyType, bool unique = false);
   // The slot's key buffer (always there while the index is open) is named by segment.
@@ -294,6 +318,14 @@ class RecordManager {
   IndexSlot* slotAt(int slot);
   int buildKeys(const KeyRecord& record);
   void enterKeys(uint32_t recno);
+  // Makes the marker of every index whose key for recno is about to change.
+  int markChangingIndexes(uint32_t recno);
+  int placeMarker(IndexSlot& slot);
+  // The key of every record of the database, in record order, by the slot's builder.
+  int keysOfEveryRecord(IndexSlot& slot, NdxEntries& keys);
+  // Why the index may disagree with the data file; empty when it does not.
+  std::string lagOf(const IndexSlot& slot) const;
+  void fillTree(IndexSlot& slot, NdxEntries&& keys);
   int writeBackIndex(IndexSlot& slot);
   int writeBackIndexes();
   int openData(const std::string& hostPath, OpenFor mode, int file, int adoptFd);

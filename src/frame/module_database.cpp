@@ -29,9 +29,13 @@ void openBlockIndex(Module& m, int index) {
   withRetry(m, [&] { return rm.openIndex(slot, path); });
   withRetry(m, [&] { return rm.attachKeyBuffer(slot, m.block.keyBuffers[index]); });
   rm.setCaseSensitivity(slot, (m.block.indexFlags[index] & 4) != 0 ? 1 : 0);
-  if (engine::KeyBuilder builder = keyBuilderOf(m, index)) {
-    withRetry(m, [&] { return rm.setKeyBuilder(slot, std::move(builder)); });
-  }
+  engine::KeyBuilder builder = keyBuilderOf(m, index);
+  if (!builder) return;
+  withRetry(m, [&] { return rm.setKeyBuilder(slot, builder); });
+  // An index left lagging by an earlier program of the session (its write-back failed) is
+  // built again here. When only writing it fails, the index in memory is right and its
+  // marker stays: the write-back at the hand-over reports the failure.
+  if (rm.indexMayLag(slot)) rm.rebuildIndex(slot);
 }
 
 void openModuleDatabase(Module& m) {

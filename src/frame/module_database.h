@@ -23,7 +23,7 @@ int withRetry(Module& m, Operation operation);
 std::string indexHostPath(const Module& m, int index);
 
 // Opens index 1..indexCount of the block into slot index - 1 with its key buffer, case
-// sensitivity and key builder.
+// sensitivity and key builder, and rebuilds it when it may disagree with the data file.
 void openBlockIndex(Module& m, int index);
 // The key builder of index 1..5: its compiled key equation run by recordKey; empty when the
 // block holds no compiled equation for it.

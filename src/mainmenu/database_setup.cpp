@@ -1,5 +1,7 @@
 #include "mainmenu/database_setup.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "expr/equation.h"
@@ -8,6 +10,7 @@
 #include "frame/module_database.h"
 #include "frame/startup.h"
 #include "output/printer_driver_file.h"
+#include "platform/drives.h"
 #include "platform/files.h"
 
 namespace q7::mainmenu {
@@ -20,22 +23,33 @@ std::string referencePath(const HandoverBlock& block) {
   return block.dataDrive + block.dataPath + block.databaseName + ".DRF";
 }
 
-// An index whose last writer ended before writing it back is built again from the data file
-// before anything uses it. Returns false (with a warning) when it cannot be.
+// An index that may disagree with the data file (its last writer ended before writing it
+// back, or it cannot hold every record) is built again from the data file before anything
+// uses it. Returns false (with a warning) when it cannot be: the index is then left out of
+// the session, its file and marker as they were, so that the next start tries again.
 bool rebuildLaggingIndex(Module& m, engine::RecordManager& rm, int k,
                          std::vector<std::string>& warnings) {
   const HandoverBlock& b = m.block;
   const int slot = k - 1;
-  rm.setCaseSensitivity(slot, (b.indexFlags[k] & 4) != 0 ? 1 : 0);
-  if (engine::KeyBuilder builder = keyBuilderOf(m, k)) rm.setKeyBuilder(slot, std::move(builder));
+  const std::string reason = rm.indexLagReason(slot);
   if (rm.rebuildIndex(slot) != engine::kStatusOk) {
-    warnings.push_back("Index " + b.indexNames[k] + " left out: it may disagree with the data and " +
-                       rm.errorMessage());
+    warnings.push_back("Index " + b.indexNames[k] + " left out: it may disagree with the data (" +
+                       reason + ") and " + rm.errorMessage());
     return false;
   }
-  warnings.push_back("Index " + b.indexNames[k] +
-                     " was rebuilt: the last program that changed it ended before saving it");
+  warnings.push_back("Index " + b.indexNames[k] + " was rebuilt: " + reason);
   return true;
+}
+
+// A reference file that is there but cannot be read (not a regular file, no access) leaves
+// the session without indexes: that is said, not passed over.
+void warnUnreadableReference(const Module& m, std::vector<std::string>& warnings) {
+  const HostPath host = resolvePath(m.drives, referencePath(m.block));
+  struct stat st {};
+  if (host.error != 0 || ::stat(host.path.c_str(), &st) != 0) return;
+  warnings.push_back("The index list " + host.path.filename().string() +
+                     (S_ISREG(st.st_mode) ? " cannot be read" : " is not a regular file") +
+                     ": no indexes are used");
 }
 
 }  // namespace
@@ -86,7 +100,10 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
   b.primaryIndex = 0;
   b.primaryIndexLabel.clear();
   const std::optional<std::string> record = readSettingsFile(m.drives, referencePath(b));
-  if (!record) return;
+  if (!record) {
+    warnUnreadableReference(m, warnings);
+    return;
+  }
   const ReferenceIndexes listed = readReferenceRecord(*record);
   if (listed.defaultMode >= 1 && listed.defaultMode <= 3) b.defaultMode = listed.defaultMode;
   for (int i = 1; i <= kMaxIndexes; ++i) {
@@ -112,8 +129,14 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
         key.type != 0 ? key.type : ((listed.indexFlags[i] & kDateKeyFlag) ? 'D' : keyType));
     b.indexEquations[k] = key.code;
     b.keyBuffers[k] = k;
+    rm.setCaseSensitivity(slot, (b.indexFlags[k] & 4) != 0 ? 1 : 0);
+    // Installing the builder keys every record of a unique index, which tells whether its
+    // file lists the first record of each key.
+    if (engine::KeyBuilder builder = keyBuilderOf(m, k))
+      if (rm.setKeyBuilder(slot, std::move(builder)) != engine::kStatusOk)
+        warnings.push_back("Index " + listed.indexNames[i] + ": " + rm.errorMessage());
     if (rm.indexMayLag(slot) && !rebuildLaggingIndex(m, rm, k, warnings)) {
-      rm.closeIndex(slot);
+      rm.discardIndex(slot);
       b.indexNames[k].clear();
       b.indexEquations[k].clear();
       b.indexCount = k - 1;

@@ -182,7 +182,7 @@ std::unique_ptr<ConsoleBackEnd> openHeadlessBackEnd(const ConsoleOptions& option
     std::string source = "key script";
     if (!options.hasKeysText) {
       if (int err = host::readFile(options.keysFile, text)) {
-        error = "cannot read key script " + options.keysFile + ": " + std::strerror(err);
+        error = "cannot read key script " + options.keysFile + ": " + host::errorText(err);
         return nullptr;
       }
       source += " " + options.keysFile;

@@ -1,6 +1,7 @@
 #include "platform/host_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace q7::host {
@@ -18,7 +20,7 @@ namespace {
 
 struct FaultSwitch {
   std::vector<Fault> rules;
-  uint32_t calls[3] = {};  // per FaultOp, since the rules were set
+  std::vector<uint32_t> calls;  // per rule, the calls it has seen since the rules were set
 };
 
 FaultSwitch gFaults;
@@ -26,16 +28,27 @@ FaultSwitch gFaults;
 struct Injected {
   int error = 0;
   std::size_t keep = 0;
+  bool kill = false;
 };
 
-// Counts one call of op and says whether a rule makes it fail.
-Injected injected(FaultOp op) {
-  if (gFaults.rules.empty()) return {};
-  uint32_t& count = gFaults.calls[static_cast<int>(op)];
-  if (count < UINT32_MAX) ++count;
-  for (const Fault& f : gFaults.rules)
-    if (f.op == op && (count == f.nth || (f.onward && count > f.nth))) return {f.error, f.keep};
-  return {};
+// Counts one call of op on path for every rule that sees it and says whether one makes it
+// fail (or be the last call of the process).
+Injected injected(FaultOp op, const std::string& path) {
+  Injected hit;
+  for (std::size_t i = 0; i < gFaults.rules.size(); ++i) {
+    const Fault& f = gFaults.rules[i];
+    if (f.op != op || (!f.within.empty() && path.find(f.within) == std::string::npos)) continue;
+    uint32_t& count = gFaults.calls[i];
+    if (count < UINT32_MAX) ++count;
+    if (!hit.error && !hit.kill && (count == f.nth || (f.onward && count > f.nth)))
+      hit = {f.error, f.keep, f.kill};
+  }
+  return hit;
+}
+
+// After a call that a KILL rule picked: the process ends here, as if the machine stopped.
+void endIfKilled(const Injected& fault) {
+  if (fault.kill) ::kill(::getpid(), SIGKILL);
 }
 
 constexpr struct {
@@ -53,6 +66,13 @@ bool parseNumber(std::string_view text, uint64_t& value) {
 }
 
 bool parseRule(std::string_view text, Fault& f, std::string& error) {
+  error = "bad rule \"" + std::string(text) + "\" (OP:N[+]:ERRNO[:BYTES][@TEXT])";
+  f.within.clear();
+  if (std::size_t at = text.find('@'); at != std::string_view::npos) {
+    f.within = std::string(text.substr(at + 1));
+    text = text.substr(0, at);
+    if (f.within.empty()) return false;
+  }
   std::vector<std::string_view> parts;
   for (std::size_t from = 0;;) {
     std::size_t colon = text.find(':', from);
@@ -60,7 +80,6 @@ bool parseRule(std::string_view text, Fault& f, std::string& error) {
     if (colon == std::string_view::npos) break;
     from = colon + 1;
   }
-  error = "bad rule \"" + std::string(text) + "\" (OP:N[+]:ERRNO[:BYTES])";
   if (parts.size() < 3 || parts.size() > 4) return false;
   if (parts[0] == "write") f.op = FaultOp::write;
   else if (parts[0] == "fsync") f.op = FaultOp::fsync;
@@ -73,15 +92,16 @@ bool parseRule(std::string_view text, Fault& f, std::string& error) {
   if (!parseNumber(nth, number) || number < 1 || number > UINT32_MAX) return false;
   f.nth = static_cast<uint32_t>(number);
   f.error = 0;
+  f.kill = parts[2] == "KILL";
   for (const auto& e : kErrnoNames)
     if (parts[2] == e.name) f.error = e.value;
-  if (f.error == 0) {
+  if (f.error == 0 && !f.kill) {
     if (!parseNumber(parts[2], number) || number < 1 || number > 4095) return false;
     f.error = static_cast<int>(number);
   }
   f.keep = 0;
   if (parts.size() == 4) {
-    if (f.op != FaultOp::write || !parseNumber(parts[3], number)) return false;
+    if (f.op != FaultOp::write || f.kill || !parseNumber(parts[3], number)) return false;
     f.keep = static_cast<std::size_t>(number);
   }
   error.clear();
@@ -118,7 +138,7 @@ int writeBytes(File& file, int64_t offset, const void* data, std::size_t size) {
   if (file.fd < 0 || !file.writable) return EBADF;
   if (file.failed()) return file.failure;
   const bool atPosition = offset < 0;
-  Injected fault = injected(FaultOp::write);
+  Injected fault = injected(FaultOp::write, file.path);
   const std::size_t allowed = fault.error ? std::min(size, fault.keep) : size;
   const auto* in = static_cast<const char*>(data);
   std::size_t done = 0;
@@ -132,6 +152,7 @@ int writeBytes(File& file, int64_t offset, const void* data, std::size_t size) {
     done += static_cast<std::size_t>(n);
   }
   if (fault.error) return fail(file, fault.error, atPosition, done);
+  endIfKilled(fault);
   return 0;
 }
 
@@ -153,11 +174,16 @@ int readBytes(File& file, int64_t offset, void* data, std::size_t size, std::siz
 
 // fsync of a descriptor, counted by the fault switch. File systems that cannot sync (EINVAL,
 // EROFS for some special files) have nothing to sync.
-int syncDescriptor(int fd) {
-  if (Injected fault = injected(FaultOp::fsync); fault.error) return fault.error;
+int syncDescriptor(int fd, const std::string& path) {
+  const Injected fault = injected(FaultOp::fsync, path);
+  if (fault.error) return fault.error;
   if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  endIfKilled(fault);
   return 0;
 }
+
+// A regular file that nobody may write.
+bool writeProtected(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
 
 std::string directoryOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -194,8 +220,15 @@ int open(const std::string& path, Access access, File& file, bool keepAcrossExec
   close(file);
   file.path = path;
   const int flags = openFlags(access);
-  if (flags & O_CREAT)
-    if (Injected fault = injected(FaultOp::create); fault.error) return fault.error;
+  // Checked before the open, which would already empty a file opened to be truncated.
+  if (struct stat before {}; access != Access::read && ::stat(path.c_str(), &before) == 0 &&
+                             writeProtected(before))
+    return EACCES;
+  Injected fault;
+  if (flags & O_CREAT) {
+    fault = injected(FaultOp::create, path);
+    if (fault.error) return fault.error;
+  }
   // Opened without blocking so that a FIFO cannot hang the program; only regular files pass.
   int fd = ::open(path.c_str(), flags | O_NOCTTY | O_NONBLOCK | (keepAcrossExec ? 0 : O_CLOEXEC),
                   0666);
@@ -210,6 +243,7 @@ int open(const std::string& path, Access access, File& file, bool keepAcrossExec
   file.fd = fd;
   file.writable = access != Access::read;
   file.appending = access == Access::append;
+  endIfKilled(fault);
   return 0;
 }
 
@@ -269,7 +303,7 @@ int truncate(File& file, uint64_t bytes) {
 int sync(File& file) {
   if (file.fd < 0 || !file.writable) return 0;
   if (file.failed()) return file.failure;
-  if (int err = syncDescriptor(file.fd)) {
+  if (int err = syncDescriptor(file.fd, file.path)) {
     file.failure = err;
     file.resumeAt = -1;
     return err;
@@ -302,13 +336,25 @@ int readFile(const std::string& path, std::string& content) {
   }
 }
 
+std::string errorText(int err) {
+  switch (err) {
+    case EINVAL: return "not a regular file";
+    default: return std::strerror(err);
+  }
+}
+
 int replaceFile(const std::string& path, std::string_view bytes, mode_t allowed) {
+  struct stat old {};
+  const bool hadOld = ::stat(path.c_str(), &old) == 0;
+  if (hadOld && S_ISDIR(old.st_mode)) return EISDIR;
+  if (hadOld && !S_ISREG(old.st_mode)) return EINVAL;
+  if (hadOld && writeProtected(old)) return EACCES;
   const std::string temporary = path + ".q7new";
   ::unlink(temporary.c_str());  // left by a program that was killed while replacing
   File out;
   int err = open(temporary, Access::truncate, out);
-  struct stat st {};
-  if (!err && (::stat(path.c_str(), &st) == 0 || ::fstat(out.fd, &st) == 0))
+  struct stat st = old;
+  if (!err && (hadOld || ::fstat(out.fd, &st) == 0))
     ::fchmod(out.fd, st.st_mode & allowed & 07777);  // as far as the owner may
   if (!err) err = writeAt(out, 0, bytes.data(), bytes.size());
   if (!err) err = sync(out);
@@ -318,9 +364,14 @@ int replaceFile(const std::string& path, std::string_view bytes, mode_t allowed)
     ::unlink(temporary.c_str());
     return err;
   }
-  int dir = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return syncDirectoryOf(path);
+}
+
+int syncDirectoryOf(const std::string& path) {
+  const std::string directory = directoryOf(path);
+  int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return 0;  // a directory that cannot be read cannot be synced either
-  err = syncDescriptor(dir);
+  const int err = syncDescriptor(dir, directory);
   ::close(dir);
   return err;
 }
@@ -329,7 +380,7 @@ int replaceFile(const std::string& path, std::string_view bytes, mode_t allowed)
 
 void setFaults(std::vector<Fault> faults) {
   gFaults.rules = std::move(faults);
-  std::fill(std::begin(gFaults.calls), std::end(gFaults.calls), 0);
+  gFaults.calls.assign(gFaults.rules.size(), 0);
 }
 
 bool parseFaults(std::string_view text, std::vector<Fault>& faults, std::string& error) {

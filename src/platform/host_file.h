@@ -8,23 +8,34 @@
 // failure deliberately, for a caller that repeats the failed write (Retry once the disk has
 // room); reopening the file clears it too.
 //
+// Write protection. A regular file whose permission bits allow nobody to write it is
+// write-protected, as a read-only file is on DOS, for every user (root included): opening it
+// for writing and replacing it fail with EACCES, and it is left as it was.
+//
 // Failure injection, for tests: one switch for the whole process (setFaults), which makes
 // the nth write, sync or creating open fail with a given errno. A program sets it from the
 // variable Q7_FAULTS when it starts (loadFaultsFromEnvironment), counting from there; it
 // does nothing when the variable is unset or empty. It holds rules separated by commas:
 //
-//   OP:N[+]:ERRNO[:BYTES]
+//   OP:N[+]:ERRNO[:BYTES][@TEXT]
 //
 //   OP     write, fsync or create (an open that may create the file)
 //   N      the Nth such call fails; N+ makes that one and every later one fail
-//   ERRNO  ENOSPC, EDQUOT, EFBIG, EIO, EACCES, EPERM, EROFS, ENOENT, EMFILE, or a number
+//   ERRNO  ENOSPC, EDQUOT, EFBIG, EIO, EACCES, EPERM, EROFS, ENOENT, EMFILE, or a number;
+//          or KILL: the call is made, and then the process is killed (SIGKILL), as if the
+//          machine had stopped right after it
 //   BYTES  writes only: how many bytes of the failing write reach the file first (0)
+//   TEXT   the rule sees only calls on files whose path holds TEXT (no commas), and counts
+//          only those; a sync of a directory is a call on the directory's path
 //
 //   Q7_FAULTS=write:3:ENOSPC         the third write finds the disk full
 //   Q7_FAULTS=write:1+:ENOSPC:10     the disk is full after 10 more bytes
 //   Q7_FAULTS=fsync:1:EIO,create:2:EACCES
+//   Q7_FAULTS=create:1+:EACCES@.NDX  no new file can be made beside an index
+//   Q7_FAULTS=write:1:KILL@PARTS.DBF the program dies right after its first write of PARTS.DBF
 //
-// Writes refused by a sticky failure do not count, since they reach nothing.
+// Each rule counts the calls it sees. Writes refused by a sticky failure do not count, since
+// they reach nothing.
 #pragma once
 
 #include <sys/types.h>
@@ -64,7 +75,8 @@ struct File {
 };
 
 // Opens a regular file (a FIFO cannot hang it; a directory fails with EISDIR, any other
-// kind of file with EINVAL). Descriptors close on exec unless keepAcrossExec is set.
+// kind of file with EINVAL; a write-protected file opened for writing with EACCES).
+// Descriptors close on exec unless keepAcrossExec is set.
 int open(const std::string& path, Access access, File& file, bool keepAcrossExec = false);
 // Takes over an inherited descriptor open for reading and writing.
 void adopt(int fd, const std::string& path, File& file);
@@ -91,13 +103,21 @@ int resume(File& file);
 // Reads a whole regular file.
 int readFile(const std::string& path, std::string& content);
 
+// What an errno value of these calls means, in a few words for a message: "not a regular
+// file" for EINVAL (what open gives for a FIFO, a device or a socket), strerror's text
+// otherwise.
+std::string errorText(int err);
+
 // Replaces the file at path with bytes so that a crash or a failure leaves either the old
 // file or the new one, whole: the bytes go to path.q7new beside it, which is synced and then
 // renamed over path, and the directory is synced. The new file has the old one's
-// permissions (a new one those the umask leaves), limited to allowed. Any failure before the
-// rename leaves the old file as it was and no temporary file; a failure to sync the
-// directory is returned although the new file is in place.
+// permissions (a new one those the umask leaves), limited to allowed. An old file that is
+// write-protected (EACCES), a directory (EISDIR) or not a regular file (EINVAL) is not
+// replaced. Any failure before the rename leaves the old file as it was and no temporary
+// file; a failure to sync the directory is returned although the new file is in place.
 int replaceFile(const std::string& path, std::string_view bytes, mode_t allowed = 07777);
+// Syncs the directory that holds path, so that a file just made there stays made.
+int syncDirectoryOf(const std::string& path);
 
 // ---- Failure injection ----
 
@@ -107,8 +127,10 @@ struct Fault {
   FaultOp op = FaultOp::write;
   uint32_t nth = 1;       // counted from 1 since the faults were set
   bool onward = false;    // the nth and every later one
-  int error = 0;          // errno
+  int error = 0;          // errno; 0 with kill
   std::size_t keep = 0;   // writes only: bytes stored before the failure
+  bool kill = false;      // the call is made, then the process is killed
+  std::string within{};   // only calls on paths that hold this text (empty: every call)
 };
 
 // Replaces the rules and restarts the counts; an empty list switches injection off.

@@ -87,7 +87,7 @@ void applyUserDrives(DriveMap& drives, std::vector<std::string>& problems) {
   std::string text;
   fs::path file = configDirectory() / "drives";
   if (int err = host::readFile(file.string(), text)) {
-    if (err != ENOENT) problems.push_back(file.string() + ": " + std::strerror(err));
+    if (err != ENOENT) problems.push_back(file.string() + ": " + host::errorText(err));
     return;
   }
   for (const auto& setting : parseDrivesFile(text, problems)) {

@@ -54,7 +54,9 @@ class IndexTest : public EngineTest {
   void build(int slot, const std::string& name, const std::string& field, int type, int length) {
     std::string ndx = path(name);
     ASSERT_EQ(rm_.createIndex(ndx, field, length, type), kStatusOk) << rm_.errorMessage();
-    ASSERT_EQ(rm_.openIndex(slot, ndx), kStatusOk) << rm_.errorMessage();
+    // The new index lists none of the records yet: it lags until it is filled.
+    ASSERT_EQ(rm_.openIndex(slot, ndx), kStatusNote) << rm_.errorMessage();
+    EXPECT_EQ(rm_.indexLagReason(slot), "it lists 0 of the " + std::to_string(rm_.recordCount()) + " records");
     ASSERT_EQ(rm_.attachKeyBuffer(slot, 1), kStatusOk);
     KeyBuilder key = keysOf(rm_, field);
     for (uint32_t r = 1; r <= rm_.recordCount(); ++r) {
@@ -63,6 +65,7 @@ class IndexTest : public EngineTest {
       ASSERT_TRUE(key({r, deleted, rm_.recordBuffer()}, length, rm_.keyBuffer(slot)));
       ASSERT_EQ(rm_.addKey(slot, r), kStatusOk);
     }
+    EXPECT_FALSE(rm_.indexMayLag(slot));
     ASSERT_EQ(rm_.setKeyBuilder(slot, std::move(key)), kStatusOk);
   }
 
@@ -141,6 +144,59 @@ TEST_F(IndexTest, StepsAndTheirEnds) {
   EXPECT_TRUE(deleted);
   ASSERT_EQ(rm_.currentKey(0, got), kStatusOk);
   EXPECT_EQ(numericKeyValue(rm_.keyBuffer(0).data()), -20.0);
+}
+
+// A unique index (as other tools write them) holds the first record of each key: walks in
+// both directions and seeks see that one only, and the next record with the key takes its
+// place when it leaves the key.
+TEST_F(IndexTest, AUniqueIndexHoldsTheFirstRecordOfEachKey) {
+  const std::string ndx = path("U.NDX");
+  ASSERT_EQ(rm_.createIndex(ndx, "NAME", 8, 'C', true), kStatusOk);
+  ASSERT_EQ(rm_.openIndex(0, ndx), kStatusOk);
+  ASSERT_EQ(rm_.setKeyBuilder(0, keysOf(rm_, "NAME")), kStatusOk);
+  EXPECT_EQ(rm_.indexLagReason(0), "it did not list the first record of each key");
+  ASSERT_EQ(rm_.rebuildIndex(0), kStatusOk) << rm_.errorMessage();
+  EXPECT_FALSE(rm_.indexMayLag(0));
+  EXPECT_EQ(order(0), (std::vector<uint32_t>{2, 4, 3, 5, 1}));  // fig 6 after fig 3
+  auto backwards = [&] {
+    std::vector<uint32_t> seen;
+    uint32_t r = 0;
+    rm_.indexBottom(0);
+    while (rm_.indexPrevious(0, r) == kStatusOk) seen.push_back(r);
+    return seen;
+  };
+  EXPECT_EQ(backwards(), (std::vector<uint32_t>{1, 5, 3, 4, 2}));
+  auto rename = [&](uint32_t recno, const std::string& name) {
+    bool deleted = false;
+    ASSERT_EQ(rm_.readRecord(0, recno, deleted), kStatusOk);
+    rm_.recordBuffer().replace(0, 8, (name + "        ").substr(0, 8));
+    ASSERT_EQ(rm_.writeRecord(0, recno), kStatusOk) << rm_.errorMessage();
+  };
+  rename(3, "zz");
+  EXPECT_EQ(order(0), (std::vector<uint32_t>{2, 4, 6, 5, 1, 3}));
+  rename(4, "zz");
+  EXPECT_EQ(order(0), (std::vector<uint32_t>{2, 6, 5, 1, 3}));
+  EXPECT_EQ(backwards(), (std::vector<uint32_t>{3, 1, 5, 6, 2}));
+  uint32_t found = 0;
+  setKey(0, "zzz");
+  EXPECT_EQ(rm_.seekKey(0, found), kStatusPastLast);
+  EXPECT_EQ(found, 3u);
+  setKey(0, "zz");
+  EXPECT_EQ(rm_.seekKey(0, found), kStatusOk);
+  EXPECT_EQ(found, 3u);
+  // Folding capitals makes pear and PEAR one key.
+  rename(2, "PEAR");
+  rename(1, "pear");
+  rm_.setCaseSensitivity(0, 0);
+  EXPECT_EQ(order(0), (std::vector<uint32_t>{6, 5, 1, 3}));
+  // The file holds what the walk shows; a reader without the key builder sees it as it is.
+  ASSERT_EQ(rm_.finishWrites(0), kStatusOk);
+  RecordManager again;
+  ASSERT_EQ(again.openDatabase(db_, OpenFor::reading), kStatusOk);
+  ASSERT_EQ(again.openIndex(0, ndx), kStatusOk);
+  std::vector<uint32_t> held;
+  for (const std::string& e : walkIndex(again, 0)) held.push_back(static_cast<uint32_t>(std::stoul(e)));
+  EXPECT_EQ(held, (std::vector<uint32_t>{6, 5, 1, 3}));
 }
 
 TEST_F(IndexTest, SeekLandsOnTheFirstKeyNotBelow) {
@@ -287,7 +343,7 @@ TEST_F(IndexTest, AnIndexLeftUnsavedByAKilledProgramIsFoundAndRebuilt) {
 TEST_F(IndexTest, WriteWithoutAKeyIsRefusedAndNothingChanges) {
   std::string ndx = path("UP.NDX");
   ASSERT_EQ(rm_.createIndex(ndx, "UPPER(NAME)", 8, 'C'), kStatusOk);
-  ASSERT_EQ(rm_.openIndex(0, ndx), kStatusOk);
+  ASSERT_EQ(rm_.openIndex(0, ndx), kStatusNote);  // empty, so it lags
   const std::string before = readBytes(db_);
   rm_.recordBuffer() = rec("melon", 1, "");
   EXPECT_EQ(rm_.writeRecord(0, 1), 4);

@@ -199,7 +199,7 @@ TEST_F(InteropTest, ToolsReadIndexesTheEngineWrites) {
       RecordManager rm;
       ASSERT_EQ(rm.openDatabase(path("ITEMS.DBF")), kStatusOk);
       ASSERT_EQ(rm.createIndex(ndx, c.expression, c.keyLength, c.keyType), kStatusOk) << rm.errorMessage();
-      ASSERT_EQ(rm.openIndex(0, ndx), kStatusOk) << rm.errorMessage();
+      ASSERT_EQ(rm.openIndex(0, ndx), kStatusNote) << rm.errorMessage();  // empty, so it lags
       // Keys through the record buffer's plain field, one add key per record.
       for (uint32_t r = 1; r <= rm.recordCount(); ++r) {
         bool deleted = false;

@@ -300,7 +300,7 @@ TEST_F(ToolsTest, FaultsFromTheEnvironmentAreInjected) {
       {"write:1:ENOSPC", "create " + path("N.DBF") + " 'A C 3'", "q7db: N.DBF: disk full"},
       {"create:1:EACCES", "create " + path("N.DBF") + " 'A C 3'", "q7db: N.DBF: cannot create"},
       {"fsync:1:EIO", "index " + path("OK.DBF") + " NAME " + path("OK.NDX"), "q7db: OK.NDX: cannot write"},
-      {"write:1", "dump " + path("OK.DBF"), "q7db: Q7_FAULTS: bad rule \"write:1\" (OP:N[+]:ERRNO[:BYTES])"},
+      {"write:1", "dump " + path("OK.DBF"), "q7db: Q7_FAULTS: bad rule \"write:1\" (OP:N[+]:ERRNO[:BYTES][@TEXT])"},
   };
   for (const Case& c : cases) {
     int status = -1;

@@ -118,7 +118,7 @@ struct IndexedSample : ::testing::Test {
     // BYCITY: the upper-cased city, filled from the records.
     const std::string ndx = (dir.root / "BYCITY.NDX").string();
     ASSERT_EQ(rm.createIndex(ndx, "UPPER(CITY)", 16, 'C'), 0);
-    ASSERT_EQ(rm.openIndex(0, ndx), 0);
+    ASSERT_EQ(rm.openIndex(0, ndx), engine::kStatusNote);  // empty, so it lags until filled
     for (uint32_t recno = 1; recno <= m.block.recordCount; ++recno) {
       bool deleted = false;
       ASSERT_EQ(rm.readRecord(0, recno, deleted), 0);

@@ -3,7 +3,10 @@
 #include "platform/host_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -140,6 +143,55 @@ TEST_F(HostFileTest, FaultsCountCallsOnceOrOnward) {
   EXPECT_EQ(open(path("OUT"), Access::append, other), 0);
 }
 
+// A rule that names a part of the path sees and counts only calls on such paths; a KILL rule
+// ends the process right after the call it picks, which has happened.
+TEST_F(HostFileTest, RulesSeeTheirPathsAndKillAfterTheCall) {
+  File a, b;
+  ASSERT_EQ(open(path("A.DBF"), Access::truncate, a), 0);
+  ASSERT_EQ(open(path("B.NDX"), Access::truncate, b), 0);
+  setFaults({{.op = FaultOp::write, .nth = 2, .error = ENOSPC, .within = ".NDX"}});
+  EXPECT_EQ(write(a, "1", 1), 0);
+  EXPECT_EQ(write(b, "1", 1), 0);
+  EXPECT_EQ(write(a, "2", 1), 0);
+  EXPECT_EQ(write(b, "2", 1), ENOSPC);
+  setFaults({});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setFaults({{.op = FaultOp::write, .nth = 1, .kill = true, .within = "A.DBF"}});
+    File c;
+    open(path("A.DBF"), Access::update, c);
+    writeAt(c, 0, "killed", 6);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(dir.read("A.DBF"), "killed");
+}
+
+// A file that nobody may write is write-protected for root as well: not opened for writing,
+// not emptied, not replaced. A FIFO or a directory is not replaced either.
+TEST_F(HostFileTest, WriteProtectedAndOtherFilesAreLeftAlone) {
+  dir.write("RO.NDX", "old");
+  ASSERT_EQ(::chmod(path("RO.NDX").c_str(), 0444), 0);
+  File f;
+  for (Access access : {Access::update, Access::openOrCreate, Access::truncate, Access::append})
+    EXPECT_EQ(open(path("RO.NDX"), access, f), EACCES);
+  EXPECT_EQ(open(path("RO.NDX"), Access::read, f), 0);
+  EXPECT_EQ(replaceFile(path("RO.NDX"), "new"), EACCES);
+  EXPECT_EQ(dir.read("RO.NDX"), "old");
+  ASSERT_EQ(::mkfifo(path("PIPE.NDX").c_str(), 0644), 0);
+  EXPECT_EQ(open(path("PIPE.NDX"), Access::read, f), EINVAL);
+  EXPECT_EQ(replaceFile(path("PIPE.NDX"), "new"), EINVAL);
+  fs::create_directory(dir / "DIR.NDX");
+  EXPECT_EQ(replaceFile(path("DIR.NDX"), "new"), EISDIR);
+  struct stat st {};
+  ASSERT_EQ(::stat(path("PIPE.NDX").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(fs::exists(dir / "PIPE.NDX.q7new"));
+}
+
 TEST(FaultText, ParsesRulesAndRefusesAnythingElse) {
   struct Good {
     const char* text;
@@ -150,6 +202,8 @@ TEST(FaultText, ParsesRulesAndRefusesAnythingElse) {
       {"write:1+:ENOSPC:10", {{FaultOp::write, 1, true, ENOSPC, 10}}},
       {"fsync:1:EIO,create:2:EACCES", {{FaultOp::fsync, 1, false, EIO, 0}, {FaultOp::create, 2, false, EACCES, 0}}},
       {"write:2:28", {{FaultOp::write, 2, false, 28, 0}}},
+      {"create:1+:EACCES@.NDX", {{FaultOp::create, 1, true, EACCES, 0, false, ".NDX"}}},
+      {"write:1:KILL@A:B.DBF", {{FaultOp::write, 1, false, 0, 0, true, "A:B.DBF"}}},
   };
   for (const Good& g : good) {
     std::vector<Fault> faults;
@@ -162,12 +216,15 @@ TEST(FaultText, ParsesRulesAndRefusesAnythingElse) {
       EXPECT_EQ(faults[i].onward, g.faults[i].onward) << g.text;
       EXPECT_EQ(faults[i].error, g.faults[i].error) << g.text;
       EXPECT_EQ(faults[i].keep, g.faults[i].keep) << g.text;
+      EXPECT_EQ(faults[i].kill, g.faults[i].kill) << g.text;
+      EXPECT_EQ(faults[i].within, g.faults[i].within) << g.text;
     }
   }
   for (const char* bad : {"write", "write:3", "read:1:EIO", "write:0:ENOSPC", "write:x:ENOSPC",
                           "write:+:ENOSPC", "write:1:ENOPE", "write:1:0", "fsync:1:EIO:5",
                           "write:1:ENOSPC:-1", "write:1:ENOSPC:5:6", "write:1:ENOSPC,",
-                          ",write:1:ENOSPC", "write:1:ENOSPC;fsync:1:EIO"}) {
+                          ",write:1:ENOSPC", "write:1:ENOSPC;fsync:1:EIO", "write:1:ENOSPC@",
+                          "write:1:KILL:5", "write@x:1:EIO"}) {
     std::vector<Fault> faults;
     std::string error;
     EXPECT_FALSE(parseFaults(bad, faults, error)) << bad;

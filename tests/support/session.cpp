@@ -20,11 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kRunLimit = std::chrono::seconds(60);
-
 // Waits for the child; kills it once the limit has passed.
-int waitFor(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+int waitFor(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
   auto pause = std::chrono::microseconds(200);
   for (;;) {
@@ -91,6 +89,10 @@ RunResult SuiteDir::run(const std::string& program, std::vector<std::string> arg
     ::setenv("Q7_HOME", home.c_str(), 1);
     ::setenv("Q7_NOW", now.c_str(), 1);
     ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+    for (const std::string& setting : environment) {
+      const std::size_t equals = setting.find('=');
+      ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
     if (::chdir((cwd.empty() ? root : cwd).c_str()) != 0) ::_exit(126);
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(err, 2);
@@ -108,7 +110,7 @@ RunResult SuiteDir::run(const std::string& program, std::vector<std::string> arg
     ::execv(path.c_str(), argv.data());
     ::_exit(127);
   }
-  const int status = waitFor(pid);
+  const int status = waitFor(pid, limit);
   RunResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.errors = read(errors);

@@ -3,6 +3,7 @@
 // the dump file.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct SuiteDir {
   std::filesystem::path root = temp.path;  // removed at the end
   std::filesystem::path home;             // Q7_HOME of the runs
   std::string now = "19950614103000";     // Q7_NOW of the runs
+  std::vector<std::string> environment;   // NAME=VALUE more for the runs (Q7_FAULTS=...)
+  std::chrono::seconds limit{60};         // a run that has not ended by then is killed
   // The runs' TMPDIR (root/tmp), where sessions keep their hand-over files.
   SuiteDir();
   SuiteDir(const SuiteDir&) = delete;

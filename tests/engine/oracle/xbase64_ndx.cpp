@@ -1,6 +1,7 @@
 // Writes an .NDX with the xbase64 library, as an independent writer for the interoperability
-// tests: xbase64_ndx FILE.DBF FILE.NDX EXPRESSION; or reads one, printing the record number
-// of each entry in index order: xbase64_ndx --dump FILE.DBF FILE.NDX. Compiled by the tests against
+// tests: xbase64_ndx [--unique] FILE.DBF FILE.NDX EXPRESSION (--unique: the header says
+// unique, and the keys must be); or reads one, printing the record number of each entry in
+// index order: xbase64_ndx --dump FILE.DBF FILE.NDX. Compiled by the tests against
 // -lxbase64 (not part of the build). The library reads 4-byte numbers into 8-byte longs on
 // 64-bit machines; the two readers below replace its own so that it sees the right values.
 #include <xbase64/xbase64.h>
@@ -42,8 +43,10 @@ static int dump(const char* dbfPath, const char* ndxPath) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--dump") == 0) return dump(argv[2], argv[3]);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: xbase64_ndx FILE.DBF FILE.NDX EXPRESSION | --dump FILE.DBF FILE.NDX\n");
+  const bool unique = argc == 5 && std::strcmp(argv[1], "--unique") == 0;
+  if (unique) ++argv;
+  if (argc != (unique ? 5 : 4)) {
+    std::fprintf(stderr, "usage: xbase64_ndx [--unique] FILE.DBF FILE.NDX EXPRESSION | --dump FILE.DBF FILE.NDX\n");
     return 2;
   }
   xbXBase x;
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   xbNdx ndx(&dbf);
-  if (int rc = ndx.CreateIndex(argv[2], argv[3], 0, 1)) {
+  if (int rc = ndx.CreateIndex(argv[2], argv[3], unique ? XB_UNIQUE : XB_NOT_UNIQUE, 1)) {
     std::fprintf(stderr, "create %s: %d\n", argv[2], rc);
     return 1;
   }
