@@ -299,10 +299,14 @@ std::array<char, kScratchSize>& RecordManager::scratchBuffer() { return scratch_
 int RecordManager::readRecord(int file, uint32_t recno, bool& deleted) {
   DataFile* d = dataFile(file);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
-  const char* record = nullptr;
-  if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
+  const char* record = dbfRecordInCopy(d->table, recno);
+  if (!record)
+    if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
   deleted = record[0] == '*';
-  recordBuffers_[static_cast<std::size_t>(file)].assign(record + 1, d->table.layout.recordLength - 1);
+  std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
+  const std::size_t length = d->table.layout.recordLength - 1;
+  if (buffer.size() == length) std::memcpy(buffer.data(), record + 1, length);
+  else buffer.assign(record + 1, length);
   return kStatusOk;
 }
 
