@@ -1,7 +1,11 @@
 #include "base/handover_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -220,9 +224,20 @@ bool decodeHandover(std::string_view bytes, HandoverBlock& block, std::string& e
   return true;
 }
 
+// The block is not synced to the disk: it only passes from one program of the session to the
+// next, which reads it from the same system, and a stopped machine ends the session anyway.
+// The rename still keeps a block that is half written from ever being read.
 bool saveHandover(const std::string& hostPath, const HandoverBlock& block, std::string& error) {
-  const int err = host::replaceFile(hostPath, encodeHandover(block), 0600);
+  const std::string temporary = hostPath + ".q7new";
+  const std::string bytes = encodeHandover(block);
+  host::File out;
+  int err = host::open(temporary, host::Access::truncate, out);
+  if (!err) ::fchmod(out.fd, 0600);
+  if (!err) err = host::writeAt(out, 0, bytes.data(), bytes.size());
+  if (int closed = host::close(out); !err) err = closed;
+  if (!err && ::rename(temporary.c_str(), hostPath.c_str()) != 0) err = errno;
   if (err == 0) return true;
+  ::unlink(temporary.c_str());
   error = "cannot write hand-over file " + hostPath + ": " + std::strerror(err);
   return false;
 }

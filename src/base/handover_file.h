@@ -29,7 +29,7 @@ std::string encodeHandover(const HandoverBlock& block);
 bool decodeHandover(std::string_view bytes, HandoverBlock& block, std::string& error);
 
 // Writes the file whole (to a new file that then replaces the old one, readable by the user
-// only); false with error set to a one-line message.
+// only; not synced to the disk); false with error set to a one-line message.
 bool saveHandover(const std::string& hostPath, const HandoverBlock& block, std::string& error);
 bool loadHandover(const std::string& hostPath, HandoverBlock& block, std::string& error);
 

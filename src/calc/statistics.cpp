@@ -161,7 +161,7 @@ void gatherRecord(std::string_view image, Statistics& stats) {
     if (s.kind == 0) continue;
     const std::string_view text = image.substr(s.offset, s.width);
     if (s.kind == 'N') {
-      const double value = readDecimal(text.data(), text.size(), false);
+      const double value = readFieldDecimal(text.data(), text.size());
       if (first) {
         s.lowest = s.highest = s.sum = value;
         continue;

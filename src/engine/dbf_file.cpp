@@ -11,7 +11,7 @@ namespace q7::engine {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = kDbfChunkBytes;
 constexpr int kMaxFieldsInFile = 255;
 constexpr uint32_t kMaxRecordLength = 65535;
 
@@ -150,7 +150,7 @@ void reserveCache(DbfTable& t, uint32_t recno) {
   }
   t.cache = std::move(bigger);
   t.cacheCapacity = capacity;
-  t.chunkLoaded.resize(static_cast<std::size_t>((capacity + kChunkBytes - 1) / kChunkBytes), false);
+  t.chunkLoaded.resize(static_cast<std::size_t>((capacity + kChunkBytes - 1) / kChunkBytes), 0);
 }
 
 // Puts a record's bytes into the copy (the file already has them): a chunk read before the
@@ -164,8 +164,9 @@ void cacheRecord(DbfTable& t, uint32_t recno, const char* record) {
 // Makes sure the copy holds record recno: the chunks it lies in are read unless they were.
 Problem loadRecord(DbfTable& t, uint32_t recno) {
   const DbfLayout& l = t.layout;
-  reserveCache(t, l.recordCount);  // chunks are read up to the last record
   const uint64_t from = dataOffset(l, recno);
+  if (dbfRecordInCopy(t, recno)) return {};
+  reserveCache(t, l.recordCount);  // chunks are read up to the last record
   const uint64_t dataEnd = dataOffset(l, l.recordCount) + l.recordLength;
   for (uint64_t c = from / kChunkBytes; c * kChunkBytes < from + l.recordLength; ++c) {
     if (t.chunkLoaded[static_cast<std::size_t>(c)]) continue;
@@ -175,7 +176,7 @@ Problem loadRecord(DbfTable& t, uint32_t recno) {
     if (int err = host::readAt(t.file, l.headerLength + start, t.cache.get() + start, size, got))
       return ioProblem(t, err, false);
     if (got < size) return damaged(t, detail::kBadRecordCount, "file ends before its last record");
-    t.chunkLoaded[static_cast<std::size_t>(c)] = true;
+    t.chunkLoaded[static_cast<std::size_t>(c)] = 1;
   }
   return {};
 }

@@ -70,6 +70,7 @@ Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header,
                        DbfLayout& layout);
 
 inline constexpr uint64_t kDbfPageBytes = 4096;
+inline constexpr uint64_t kDbfChunkBytes = 64 * 1024;  // the copy is read in these
 
 struct DbfTable {
   host::File file;
@@ -79,7 +80,7 @@ struct DbfTable {
   // size of the records at most. Writes go to this copy first, then to the file.
   std::unique_ptr<char[]> cache;
   uint64_t cacheCapacity = 0;
-  std::vector<bool> chunkLoaded;
+  std::vector<uint8_t> chunkLoaded;  // 1 for each chunk read
   // The rewritten records held back: heldCount records from heldFirst, in the copy.
   uint32_t heldFirst = 0;
   uint32_t heldCount = 0;
@@ -91,6 +92,18 @@ Problem adoptDbf(int fd, const std::string& path, DbfTable& table);
 Problem loadDbfLayout(DbfTable& table);
 // A pointer to the record's bytes (deletion byte first), valid until the next call.
 Problem readDbfRecord(DbfTable& table, uint32_t recno, const char*& record);
+// The same when the copy holds the record already (most reads of a run), else null: the
+// caller then reads it with readDbfRecord.
+inline const char* dbfRecordInCopy(const DbfTable& t, uint32_t recno) {
+  const DbfLayout& l = t.layout;
+  if (recno < 1 || recno > l.recordCount) return nullptr;
+  const uint64_t from = static_cast<uint64_t>(recno - 1) * l.recordLength;
+  const uint64_t chunk = from / kDbfChunkBytes;
+  if (chunk != (from + l.recordLength - 1) / kDbfChunkBytes || chunk >= t.chunkLoaded.size() ||
+      !t.chunkLoaded[static_cast<std::size_t>(chunk)] || from + l.recordLength > t.cacheCapacity)
+    return nullptr;
+  return t.cache.get() + from;
+}
 Problem writeDbfRecord(DbfTable& table, uint32_t recno, char deletion, const std::string& fields);
 Problem markDbfDeleted(DbfTable& table, uint32_t recno);
 Problem appendDbfRecord(DbfTable& table, const std::string& fields, uint32_t& recno);

@@ -1,6 +1,7 @@
 #include "engine/index_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 
@@ -12,12 +13,6 @@ namespace q7::engine {
 namespace {
 
 inline unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
-
-uint64_t bigEndian(const char* bytes) {
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[i]);
-  return v;
-}
 
 }  // namespace
 
@@ -118,9 +113,9 @@ void IndexTree::putEntry(std::size_t at, const Probe& probe) {
 void IndexTree::indexPositions() {
   uint32_t highest = 0;
   for (uint32_t r : recnos_) highest = std::max(highest, r);
-  if (positionOf_.size() <= highest) positionOf_.resize(static_cast<std::size_t>(highest) + 1);
-  std::fill(positionOf_.begin(), positionOf_.end(), kNone);
-  for (std::size_t i = 0; i < recnos_.size(); ++i) positionOf_[recnos_[i]] = static_cast<uint32_t>(i);
+  if (placeOf_.size() <= highest) placeOf_.resize(static_cast<std::size_t>(highest) + 1);
+  std::fill(placeOf_.begin(), placeOf_.end(), kNone);
+  for (std::size_t i = 0; i < recnos_.size(); ++i) placeOf_[recnos_[i]] = static_cast<uint32_t>(i);
 }
 
 void IndexTree::sortEntries() {
@@ -143,57 +138,89 @@ void IndexTree::sortEntries() {
 }
 
 void IndexTree::clear() {
+  built_ = true;
+  fileKeys_.clear();
   prefixes_.clear();
   recnos_.clear();
   keys_.clear();
-  positionOf_.clear();
+  placeOf_.clear();
   changes_.clear();
   changedKeys_.clear();
-  changeOf_.clear();
   added_ = 0;
   cursor_ = 0;
   onEntry_ = false;
 }
 
+// The prefix of a numeric key given as a little-endian double: its inner form read as a
+// big-endian number (innerKey).
+uint64_t IndexTree::numericPrefix(const char* key) const {
+  uint64_t bits = 0;
+  std::memcpy(&bits, key, 8);
+  if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
+  if (bits == (uint64_t{1} << 63)) bits = 0;  // -0 is 0
+  return (bits >> 63) ? ~bits : bits | (uint64_t{1} << 63);
+}
+
 IndexTree::Loaded IndexTree::load(NdxEntries&& entries, uint32_t& recno) {
   clear();
   const std::size_t count = entries.recnos.size();
-  recnos_ = std::move(entries.recnos);
-  prefixes_.resize(count);
-  if (numeric_) {
-    char inner[8];
-    for (std::size_t i = 0; i < count; ++i) {
-      innerKey(entries.keys.data() + i * 8, inner);
-      prefixes_[i] = bigEndian(inner);
-    }
-  } else {
-    keys_ = std::move(entries.keys);
-    for (std::size_t i = 0; i < count; ++i) prefixes_[i] = prefixOf(keyAt(i));
-  }
-  uint32_t highest = 0;
-  for (uint32_t r : recnos_) highest = std::max(highest, r);
-  positionOf_.assign(count ? static_cast<std::size_t>(highest) + 1 : 0, kNone);
-  for (std::size_t i = 0; i < count; ++i) {
-    uint32_t& at = positionOf_[recnos_[i]];
-    if (at != kNone) {
-      recno = recnos_[i];
-      clear();
+  const std::size_t kl = static_cast<std::size_t>(keyLength_);
+  // Checked now, put in order when first needed (build).
+  std::vector<bool> seen;
+  for (uint32_t r : entries.recnos) {
+    if (seen.size() <= r) seen.resize(std::max<std::size_t>(static_cast<std::size_t>(r) + 1, seen.size() * 2));
+    if (seen[r]) {
+      recno = r;
       return Loaded::listedTwice;
     }
-    at = static_cast<uint32_t>(i);
+    seen[r] = true;
   }
   bool inOrder = true;
-  for (std::size_t i = 1; i < count && inOrder; ++i) inOrder = less(probeAt(i - 1), probeAt(i));
-  if (!inOrder) sortEntries();
+  const char* keys = entries.keys.data();
+  for (std::size_t i = 1; i < count && inOrder; ++i) {
+    const char* a = keys + (i - 1) * kl;
+    const char* b = keys + i * kl;
+    const Probe pa{numeric_ ? numericPrefix(a) : prefixOf(a), a, entries.recnos[i - 1]};
+    const Probe pb{numeric_ ? numericPrefix(b) : prefixOf(b), b, entries.recnos[i]};
+    inOrder = less(pa, pb);
+  }
+  recnos_ = std::move(entries.recnos);
+  fileKeys_ = std::move(entries.keys);
+  built_ = false;
   // Loaded into an empty index whose cursor stood at the top, which was also its end.
   cursor_ = count;
   onEntry_ = false;
   return inOrder ? Loaded::inOrder : Loaded::reordered;
 }
 
+void IndexTree::build() {
+  if (built_) return;
+  built_ = true;
+  const std::size_t count = recnos_.size();
+  prefixes_.resize(count);
+  if (numeric_) {
+    for (std::size_t i = 0; i < count; ++i) prefixes_[i] = numericPrefix(fileKeys_.data() + i * 8);
+    std::string().swap(fileKeys_);
+  } else {
+    keys_ = std::move(fileKeys_);
+    fileKeys_.clear();
+    for (std::size_t i = 0; i < count; ++i) prefixes_[i] = prefixOf(keyAt(i));
+  }
+  bool inOrder = true;
+  for (std::size_t i = 1; i < count && inOrder; ++i) inOrder = less(probeAt(i - 1), probeAt(i));
+  if (inOrder) indexPositions();
+  else sortEntries();
+}
+
 void IndexTree::setCaseSensitive(bool on) {
   if (on == caseSensitive_ || numeric_) {
     caseSensitive_ = numeric_ || on;
+    return;
+  }
+  if (!built_) {
+    caseSensitive_ = on;  // build orders the entries by it
+    cursor_ = 0;
+    onEntry_ = false;
     return;
   }
   applyChanges();
@@ -203,55 +230,59 @@ void IndexTree::setCaseSensitive(bool on) {
   top();
 }
 
-bool IndexTree::has(uint32_t recno) const {
-  return (recno < positionOf_.size() && positionOf_[recno] != kNone) ||
-         (recno < changeOf_.size() && changeOf_[recno] != kNone);
+bool IndexTree::has(uint32_t recno) {
+  build();
+  return recno < placeOf_.size() && placeOf_[recno] != kNone;
 }
 
-bool IndexTree::hasKey(uint32_t recno, const char* key) const {
-  char inner[kMaxKeyLength];
-  innerKey(key, inner);
+bool IndexTree::hasKey(uint32_t recno, const char* key) {
+  build();
+  // Character keys are their own inner form; a numeric one is compared as its prefix.
   const std::size_t kl = static_cast<std::size_t>(keyLength_);
-  if (recno < changeOf_.size() && changeOf_[recno] != kNone) {
-    const Change& change = changes_[changeOf_[recno]];
-    return numeric_ ? change.prefix == bigEndian(inner) : std::memcmp(&changedKeys_[change.key * kl], inner, kl) == 0;
+  const uint32_t place = recno < placeOf_.size() ? placeOf_[recno] : kNone;
+  if (place == kNone) return false;
+  if (place & kChanged) {
+    const Change& change = changes_[place & ~kChanged];
+    return numeric_ ? change.prefix == numericPrefix(key) : std::memcmp(&changedKeys_[change.key * kl], key, kl) == 0;
   }
-  if (recno >= positionOf_.size() || positionOf_[recno] == kNone) return false;
-  const std::size_t at = positionOf_[recno];
-  return numeric_ ? prefixes_[at] == bigEndian(inner) : std::memcmp(keyAt(at), inner, kl) == 0;
+  const std::size_t at = place;
+  return numeric_ ? prefixes_[at] == numericPrefix(key) : std::memcmp(keyAt(at), key, kl) == 0;
 }
 
 void IndexTree::insert(const char* key, uint32_t recno) {
-  char inner[kMaxKeyLength];
-  innerKey(key, inner);
+  build();
   if (cursor_ < recnos_.size() && recnos_[cursor_] == recno) {
+    char inner[kMaxKeyLength];
+    innerKey(key, inner);
     applyChanges();
     changeNow(inner, recno);
     return;
   }
+  // Character keys are their own inner form; a numeric one is all in its prefix.
+  const char* inner = key;
+  const uint64_t prefix = numeric_ ? numericPrefix(key) : prefixOf(key);
   const std::size_t kl = static_cast<std::size_t>(keyLength_);
-  if (changeOf_.size() <= recno)
-    changeOf_.resize(std::max(static_cast<std::size_t>(recno) + 1, positionOf_.size()), kNone);
-  uint32_t& change = changeOf_[recno];
-  if (change != kNone) {
-    Change& earlier = changes_[change];
-    earlier.prefix = prefixOf(inner);
+  if (placeOf_.size() <= recno) placeOf_.resize(static_cast<std::size_t>(recno) + 1 + placeOf_.size() / 2, kNone);
+  uint32_t& place = placeOf_[recno];
+  if (place != kNone && (place & kChanged)) {
+    Change& earlier = changes_[place & ~kChanged];
+    earlier.prefix = prefix;
     if (!numeric_) std::memcpy(&changedKeys_[earlier.key * kl], inner, kl);
     return;
   }
   // Room for a change of every entry at once: a run that changes every record then needs
   // no more than that, never the old and the new room side by side.
   if (changes_.empty()) changes_.reserve(std::max<std::size_t>(recnos_.size(), 16));
-  change = static_cast<uint32_t>(changes_.size());
-  changes_.push_back(Change{prefixOf(inner), recno, numeric_ ? 0 : static_cast<uint32_t>(changedKeys_.size() / kl)});
+  if (place == kNone) ++added_;
+  place = kChanged | static_cast<uint32_t>(changes_.size());
+  changes_.push_back(Change{prefix, recno, numeric_ ? 0 : static_cast<uint32_t>(changedKeys_.size() / kl)});
   if (!numeric_) changedKeys_.append(inner, kl);
-  if (recno >= positionOf_.size() || positionOf_[recno] == kNone) ++added_;
 }
 
 // The record under the cursor changes its key: its entry goes (the cursor stays in the gap,
 // before the entry that followed) and the new one goes in its place in the order.
 void IndexTree::changeNow(const char* inner, uint32_t recno) {
-  const std::size_t from = positionOf_[recno];
+  const std::size_t from = placeOf_[recno];
   const std::size_t last = recnos_.size() - 1;
   for (std::size_t i = from; i < last; ++i) moveEntry(i + 1, i);
   if (cursor_ == from) onEntry_ = false;
@@ -264,19 +295,28 @@ void IndexTree::changeNow(const char* inner, uint32_t recno) {
   putEntry(to, probe);
   if (to <= cursor_) ++cursor_;
   for (std::size_t i = std::min(from, to); i <= std::max(from, to); ++i)
-    positionOf_[recnos_[i]] = static_cast<uint32_t>(i);
+    placeOf_[recnos_[i]] = static_cast<uint32_t>(i);
 }
 
 void IndexTree::applyChanges() {
+  build();
   if (changes_.empty()) return;
   const uint32_t anchor = cursor_ < recnos_.size() ? recnos_[cursor_] : kNone;
-  std::sort(changes_.begin(), changes_.end(),
-            [&](const Change& a, const Change& b) { return less(probeOf(a), probeOf(b)); });
+  // Keys of up to 8 bytes (numeric keys among them) are whole in their prefix.
+  if (numeric_ || keyLength_ <= 8) {
+    auto before = [](const Change& a, const Change& b) {
+      return a.prefix != b.prefix ? a.prefix < b.prefix : a.recno < b.recno;
+    };
+    if (!std::is_sorted(changes_.begin(), changes_.end(), before)) std::sort(changes_.begin(), changes_.end(), before);
+  } else {
+    auto before = [&](const Change& a, const Change& b) { return less(probeOf(a), probeOf(b)); };
+    if (!std::is_sorted(changes_.begin(), changes_.end(), before)) std::sort(changes_.begin(), changes_.end(), before);
+  }
   // The entries the changes replace go; the others keep their order.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < recnos_.size(); ++i) {
     const uint32_t r = recnos_[i];
-    if (r < changeOf_.size() && changeOf_[r] != kNone) continue;
+    if (placeOf_[r] & kChanged) continue;  // every applied entry has a place: never kNone
     if (kept != i) moveEntry(i, kept);
     ++kept;
   }
@@ -295,12 +335,11 @@ void IndexTree::applyChanges() {
     }
   }
   // The room the changes took is given back: a run may change every record once.
-  for (const Change& c : changes_) changeOf_[c.recno] = kNone;
   std::vector<Change>().swap(changes_);
   std::string().swap(changedKeys_);
   added_ = 0;
   indexPositions();
-  cursor_ = anchor == kNone ? recnos_.size() : positionOf_[anchor];
+  cursor_ = anchor == kNone ? recnos_.size() : placeOf_[anchor];
 }
 
 void IndexTree::top() {

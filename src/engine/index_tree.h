@@ -6,7 +6,9 @@
 //
 // Form. The entries are arrays in index order: the first 8 bytes of each key as a number
 // that compares like them (folded when the comparison folds), the record number, and for
-// character keys the whole key; an index read from a file in order is taken over as it is.
+// character keys the whole key. The entries of a file are checked when they are loaded but
+// put into that form only when first needed (a change, a cursor move, a walk), so that a
+// program that only hands an index on to the next never spends the time.
 // A changed key is not put in its place at once: changes are kept aside and applied
 // together, with one sort of the changed keys and one merge, before the entries are next
 // read (a cursor move, a seek, a walk over every entry). A change to the record under the
@@ -47,9 +49,9 @@ class IndexTree {
 
   // Enters key as the key of recno, replacing the record's entry if it has one.
   void insert(const char* key, uint32_t recno);
-  bool has(uint32_t recno) const;
+  bool has(uint32_t recno);
   // Whether recno's entry has exactly this key.
-  bool hasKey(uint32_t recno, const char* key) const;
+  bool hasKey(uint32_t recno, const char* key);
 
   // Cursor moves, with the statuses of the record manager (0, 9, 11).
   void top();
@@ -64,6 +66,16 @@ class IndexTree {
   uint32_t entry(std::size_t i, char* key);
   // Applies the changes kept aside (see Form above).
   void applyChanges();
+
+  // Every entry in order, keys in the key buffer's form.
+  template <typename Visit>
+  void forEach(Visit visit) {
+    std::string key(static_cast<std::size_t>(keyLength_), '\0');
+    for (std::size_t i = 0; i < size(); ++i) {
+      const uint32_t recno = entry(i, key.data());
+      visit(key, recno);
+    }
+  }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -95,6 +107,8 @@ class IndexTree {
   void indexPositions();
   void sortEntries();
   void changeNow(const char* inner, uint32_t recno);
+  void build();
+  uint64_t numericPrefix(const char* key) const;
 
   int keyLength_;
   bool numeric_;
@@ -103,12 +117,19 @@ class IndexTree {
   std::vector<uint64_t> prefixes_;
   std::vector<uint32_t> recnos_;
   std::string keys_;
-  std::vector<uint32_t> positionOf_;  // by record number: its entry's place, kNone if none
+  // By record number: its change (kChanged | the change's number) while it has one, else its
+  // entry's place, or kNone when it has neither. A changed record's old place is needed by
+  // no one until the changes are applied, and they place every entry anew.
+  static constexpr uint32_t kChanged = uint32_t{1} << 31;
+  std::vector<uint32_t> placeOf_;
+  // Loaded entries not put into the arrays yet: recnos_ holds their record numbers and
+  // fileKeys_ their keys in file order.
+  bool built_ = true;
+  std::string fileKeys_;
   // The changes kept aside (Change above), the latest change of each record in place of
   // the earlier ones; for character keys the whole new keys (inner form) in changedKeys_.
   std::vector<Change> changes_;
   std::string changedKeys_;
-  std::vector<uint32_t> changeOf_;  // by record number: its change, kNone if none
   std::size_t added_ = 0;           // changes of records that have no applied entry
   // The cursor: on entry cursor_, or (onEntry_ false) in the gap just before it.
   std::size_t cursor_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/record_manager.h"
 
@@ -69,13 +70,16 @@ Problem parseNdxHeader(const unsigned char* b, std::size_t size, NdxHeader& h) {
   return {};
 }
 
-Problem parseNdx(const std::string& bytes, NdxHeader& h, NdxEntries& out) {
+Problem parseNdx(std::string_view bytes, NdxHeader& h, NdxEntries& out) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   if (Problem p = parseNdxHeader(data, bytes.size(), h)) return p;
   out = NdxEntries{};
   const uint64_t blocks = bytes.size() / kNdxBlockSize;
   if (h.root < 1 || h.root >= blocks) return problem(detail::kBadIndexHeader, "root block out of range");
   const std::size_t es = static_cast<std::size_t>(h.entrySize);
+  // Room for as many entries as the blocks can hold, so that gathering them never moves them.
+  out.recnos.reserve(static_cast<std::size_t>(blocks) * static_cast<std::size_t>(h.keysPerBlock));
+  out.keys.reserve(out.recnos.capacity() * static_cast<std::size_t>(h.keyLength));
   std::vector<bool> seen(blocks, false);
   // Depth-first, in key order: each frame is a branch block and the next child to visit.
   struct Frame {
@@ -140,11 +144,11 @@ Problem readNdxFile(host::File& file, NdxHeader& h, NdxEntries& entries) {
   uint64_t size = 0;
   if (int err = host::size(file, size)) return problem(detailForErrno(err, false), "cannot read");
   if (size > (uint64_t{1} << 31)) return problem(detail::kIndexTooLarge, "index file too large");
-  std::string bytes(static_cast<std::size_t>(size), '\0');
+  const auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size));
   std::size_t got = 0;
-  if (int err = host::readAt(file, 0, bytes.data(), bytes.size(), got)) return problem(detailForErrno(err, false), "cannot read");
-  bytes.resize(got);
-  return parseNdx(bytes, h, entries);
+  if (int err = host::readAt(file, 0, bytes.get(), static_cast<std::size_t>(size), got))
+    return problem(detailForErrno(err, false), "cannot read");
+  return parseNdx(std::string_view(bytes.get(), got), h, entries);
 }
 
 std::string buildNdx(const NdxHeader& h, const NdxEntries& entries) {

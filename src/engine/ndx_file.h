@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/problem.h"
@@ -65,7 +66,7 @@ Problem makeNdxHeader(const std::string& expression, int keyLength, bool numeric
                       NdxHeader& header);
 Problem parseNdxHeader(const unsigned char* block, std::size_t size, NdxHeader& header);
 // Reads the whole index from the file's bytes.
-Problem parseNdx(const std::string& bytes, NdxHeader& header, NdxEntries& entries);
+Problem parseNdx(std::string_view bytes, NdxHeader& header, NdxEntries& entries);
 Problem readNdxFile(host::File& file, NdxHeader& header, NdxEntries& entries);
 // The file's bytes for these entries, given in index order (keys in file form).
 std::string buildNdx(const NdxHeader& header, const NdxEntries& entries);

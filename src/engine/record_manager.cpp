@@ -299,30 +299,33 @@ std::array<char, kScratchSize>& RecordManager::scratchBuffer() { return scratch_
 int RecordManager::readRecord(int file, uint32_t recno, bool& deleted) {
   DataFile* d = dataFile(file);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
-  const char* record = nullptr;
-  if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
+  const char* record = dbfRecordInCopy(d->table, recno);
+  if (!record)
+    if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
   deleted = record[0] == '*';
-  recordBuffers_[static_cast<std::size_t>(file)].assign(record + 1, d->table.layout.recordLength - 1);
+  std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
+  const std::size_t length = d->table.layout.recordLength - 1;
+  if (buffer.size() == length) std::memcpy(buffer.data(), record + 1, length);
+  else buffer.assign(record + 1, length);
   return kStatusOk;
 }
 
 // Builds the key of the record for every open index into pendingKeys_; refuses when one
 // cannot be built, before anything is written.
 int RecordManager::buildKeys(const KeyRecord& record) {
-  const std::string recno = std::to_string(record.recno);
   for (int i = 0; i < kIndexSlots; ++i) {
     IndexSlot* s = slots_[static_cast<std::size_t>(i)].get();
     if (!s) continue;
     std::string& key = pendingKeys_[static_cast<std::size_t>(i)];
-    const std::string name = baseName(s->path);
-    if (!s->build)
+    // The message is made only when a key fails: making it costs more than the key.
+    auto failKey = [&](const char* before, const char* after) {
       return fail(detail::kKeyNotBuilt, FileKind::index,
-                  name + ": no key for record " + recno + " (the key equation is not installed)");
-    if (!s->build(record, s->tree.keyLength(), key))
-      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + recno + " cannot be built");
+                  baseName(s->path) + before + std::to_string(record.recno) + after);
+    };
+    if (!s->build) return failKey(": no key for record ", " (the key equation is not installed)");
+    if (!s->build(record, s->tree.keyLength(), key)) return failKey(": key of record ", " cannot be built");
     std::size_t length = static_cast<std::size_t>(s->tree.keyLength());
-    if (s->tree.numeric() && key.size() != 8)
-      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": numeric key of record " + recno + " is not 8 bytes");
+    if (s->tree.numeric() && key.size() != 8) return failKey(": numeric key of record ", " is not 8 bytes");
     key.resize(length, ' ');
   }
   return kStatusOk;

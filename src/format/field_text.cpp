@@ -14,7 +14,7 @@ std::string fittedText(std::string_view text, int width) {
 std::optional<std::string> fieldTextOf(const EvalResult& value, char fieldType, int width,
                                        int decimals) {
   switch (fieldType) {
-    case 'N': return numberPicture(value.number, decimals, width).text;
+    case 'N': return numberFieldText(value.number, decimals, width);
     case 'D':
       if (!dateFitsText(value.number)) return std::nullopt;
       return fittedText(dateText(value.number), width);

@@ -1,6 +1,7 @@
 #include "format/value_format.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "expr/number_text.h"
@@ -210,8 +211,20 @@ NumberPicture numberPicture(double value, int decimals, int width) {
   NumberPicture picture;
   picture.wholeDigits = parts.whole;
   if (decimals > 0) picture.decimalPart = "." + parts.decimals;
-  picture.text = justified(parts.sign + parts.whole + picture.decimalPart, width);
+  picture.text = numberFieldText(value, decimals, width);
   return picture;
+}
+
+// The rounded text is the sign, the whole digits and (decimals > 0) the point and the
+// decimals, just as numberPicture puts them together.
+std::string numberFieldText(double value, int decimals, int width) {
+  char text[kRoundedCapacity];
+  const std::size_t length = writeRounded(value, decimals < 0 ? 0 : decimals, text);
+  const std::size_t room = width < 0 ? 0 : static_cast<std::size_t>(width);
+  if (length > room) return std::string(room, '*');
+  std::string out(room, ' ');
+  std::memcpy(out.data() + (room - length), text, length);
+  return out;
 }
 
 std::string numberWithSeparators(double value, int decimals, int width, NumberStyle style,

@@ -61,6 +61,8 @@ struct NumberPicture {
 };
 // The number rounded at `decimals` decimals, halves away from zero.
 NumberPicture numberPicture(double value, int decimals, int width);
+// numberPicture's text alone.
+std::string numberFieldText(double value, int decimals, int width);
 
 enum class NumberStyle { plain = 0, thousands = 1, money = 2 };
 std::string numberWithSeparators(double value, int decimals, int width, NumberStyle style,

@@ -240,9 +240,8 @@ bool keyAvailableDuringRun(Module& m) { return m.console->keyAvailableDuringRun(
 namespace {
 
 int digitsOf(uint32_t n) {
-  int digits = 1;
-  for (; n >= 10; n /= 10) ++digits;
-  return digits;
+  return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : n < 100000 ? 5 :
+         n < 1000000 ? 6 : n < 10000000 ? 7 : n < 100000000 ? 8 : n < 1000000000 ? 9 : 10;
 }
 
 void drawRunningCount(Module& m) {

@@ -49,7 +49,7 @@ template <typename Operation>
 int withRetry(Module& m, Operation operation) {
   for (;;) {
     const int status = operation();
-    if (!recordManagerErrorScreen(m, status)) return status;
+    if (status == engine::kStatusOk || !recordManagerErrorScreen(m, status)) return status;
     if (m.recordManager) m.recordManager->resumeWrites();
   }
 }

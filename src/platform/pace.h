@@ -2,8 +2,9 @@
 // keyboard, showing the screen, drawing a running count. due() says whether the interval has
 // passed since it last said so (or since restart). It reads the clock only every few calls:
 // the number of calls between readings adapts so that readings come about ten times per
-// interval, so a run of short steps pays for almost no clock readings and a run of long steps
-// still finds the moment within about a tenth of the interval.
+// interval, up to 64 calls, so a run of short steps pays for almost no clock readings, and a
+// run of long steps still finds the moment within about a tenth of the interval (after at
+// most 64 steps when its steps grow long suddenly).
 #pragma once
 
 #include <algorithm>
@@ -47,7 +48,7 @@ class Pace {
   }
 
  private:
-  static constexpr uint32_t kMaxStride = 4096;
+  static constexpr uint32_t kMaxStride = 64;
   Clock::duration interval_;
   Clock::time_point (*now_)();
   Clock::time_point last_{};

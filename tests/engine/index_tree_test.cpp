@@ -250,6 +250,15 @@ TEST(IndexTree, LoadingFindsOrderAndRecordsListedTwice) {
   EXPECT_EQ(tree.load(std::move(shuffled), twice), IndexTree::Loaded::reordered);
   EXPECT_EQ(treeEntries(tree), (std::vector<std::pair<std::string, uint32_t>>{
                                    {numericKey(-1), 3}, {numericKey(2), 1}, {numericKey(2), 2}}));
+  // A file in byte order, folded before its first use: walked in folded order from the top.
+  IndexTree names(2, false);
+  NdxEntries bytes{"ABBaab", {1, 2, 3}};
+  EXPECT_EQ(names.load(std::move(bytes), twice), IndexTree::Loaded::inOrder);
+  names.setCaseSensitive(false);
+  uint32_t recno = 0;
+  std::vector<uint32_t> walked;
+  while (names.next(recno) == kStatusOk) walked.push_back(recno);
+  EXPECT_EQ(walked, (std::vector<uint32_t>{1, 3, 2}));
   NdxEntries repeated{numericKey(1) + numericKey(2) + numericKey(3), {4, 9, 4}};
   EXPECT_EQ(tree.load(std::move(repeated), twice), IndexTree::Loaded::listedTwice);
   EXPECT_EQ(twice, 4u);
