@@ -62,7 +62,9 @@ Problem parseNdxHeader(const unsigned char* b, std::size_t size, NdxHeader& h) {
     return bad("key length out of range");
   if (h.entrySize < h.keyLength + 8 || h.entrySize > static_cast<int>(kNdxBlockSize) - 4)
     return bad("entry size out of range");
-  if (h.keysPerBlock < 1 || 4 + static_cast<std::size_t>(h.keysPerBlock) * h.entrySize > kNdxBlockSize)
+  // Fewer than two keys a block is no tree at all: a branch needs two children (the write-back
+  // could never reduce a level to one block).
+  if (h.keysPerBlock < 2 || 4 + static_cast<std::size_t>(h.keysPerBlock) * h.entrySize > kNdxBlockSize)
     return bad("keys per block out of range");
   const void* nul = std::memchr(b + 24, 0, kNdxBlockSize - 24);
   if (!nul) return bad("key expression has no end");

@@ -452,6 +452,7 @@ TEST_F(IndexTest, DamagedIndexFilesAreReported) {
   cases.push_back({"key length", patched(good, 12, 0), detail::kBadIndexHeader});
   cases.push_back({"key type", patched(good, 16, 7), detail::kBadIndexHeader});
   cases.push_back({"keys per block", patched(good, 14, 400), detail::kBadIndexHeader});
+  cases.push_back({"one key per block", patched(good, 14, 1), detail::kBadIndexHeader});
   cases.push_back({"too many keys", patched(good, 512, 40), detail::kBadIndexNode});
   cases.push_back({"record zero", patched(good, 512 + 8, 0), detail::kBadIndexNode});
   cases.push_back({"record beyond", patched(good, 512 + 8, 70), detail::kIndexEntryOutOfRange});
