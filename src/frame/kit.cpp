@@ -356,4 +356,12 @@ void markPrompt(Module& m, int row, int width, bool current) {
   useNormal(m);
 }
 
+void clearMessageRows(Module& m) {
+  useNormal(m);
+  for (int row : {24, 25}) {
+    setPosition(m, row, 1);
+    clearLine(m);
+  }
+}
+
 }  // namespace q7

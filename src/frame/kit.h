@@ -52,6 +52,8 @@ void hideCursor(Module& m);
 // The first width cells of a prompt's row in the highlight pair while its field is being
 // edited, in the normal pair otherwise; the kit's pair is normal afterwards.
 void markPrompt(Module& m, int row, int width, bool current);
+// Rows 24 and 25 blank in the normal pair (the message and prompt rows).
+void clearMessageRows(Module& m);
 void showCursor(Module& m, CursorShape shape);
 void placeCursor(Module& m, int row, int column);
 

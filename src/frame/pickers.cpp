@@ -256,14 +256,6 @@ void showValueAt(Module& m, int row, const std::string& text) {
   useNormal(m);
 }
 
-void clearMessageRows(Module& m) {
-  useNormal(m);
-  for (int row : {24, 25}) {
-    setPosition(m, row, 1);
-    clearLine(m);
-  }
-}
-
 // The current directory of a drive, or nullopt when the drive cannot be read.
 std::optional<std::string> currentDirectoryOf(Module& m, char letter) {
   if (letter < 'A' || letter > 'Z') return std::nullopt;

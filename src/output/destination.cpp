@@ -107,14 +107,6 @@ void drawFileScreen(Module& m, const OutputChannel& out) {
   useNormal(m);
 }
 
-void clearMessageRows(Module& m) {
-  useNormal(m);
-  for (int row : {24, 25}) {
-    setPosition(m, row, 1);
-    clearLine(m);
-  }
-}
-
 char capital(char c) {
   return static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(c))).ch());
 }
