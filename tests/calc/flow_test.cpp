@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "flow.h"
+#include "support/tmux.h"
 
 extern char** environ;
 
@@ -304,17 +305,6 @@ struct BackgroundSession {
   }
 };
 
-// Polls until done holds; false after half a minute.
-template <typename Done>
-bool waitUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 TEST(HeadlessStop, SigtermDuringARunWritesTheIndexesBackFirst) {
   // A run over 65,535 records is long enough to be caught in the middle: from the first
   // record it changes until its indexes are written back, the marker stands beside each.
@@ -330,7 +320,7 @@ TEST(HeadlessStop, SigtermDuringARunWritesTheIndexesBackFirst) {
   ASSERT_GT(session.pid, 0);
   session.type("{Enter}{Down}{Enter}PRICE*1.1{F10}{F10}");
   const std::filesystem::path marker = flow.path("PRICE.NDX.q7w");
-  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(marker); }));
+  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(marker); }, std::chrono::milliseconds(1)));
   ASSERT_EQ(::kill(session.pid, SIGTERM), 0);
   const int status = session.ended();
   // Ended by the signal, as a terminal session is, after writing back what it held.

@@ -10,32 +10,10 @@
 
 #include "support/commands.h"
 #include "support/session.h"
+#include "support/tmux.h"
 
 namespace q7::test {
 namespace {
-
-template <typename Done>
-bool waitUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-struct Tmux {
-  std::string server = "q7index" + std::to_string(::getpid());
-  std::string tmux(const std::string& args) const {
-    return commandOutput("tmux -L " + server + " -f /dev/null " + args + " 2>&1");
-  }
-  ~Tmux() { tmux("kill-server"); }
-  std::string pane() const { return tmux("capture-pane -p -t q7"); }
-  bool waitFor(const std::string& text) const {
-    return waitUntil([&] { return pane().find(text) != std::string::npos; });
-  }
-  void keys(const std::string& keys) const { tmux("send-keys -t q7 " + keys); }
-};
 
 TEST(IndexTerminal, CreateAnIndexThroughTheScreens) {
   if (commandOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";

@@ -11,30 +11,13 @@
 
 #include "support/commands.h"
 #include "support/session.h"
+#include "support/tmux.h"
 #include "support/temp_dir.h"
 
 namespace q7::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Tmux {
-  std::string server = "q7letters" + std::to_string(::getpid());
-  std::string tmux(const std::string& args) const {
-    return commandOutput("tmux -L " + server + " -f /dev/null " + args + " 2>&1");
-  }
-  ~Tmux() { tmux("kill-server"); }
-  std::string pane() const { return tmux("capture-pane -p -t q7"); }
-  // Waits until the pane shows text; the time allowed is generous, for a busy machine.
-  bool waitFor(const std::string& text) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (pane().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-  }
-};
 
 TEST(LetterTerminal, TheSampleLetterOnTheScreen) {
   if (commandOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";

@@ -9,34 +9,10 @@
 
 #include "support/commands.h"
 #include "support/session.h"
+#include "support/tmux.h"
 
 namespace q7::test {
 namespace {
-
-// Polls done until it holds or half a minute has passed.
-template <typename Done>
-bool waitUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
-// q7 in a real terminal: a tmux session of 80x25 on a server of its own.
-struct Tmux {
-  std::string server = "q7test" + std::to_string(::getpid());
-  std::string tmux(const std::string& args) const {
-    return commandOutput("tmux -L " + server + " -f /dev/null " + args + " 2>&1");
-  }
-  ~Tmux() { tmux("kill-server"); }
-  std::string pane() const { return tmux("capture-pane -p -t q7"); }
-  // Waits until the pane shows text; the time allowed is generous, for a busy machine.
-  bool waitFor(const std::string& text) const {
-    return waitUntil([&] { return pane().find(text) != std::string::npos; });
-  }
-};
 
 // q7 on the sample database in an 80x25 pane; the pane's shell writes q7's exit status to
 // the file "status" once it has ended.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "mainmenu/defaults.h"
+#include "support/test_module.h"
 #include "output/destination.h"
 
 namespace q7::test {
@@ -41,17 +42,7 @@ PrintModule::PrintModule(std::string_view keyScript) {
   m.programName = "Q7LETTRP";
   mainmenu::setMainMenuDefaults(m.block);
   // Every role its own pair, so that tests can tell them apart on the screen.
-  Palette& p = m.block.palette;
-  p.normal = {7, 0};
-  p.keyText = {14, 0};
-  p.keyCap = {0, 7};
-  p.pageKey = {11, 0};
-  p.rule = {7, 1};
-  p.help = {10, 0};
-  p.value = {15, 0};
-  p.warning = {13, 0};
-  p.error = {12, 4};
-  p.highlight = {0, 3};
+  m.block.palette = distinctPalette();
   m.kit.colour = m.block.palette.normal;
   std::string error;
   m.drives.mapDrive('C', root / "data", error);
