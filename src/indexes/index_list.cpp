@@ -36,6 +36,19 @@ void openListedIndex(Module& m, int index) {
   openBlockIndex(m, index);
 }
 
+int startListedIndex(Module& m, int index, const std::string& expression) {
+  HandoverBlock& b = m.block;
+  const auto at = static_cast<std::size_t>(index);
+  const std::string path = indexFilePath(m, index);
+  const int status = withRetry(m, [&] {
+    return m.recordManager->newIndex(index - 1, path, expression, b.indexKeyLengths[at], b.indexKeyTypes[at]);
+  });
+  if (status != engine::kStatusOk) return status;
+  b.keyBuffers[at] = index;
+  equipBlockIndex(m, index);
+  return status;
+}
+
 void closeListedIndex(Module& m, int index) {
   records::closeIndex(m, index - 1);
   m.block.keyBuffers[static_cast<std::size_t>(index)] = 0;

@@ -22,6 +22,11 @@ bool isListed(const HandoverBlock& b, std::string_view name);
 // Opens index k, whose slot fields are set, into its slot: open index with the full path,
 // its key buffer taken and attached, case sensitivity from the flags, its key builder.
 void openListedIndex(Module& m, int index);
+// Puts index k, whose slot fields are set, into its slot as a new, empty index of the
+// expression for its file, with its key buffer, case sensitivity and key builder. Nothing is
+// written: fillIndex writes the file once, in place of the one there. The status of the
+// record manager (an expression or key length it refuses).
+int startListedIndex(Module& m, int index, const std::string& expression);
 // Closes index k: close index, its key buffer given back, record number order.
 void closeListedIndex(Module& m, int index);
 // The slot fields of index k emptied.
