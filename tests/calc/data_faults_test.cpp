@@ -258,7 +258,7 @@ TEST_F(DataFaults, AWriteProtectedIndexRefusesTheRunsThatWouldChangeItsKeys) {
     const std::string index = f.path("KEY.NDX");
     const std::string before = f.suite.read(index);
     ASSERT_EQ(::chmod(index.c_str(), 0444), 0);
-    ASSERT_EQ(f.run(c.module, c.keys), 0) << f.last.errors;
+    EXPECT_EQ(f.run(c.module, c.keys), 0) << f.last.errors;
     EXPECT_EQ(f.last.errors, "q7: Index KEY left out: KEY.NDX: write-protected\n");
     EXPECT_EQ(row24With(f, "write-protected"),
               c.refused ? "Index KEY.NDX is write-protected: its key reads the data this run changes." : "");
