@@ -195,10 +195,19 @@ TEST_F(IndexFlow, UpdateKilledWhileWritingKeepsTheOldIndex) {
 }
 
 // A full disk while Update Indexes writes: the error screen offers Retry, which writes the
-// rebuilt indexes once there is room; Exit leaves every old index file as it was.
+// rebuilt indexes once there is room; Exit leaves every old index file as it was, and the
+// list its equation (the change of one was never written).
 TEST_F(IndexFlow, UpdateOnAFullDiskOffersRetry) {
-  for (const bool retry : {false, true}) {
-    SCOPED_TRACE(retry ? "Retry" : "Exit");
+  struct Case {
+    const char* keys;
+    const char* written;  // the index whose write finds the disk full
+    bool retry;
+  } cases[] = {{"UAR{Esc}", "BYNAME", true},
+               {"UAE", "BYNAME", false},
+               {"UBCITY{F10}E", "BYNAME", false},
+               {"CBYCITY{Enter}TCITY{Enter}{Enter}NAME{F10}{F10}E", "BYCITY", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
     suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
     suite.q7db({"index", path("PARTS.DBF"), "PRICE", path("BYPRICE.NDX")});
     // Changed behind the indexes' back: only a rebuilt index agrees with the data.
@@ -206,19 +215,22 @@ TEST_F(IndexFlow, UpdateOnAFullDiskOffersRetry) {
                   "PRICE => 9.99) or die; $t->close' " + shellQuoted(path("PARTS.DBF")));
     suite.write("PARTS.DRF", referenceWith("BYNAME  BYPRICE", 0, std::string(10, '\0')));
     const std::string byName = suite.read("BYNAME.NDX"), byPrice = suite.read("BYPRICE.NDX");
-    suite.environment = {"Q7_FAULTS=write:1:ENOSPC@BYNAME.NDX"};
-    ASSERT_EQ(runIndex(retry ? "UAR{Esc}" : "UAE"), 0) << last.errors;
+    const std::string list = reference();
+    suite.environment = {std::string("Q7_FAULTS=write:1:ENOSPC@") + c.written + ".NDX"};
+    ASSERT_EQ(runIndex(c.keys), 0) << last.errors;
     suite.environment.clear();
     EXPECT_EQ(errorRows(last), "Index File: Disk Error: disk full|Re-try  Exit to Main Menu");
-    EXPECT_FALSE(fs::exists(path("BYNAME.NDX.q7new")));
-    if (retry) {
+    EXPECT_FALSE(fs::exists(path(std::string(c.written) + ".NDX.q7new")));
+    EXPECT_FALSE(fs::exists(path("BYCITY.NDX")));
+    if (c.retry) {
       EXPECT_EQ(check("BYNAME"), "");
       EXPECT_EQ(check("BYPRICE"), "");
+      EXPECT_EQ(reference().substr(16, 16), "BYNAME  BYPRICE ");
     } else {
       EXPECT_EQ(suite.read("BYNAME.NDX"), byName);
       EXPECT_EQ(suite.read("BYPRICE.NDX"), byPrice);
+      EXPECT_EQ(reference(), list);
     }
-    EXPECT_EQ(reference().substr(16, 16), "BYNAME  BYPRICE ");
   }
 }
 
