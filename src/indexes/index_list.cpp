@@ -86,15 +86,18 @@ void closeGap(Module& m, int index) {
   if (move) openListedIndex(m, index);
 }
 
-PendingIndex::PendingIndex(Module& module, int index, std::function<void()> also) : m(module) {
-  setAbortCleanup(m, [&b = m.block, index, also = std::move(also)] {
-    if (b.indexCount >= index) return;
-    if (also) also();
-    clearIndexSlot(b, index);
-  });
+CleanupOnLeave::CleanupOnLeave(Module& module, std::function<void()> cleanup) : m(module) {
+  setAbortCleanup(m, std::move(cleanup));
 }
 
-PendingIndex::~PendingIndex() { setAbortCleanup(m, {}); }
+CleanupOnLeave::~CleanupOnLeave() { setAbortCleanup(m, {}); }
+
+PendingIndex::PendingIndex(Module& m, int index, std::function<void()> also)
+    : onLeave(m, [&b = m.block, index, also = std::move(also)] {
+        if (b.indexCount >= index) return;
+        if (also) also();
+        clearIndexSlot(b, index);
+      }) {}
 
 void setPrimaryIndex(Module& m, int index, std::string_view expression) {
   m.block.primaryIndex = index;

@@ -37,15 +37,21 @@ void clearIndexSlot(HandoverBlock& b, int index);
 // opened in its new slot.
 void closeGap(Module& m, int index);
 
+// While it lives: leaving the module (Exit on an error screen) runs cleanup first.
+struct CleanupOnLeave {
+  CleanupOnLeave(Module& m, std::function<void()> cleanup);
+  ~CleanupOnLeave();
+  CleanupOnLeave(const CleanupOnLeave&) = delete;
+  CleanupOnLeave& operator=(const CleanupOnLeave&) = delete;
+  Module& m;
+};
+
 // While index k is being added to the list: leaving the module before it is in the list
 // (Exit on an error screen) runs `also` and empties its slot, so that no name of it is left
 // for the reference file.
 struct PendingIndex {
   PendingIndex(Module& m, int index, std::function<void()> also = {});
-  ~PendingIndex();
-  PendingIndex(const PendingIndex&) = delete;
-  PendingIndex& operator=(const PendingIndex&) = delete;
-  Module& m;
+  CleanupOnLeave onLeave;
 };
 
 // The primary index: 0 record number order, else 1..indexCount, with its label.

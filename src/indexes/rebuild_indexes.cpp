@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "frame/choice_list.h"
-#include "frame/error_trap.h"
 #include "frame/kit.h"
 #include "frame/module_database.h"
 #include "indexes/equation_screen.h"
@@ -140,7 +139,7 @@ void rebuildIndexes(IndexState& state) {
   // indexes not yet written (their files stay as they were) and, for a changed index, its
   // new equation, which the list keeps only once its file holds it.
   int written = first - 1;
-  setAbortCleanup(m, [&m, &b, &written, last, all, first, before] {
+  const CleanupOnLeave onLeave(m, [&m, &b, &written, last, all, first, before] {
     for (int k = written + 1; k <= last; ++k) m.recordManager->discardIndex(k - 1);
     if (!all && written < first) restoreSlotFields(b, first, before);
   });
@@ -154,7 +153,6 @@ void rebuildIndexes(IndexState& state) {
       openListedIndex(m, k);  // no key equation to fill it with: the file as it was
     }
   }
-  setAbortCleanup(m, {});
   saveIndexList(m);
 }
 
