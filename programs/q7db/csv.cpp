@@ -20,7 +20,9 @@ bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& er
   // A quote opens a quoted field only as its first character; one inside an unquoted field
   // (say "hi" now) is an ordinary character, as lenient CSV readers take it.
   bool inQuotes = false, any = false, fieldStarted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // A byte order mark, which spreadsheets put before UTF-8 text, is no part of the header.
+  const std::string_view bom = "\xEF\xBB\xBF";
+  for (std::size_t i = text.compare(0, bom.size(), bom) == 0 ? bom.size() : 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inQuotes) {
       if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {

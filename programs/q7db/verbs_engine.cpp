@@ -514,7 +514,8 @@ int runCreate(const Args& args) {
   // The first line names the columns unless --no-header says every line is a record.
   CsvColumns columns = columnsByPosition(fields.size());
   if (options.from && !options.noHeader) {
-    if (rows.empty()) return badArgument(options.csv + ": no header line naming the columns (--no-header reads values only)");
+    if (rows.empty())
+      return badArgument(options.csv + ": no header line naming the columns (--no-header reads values only)");
     if (!columnsOfHeader(rows[0], fields, columns, error)) return badArgument(options.csv + ": " + error);
   }
   std::string value;

@@ -109,8 +109,9 @@ int runExport(const Args& args) {
   CsvRow row;
   if (withDeleted) row.push_back(kDeletedColumn);
   for (const eng::FieldInfo& f : fields) {
-    // Only a table made elsewhere can have a field of that name.
-    if (f.name == kDeletedColumn) return fail(f.name + ": a field named as the column of the deletion mark");
+    // Only a table made elsewhere can have a field of that name; its marks cannot be written.
+    if (withDeleted && f.name == kDeletedColumn)
+      return fail("field " + f.name + " has the name of the deletion mark's column");
     row.push_back(f.name);
   }
   if (!put(row)) return fail((output.empty() ? "standard output" : output) + ": cannot write");

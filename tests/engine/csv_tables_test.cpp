@@ -128,6 +128,7 @@ TEST_F(CsvTablesTest, TheHeaderLineSaysWhichColumnFillsWhichField) {
   } cases[] = {
       {"CITY,NAME\nLeeds,bolt\nYork,nut\n", "", "1| |bolt|Leeds\n2| |nut|York", ""},
       {" city ,Name\r\nLeeds,bolt\r\n", "", "1| |bolt|Leeds", ""},
+      {"\xEF\xBB\xBFNAME,CITY\nbolt,Leeds\n", "", "1| |bolt|Leeds", ""},
       {"NAME,CITY\n", "", "", ""},
       {"_deleted,CITY,NAME\n*,Leeds,bolt\n,York,nut\n", "", "1|*|bolt|Leeds\n2| |nut|York", ""},
       {"bolt,Leeds\n", " --no-header", "1| |bolt|Leeds", ""},
