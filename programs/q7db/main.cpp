@@ -25,7 +25,7 @@ constexpr Verb kVerbs[] = {
     {"dump", runDump, "dump FILE.DBF"},
     {"keys", runKeys, "keys FILE.NDX"},
     {"check", runCheck, "check FILE.NDX FILE.DBF"},
-    {"create", runCreate, "create FILE.DBF FIELDSPEC [--from CSV [--raw]]"},
+    {"create", runCreate, "create FILE.DBF FIELDSPEC [--force] [--from CSV [--no-header] [--raw]]"},
     {"export", runExport, "export FILE.DBF [--deleted] [--raw] [CSV]"},
     {"index", runIndex, "index FILE.DBF EQUATION FILE.NDX"},
     {"compile", runCompile, "compile EQUATION [--dbf FILE.DBF]"},
