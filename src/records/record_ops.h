@@ -15,6 +15,9 @@ namespace q7::records {
 
 int readRecord(Module& m, uint32_t recno, bool& deleted, int file = 0);
 int writeRecord(Module& m, uint32_t recno, int file = 0);
+// The record buffer with the given deletion mark, both in one write (a rewritten record that
+// keeps its mark, or takes one, is never in the file with its new fields and the old mark).
+int writeRecordWithMark(Module& m, uint32_t recno, bool deleted, int file = 0);
 int markDeleted(Module& m, uint32_t recno, int file = 0);
 int finishWrites(Module& m, int file = 0);
 int openIndex(Module& m, int slot, const std::string& hostPath);
