@@ -15,8 +15,7 @@ namespace q7::records {
 
 int readRecord(Module& m, uint32_t recno, bool& deleted, int file = 0);
 int writeRecord(Module& m, uint32_t recno, int file = 0);
-// The record buffer with the given deletion mark, both in one write (a rewritten record that
-// keeps its mark, or takes one, is never in the file with its new fields and the old mark).
+// Writes the record buffer with the given deletion mark: fields and mark go out in one write.
 int writeRecordWithMark(Module& m, uint32_t recno, bool deleted, int file = 0);
 int markDeleted(Module& m, uint32_t recno, int file = 0);
 int finishWrites(Module& m, int file = 0);
