@@ -368,17 +368,20 @@ int RecordManager::placeMarker(IndexSlot& s) {
   return kStatusOk;
 }
 
-int RecordManager::writeRecord(int file, uint32_t recno) {
+int RecordManager::writeRecord(int file, uint32_t recno) { return writeRecordWithMark(file, recno, false); }
+
+int RecordManager::writeRecordWithMark(int file, uint32_t recno, bool deleted) {
   DataFile* d = dataFile(file);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
   std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
   buffer.resize(d->table.layout.recordLength - 1, ' ');
   const bool keyed = file == 0 && recno >= 1 && recno <= d->table.layout.recordCount;
   if (keyed) {
-    if (int st = buildKeys({recno, false, buffer})) return st;
+    if (int st = buildKeys({recno, deleted, buffer})) return st;
     if (int st = markChangingIndexes(recno)) return st;
   }
-  if (Problem p = writeDbfRecord(d->table, recno, ' ', buffer)) return failWith(p, FileKind::data);
+  // The deletion byte goes into the record's image, so the two reach the file in one write.
+  if (Problem p = writeDbfRecord(d->table, recno, deleted ? '*' : ' ', buffer)) return failWith(p, FileKind::data);
   if (keyed) enterKeys(recno);
   return kStatusOk;
 }
