@@ -290,9 +290,9 @@ int openPath(const std::string& path, Access access, File& file, bool keepAcross
   close(file);
   file.path = path;
   // Checked before the open, which would already empty a file opened to be truncated.
-  if (struct stat before {}; access != Access::read && ::stat(path.c_str(), &before) == 0 &&
-                             writeProtected(before))
-    return EACCES;
+  struct stat before {};
+  const int found = followLink ? ::stat(path.c_str(), &before) : ::lstat(path.c_str(), &before);
+  if (access != Access::read && found == 0 && writeProtected(before)) return EACCES;
   Injected fault;
   if (openFlags(access) & O_CREAT) {
     fault = injected(FaultOp::create, path);
