@@ -197,10 +197,24 @@ std::string nameOf(const std::string& path) {
 }
 
 // The directory that holds path, opened for the calls that work on its entries (openat,
-// renameat, unlinkat) and for syncing it. Returns the descriptor or -1 with errno.
-int openDirectoryOf(const std::string& path) {
-  return ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
+// renameat, unlinkat) and for syncing it. A directory that may be written but not read is
+// opened as a place only (O_PATH), and cannot be synced. Returns the descriptor or -1.
+struct Directory {
+  int fd = -1;
+  std::string path;
+  bool syncable = false;
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+  explicit Directory(const std::string& filePath) : path(directoryOf(filePath)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    syncable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  ~Directory() {
+    if (fd >= 0) ::close(fd);
+  }
+  int sync() const { return syncable ? syncDescriptor(fd, path) : 0; }
+};
 
 // The kind of the entry name in dir, its link not followed: 0 for a regular file that may be
 // written, else the errno that refuses it (ELOOP a link, EISDIR a directory, EINVAL any other
@@ -414,18 +428,18 @@ std::string errorText(int err) {
 }
 
 int replaceFile(const std::string& path, std::string_view bytes, mode_t allowed) {
-  const int dir = openDirectoryOf(path);
-  if (dir < 0) return errno;
+  const Directory dir(path);
+  if (dir.fd < 0) return errno;
   const std::string name = nameOf(path);
   const std::string temporaryName = name + kReplacementSuffix;
   struct stat old {};
-  const int refusal = entryRefusal(dir, name, old);
+  const int refusal = entryRefusal(dir.fd, name, old);
   const bool hadOld = refusal == 0;
   int err = refusal == ENOENT ? 0 : refusal;
   Injected fault;
   File out;
   if (!err) {
-    const int fd = createFresh(dir, temporaryName, path + kReplacementSuffix, fault);
+    const int fd = createFresh(dir.fd, temporaryName, path + kReplacementSuffix, fault);
     err = fd < 0 ? errno : takeOpened(fd, path + kReplacementSuffix, Access::truncate, out);
   }
   struct stat st = old;
@@ -435,44 +449,37 @@ int replaceFile(const std::string& path, std::string_view bytes, mode_t allowed)
   if (!err) err = writeAt(out, 0, bytes.data(), bytes.size());
   if (!err) err = sync(out);
   if (int closed = close(out); !err) err = closed;
-  if (!err && ::renameat(dir, temporaryName.c_str(), dir, name.c_str()) != 0) err = errno;
+  if (!err && ::renameat(dir.fd, temporaryName.c_str(), dir.fd, name.c_str()) != 0) err = errno;
   if (err) {
-    ::unlinkat(dir, temporaryName.c_str(), 0);
-    ::close(dir);
+    ::unlinkat(dir.fd, temporaryName.c_str(), 0);
     return err;
   }
-  err = syncDescriptor(dir, directoryOf(path));
-  ::close(dir);
-  return err;
+  return dir.sync();
 }
 
 int makeMarker(const std::string& path) {
-  const int dir = openDirectoryOf(path);
-  if (dir < 0) return errno;
+  const Directory dir(path);
+  if (dir.fd < 0) return errno;
   const std::string name = nameOf(path);
-  Injected fault;
-  int err = 0;
   // A regular file already there is the marker, left by a run that did not finish: it says
   // what a new one would, and is never opened.
-  if (struct stat st {}; entryRefusal(dir, name, st) != 0) {
-    const int fd = createFresh(dir, name, path, fault);
-    if (fd < 0) err = errno;
-    else if (::close(fd) != 0 && errno != EINTR) err = errno;
+  if (struct stat st {}; entryRefusal(dir.fd, name, st) != 0) {
+    Injected fault;
+    const int fd = createFresh(dir.fd, name, path, fault);
+    if (fd < 0) return errno;
+    if (::close(fd) != 0 && errno != EINTR) return errno;
+    endIfKilled(fault);
   }
-  if (!err) endIfKilled(fault);
-  if (!err) err = syncDescriptor(dir, directoryOf(path));
-  ::close(dir);
-  return err;
+  return dir.sync();
 }
 
 void removeLeftoverReplacement(const std::string& path) {
-  const int dir = openDirectoryOf(path);
-  if (dir < 0) return;
+  const Directory dir(path);
   const std::string name = nameOf(path) + kReplacementSuffix;
   struct stat st {};
-  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-    ::unlinkat(dir, name.c_str(), 0);
-  ::close(dir);
+  if (dir.fd >= 0 && ::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(st.st_mode))
+    ::unlinkat(dir.fd, name.c_str(), 0);
 }
 
 int syncDirectoryOf(const std::string& path) {
