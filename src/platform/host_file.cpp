@@ -483,12 +483,8 @@ void removeLeftoverReplacement(const std::string& path) {
 }
 
 int syncDirectoryOf(const std::string& path) {
-  const std::string directory = directoryOf(path);
-  int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return 0;  // a directory that cannot be read cannot be synced either
-  const int err = syncDescriptor(dir, directory);
-  ::close(dir);
-  return err;
+  // A directory that cannot be opened cannot be synced either.
+  return Directory(path).sync();
 }
 
 // ---- Failure injection ----
