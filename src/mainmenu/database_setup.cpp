@@ -132,7 +132,7 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
     const HostPath host = indexHostPath(m, k);
     if (host.error != 0) {
       warnings.push_back("Index " + listed.indexNames[i] + " left out: " +
-                         (isDosBaseName(listed.indexNames[i]) ? "its file leads off the drive"
+                         (isDosBaseName(listed.indexNames[i]) ? host::kLinkRefused
                                                               : "not a DOS file name"));
       b.indexNames[k].clear();
       continue;
