@@ -18,6 +18,7 @@
 #include "expr/dates.h"
 #include "expr/equation.h"
 #include "expr/value_text.h"
+#include "platform/escaped_text.h"
 #include "csv.h"
 #include "csv_columns.h"
 #include "key_equation.h"
@@ -33,8 +34,11 @@ namespace {
 
 int damaged(const std::string& message) { return badArgument(message); }
 
+// One line of facts; names and an index's expression come from the files, so control
+// characters in them are shown escaped.
 void print(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  const std::string shown = q7::escapeControls(line);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fputc('\n', stdout);
 }
 

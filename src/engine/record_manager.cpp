@@ -356,10 +356,7 @@ int RecordManager::placeMarker(IndexSlot& s) {
   // Made and synced into its directory before the change, so that a program killed (or a
   // machine stopped) at any moment after the data file changes leaves the marker behind.
   const std::string marker = lagMarkerPath(s.path);
-  host::File file;
-  int err = host::open(marker, host::Access::truncate, file);
-  if (!err) err = host::close(file);
-  if (!err) err = host::syncDirectoryOf(marker);
+  const int err = host::makeMarker(marker);
   if (err)
     return fail(detailForErrno(err, true), FileKind::index,
                 baseName(s.path) + ": its marker " + baseName(marker) + " cannot be made (" +
