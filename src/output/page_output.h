@@ -21,8 +21,7 @@
 // Pending bytes. For the printer and the listing file, printLine, printText, sendCodes and
 // the page routines add to the channel's pending bytes; they are written, as one protected
 // write, once they reach 32 KB, and before anything that must find them on the device: the
-// end of openOutput (the start-up codes), the sheet pause, the wait after a form feed, the
-// unprotected line, the close (closeOutput, and the close and re-open of the sheet pause),
+// end of openOutput (the start-up codes), the sheet pause, the wait after a form feed, the close (closeOutput, and the close and re-open of the sheet pause),
 // and whatever the run calls flushOutput for (its own prompts and waits for a key). A failed block is repeated on Retry exactly as it failed:
 // what the device took is not sent again, and a listing file is written again from the last
 // byte known to be on disk. Exit drops the pending bytes with the channel; so does a failure
@@ -52,9 +51,6 @@ struct PageLayout {
 void printLine(Module& m, OutputChannel& out, std::string_view text);
 // The text without a line end.
 void printText(Module& m, OutputChannel& out, std::string_view text);
-// printLine without the device-error prompt, after the pending bytes are written (with the
-// prompt): a failure of the line itself is raised for the error trap.
-void printLineUnprotected(Module& m, OutputChannel& out, std::string_view text);
 
 // Writes the pending bytes (a protected write), then shows the mirrored text that waited
 // for them. Nothing to write does nothing; on a channel dropped after a device error the
