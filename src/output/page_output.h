@@ -6,9 +6,10 @@
 // "Re-try" and "Exit to Main Menu" is shown on rows 24 and 25 (restored afterwards). Retry
 // writes the same bytes again, as often as asked: a device is written again where it
 // stopped; a listing file is re-opened and written again from the last byte known to be
-// written; a print command that failed is started again and sent the whole job so far. Exit
-// (E, Esc, Enter or the abort key) drops the channel without closing codes and leaves for
-// the main menu through abortToMainMenu. Other failures (a full disk, ...) are raised as a
+// written; a print command that failed is started again, and a printer's file cut back to
+// where the job began, and sent the whole job so far. Exit (E, Esc, Enter or the abort key)
+// drops the channel without closing codes (ending a print command, cutting a printer's file
+// back to where the job began) and leaves for the main menu through abortToMainMenu. Other failures (a full disk, ...) are raised as a
 // Failure for the module's error trap.
 //
 // Page ends (endPage), by the driver's eject type:
