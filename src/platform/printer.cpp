@@ -113,7 +113,6 @@ int commandWriteError(int err) {
 }
 
 int writeError(const PrinterChannel& channel, int err) {
-  if (channel.toFile) return dos::fromWriteErrno(err);
   return channel.pid >= 0 ? commandWriteError(err) : deviceWriteError(err);
 }
 
@@ -259,10 +258,12 @@ int awaitJobTaken(const PrinterChannel& channel) {
   int lastUnread = -1;
   auto deadline = std::chrono::steady_clock::now();
   for (;;) {
+    // Whether it has ended is asked first: the bytes left then are left for good.
+    bool ok = false;
+    const bool ended = commandEnded(channel.pid, ok);
     int unread = 0;
     if (::ioctl(channel.fd, FIONREAD, &unread) != 0 || unread <= 0) return dos::kOk;
-    bool ok = false;
-    if (commandEnded(channel.pid, ok)) return dos::kDeviceFault;
+    if (ended) return dos::kDeviceFault;
     if (unread != lastUnread) {
       lastUnread = unread;
       deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgressTimeoutMs);
