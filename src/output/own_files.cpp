@@ -40,7 +40,13 @@ std::vector<OwnFile> ownFiles(const Module& m, std::string_view printedFile) {
     const HostPath index = indexHostPath(m, i);
     if (index.error == 0) files.push_back({index.path, kDatabaseFile});
   }
-  add(b.programDrive.substr(0, 1) + ":" + b.programPath + "Q7.CFG", "the program's configuration file");
+  if (!b.programDrive.empty()) {
+    // The program directory, as the start-up goes to it: from the drive's root.
+    std::string directory = b.programPath;
+    if (directory.empty() || directory.front() != '\\') directory.insert(directory.begin(), '\\');
+    if (directory.back() != '\\') directory += '\\';
+    add(b.programDrive.substr(0, 1) + ":" + directory + "Q7.CFG", "the program's configuration file");
+  }
   add(printedFile, "the file being printed");
   return files;
 }
