@@ -174,8 +174,8 @@ int reestablishChannel(Module& m, OutputChannel& out, int error) {
   if (out.destination != Destination::printer) return dos::kOk;
   // A print command that ended or failed is started again with the whole job, and a file
   // is cut back to where the job began and sent the whole job; a command that is only slow
-  // is given more time.
-  if (out.printerKeepsJob && error != dos::kDeviceTimeout) return restartJob(out);
+  // (reading the job or ending after it) is given more time: the next close waits again.
+  if (out.printerKeepsJob) return error == dos::kDeviceTimeout ? dos::kOk : restartJob(out);
   if (!printerOpen(out.printer) || error == dos::kDiskNotReady) {
     out.job.clear();
     return openPrinter(out.deviceName, out.printer);

@@ -9,8 +9,8 @@
 // written; a print command that failed is started again, and a printer's file cut back to
 // where the job began, and sent the whole job so far. Exit (E, Esc, Enter or the abort key)
 // drops the channel without closing codes (ending a print command, cutting a printer's file
-// back to where the job began) and leaves for the main menu through abortToMainMenu. Other failures (a full disk, ...) are raised as a
-// Failure for the module's error trap.
+// back to where the job began) and leaves for the main menu through abortToMainMenu. Other
+// failures (a full disk, ...) are raised as a Failure for the module's error trap.
 //
 // Page ends (endPage), by the driver's eject type:
 //   1      a form feed (code 12); on the printer, then the driver's delay in seconds
@@ -22,8 +22,9 @@
 // Pending bytes. For the printer and the listing file, printLine, printText, sendCodes and
 // the page routines add to the channel's pending bytes; they are written, as one protected
 // write, once they reach 32 KB, and before anything that must find them on the device: the
-// end of openOutput (the start-up codes), the sheet pause, the wait after a form feed, the close (closeOutput, and the close and re-open of the sheet pause),
-// and whatever the run calls flushOutput for (its own prompts and waits for a key). A failed block is repeated on Retry exactly as it failed:
+// end of openOutput (the start-up codes), the sheet pause, the wait after a form feed, the
+// close (closeOutput, and the close and re-open of the sheet pause), and whatever the run
+// calls flushOutput for (its own prompts and waits for a key). A failed block is repeated on Retry exactly as it failed:
 // what the device took is not sent again, and a listing file is written again from the last
 // byte known to be on disk. Exit drops the pending bytes with the channel; so does a failure
 // raised for the error trap (a full disk), after which the channel takes nothing more.
