@@ -251,9 +251,16 @@ CommandState commandState(pid_t pid, bool& ok) {
 
 bool commandEnded(pid_t pid, bool& ok) { return commandState(pid, ok) != CommandState::running; }
 
+// True when nothing holds the pipe's reading end any more: what is in it is never read.
+bool nobodyReads(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLERR) != 0;
+}
+
 // Waits until the command has taken every byte written to its pipe: ok when the pipe is
-// empty, 25 when the command ended with bytes left in it (it stopped reading: a short job
-// fits the pipe, so the writes alone cannot tell), 24 when it read nothing for 30 seconds.
+// empty; 25 when bytes are left that nobody will read (the command, and whatever it started,
+// let go of its input, or it failed): a short job fits the pipe, so the writes alone cannot
+// tell; 24 when nothing was read for 30 seconds.
 int awaitJobTaken(const PrinterChannel& channel) {
   int lastUnread = -1;
   auto deadline = std::chrono::steady_clock::now();
@@ -263,7 +270,7 @@ int awaitJobTaken(const PrinterChannel& channel) {
     const bool ended = commandEnded(channel.pid, ok);
     int unread = 0;
     if (::ioctl(channel.fd, FIONREAD, &unread) != 0 || unread <= 0) return dos::kOk;
-    if (ended) return dos::kDeviceFault;
+    if ((ended && !ok) || nobodyReads(channel.fd)) return dos::kDeviceFault;
     if (unread != lastUnread) {
       lastUnread = unread;
       deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgressTimeoutMs);

@@ -124,7 +124,8 @@ TEST_F(PrinterFixture, WriteFailuresAreClassified) {
              "COM2 = command sh -c 'cat >/dev/null; exit 3'\n"
              "COM3 = device /nonexistent/lp0\n"
              "COM4 = bogus\n"
-             "AUX = command head -c 3\n");
+             "AUX = command head -c 3\n"
+             "PRN = command sh -c 'exec 3<&0; (sleep 0.2; cat <&3 >/dev/null) & exit 0'\n");
   // Each failure whatever the job's size: a short one fits the pipe to a command.
   const std::string jobs[] = {std::string(1 << 20, 'x'), "a short job\r\n"};
   struct Case {
@@ -139,6 +140,7 @@ TEST_F(PrinterFixture, WriteFailuresAreClassified) {
       {"COM3", dos::kDiskNotReady},
       {"COM4", dos::kDiskNotReady},
       {"AUX", dos::kDeviceFault},  // the command ended having read part of the job
+      {"PRN", dos::kOk},           // what the command started reads the job after it ended
   };
   for (const std::string& job : jobs)
     for (const auto& c : cases) EXPECT_EQ(print(c.device, job), c.error) << c.device << " " << job.size();
