@@ -28,10 +28,11 @@
 //            EAGAIN/ETIMEDOUT or no progress for 30 seconds 24, ENXIO/ENODEV/EBUSY/ENOENT 71,
 //            anything else 25;
 //   command: the command ended (EPIPE) 25, EIO 57, no progress for 30 seconds 24, anything
-//            else 25; closing waits until the command has read the whole job (25 when it ends
-//            leaving part of it unread, 24 when it reads nothing for 30 seconds: the next close
-//            waits again), then for the command to end (25 when it fails, 24 when it is still
-//            running after a minute);
+//            else 25; closing waits until the command (or what it started) has read the
+//            whole job (25 when part of it is left that nothing reads any more, or the command
+//            failed; 24 when nothing is read for 30 seconds: the next close waits again), then
+//            for the command to end (25 when it fails, 24 when it is still running after a
+//            minute);
 //   file:    as for any file (dos_error.h): ENOSPC 61 and EROFS 70 are ordinary failures,
 //            EIO 72.
 // A print command runs in a process group of its own; a job that is given up ends the whole
