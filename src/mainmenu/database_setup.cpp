@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/dbt_file.h"
 #include "engine/ndx_file.h"
 #include "expr/equation.h"
 #include "expr/tables.h"
@@ -48,7 +49,7 @@ bool rebuildLaggingIndex(Module& m, engine::RecordManager& rm, int k,
 // the data it covers (one whose file cannot be read covers every field).
 void noteProtectedIndex(HandoverBlock& b, const std::string& path, const std::string& name) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !host::isWriteProtected(st)) return;
+  if (::lstat(path.c_str(), &st) != 0 || !host::isWriteProtected(st)) return;
   std::string expression;
   host::File file;
   if (host::open(path, host::Access::read, file) == 0) {
@@ -112,6 +113,22 @@ bool openSessionDatabase(engine::RecordManager& rm, const std::string& hostPath,
   return true;
 }
 
+void removeLeftoverReplacements(const Module& m, const std::string& databaseHostPath) {
+  const HandoverBlock& b = m.block;
+  std::vector<std::string> files = {databaseHostPath, engine::memoPathFor(databaseHostPath)};
+  std::vector<std::string> dosPaths = {referencePath(b), b.dataDrive + b.dataPath + b.databaseName + ".RUL"};
+  if (const std::optional<std::string> record = readSettingsFile(m.drives, referencePath(b))) {
+    const ReferenceIndexes listed = readReferenceRecord(*record);
+    for (int i = 1; i <= kMaxIndexes; ++i)
+      if (isDosBaseName(listed.indexNames[i]))
+        dosPaths.push_back(b.dataDrive + b.dataPath + listed.indexNames[i] + ".NDX");
+  }
+  for (const std::string& dosPath : dosPaths)
+    if (const HostPath host = resolvePath(m.drives, dosPath); host.error == 0)
+      files.push_back(host.path.string());
+  for (const std::string& file : files) host::removeLeftoverReplacement(file);
+}
+
 CompiledKey compileKeyEquation(const HandoverBlock& block, const std::string& expression) {
   const CompiledEquation compiled = compileEquation(expression, tablesFromHandover(block));
   if (compiled.error != kParseOk) return {};
@@ -140,7 +157,7 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
     const HostPath host = indexHostPath(m, k);
     if (host.error != 0) {
       warnings.push_back("Index " + listed.indexNames[i] + " left out: " +
-                         (isDosBaseName(listed.indexNames[i]) ? "its file leads off the drive"
+                         (isDosBaseName(listed.indexNames[i]) ? host::kLinkRefused
                                                               : "not a DOS file name"));
       b.indexNames[k].clear();
       continue;
