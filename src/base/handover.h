@@ -112,6 +112,11 @@ struct SessionState {
   // only when a module has changed them.
   std::string referenceAtStart;
   int menuEntry = 0;  // the main menu's entry last chosen, from 0
+  // Listed indexes the session left out because their files are write-protected, from 0:
+  // the file name ("NAME.NDX") and its compiled key equation (empty when it cannot be
+  // compiled here). A module refuses a run that would change the data such an index covers.
+  std::array<std::string, kMaxIndexes> protectedIndexFiles;
+  std::array<std::string, kMaxIndexes> protectedIndexEquations;
   friend bool operator==(const SessionState&, const SessionState&) = default;
 };
 

@@ -72,7 +72,8 @@ template <typename A, typename S>
 void visitSession(A& a, S& s) {
   a(s.headless), a(s.keysFile), a(s.screensFile), a(s.keysUsed), a(s.driveRoots);
   a(s.driveCurrentDirs), a(s.currentDrive), a(s.moduleOnly), a(s.lockFd);
-  a(s.databaseHostPath), a(s.referenceAtStart), a(s.menuEntry);
+  a(s.databaseHostPath), a(s.referenceAtStart), a(s.menuEntry), a(s.protectedIndexFiles);
+  a(s.protectedIndexEquations);
 }
 
 template <typename A, typename B>

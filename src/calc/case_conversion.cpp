@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "calc/field_menu.h"
 #include "calc/case_text.h"
 #include "engine/record_manager.h"
 #include "frame/choice_list.h"
 #include "frame/kit.h"
+#include "frame/protected_indexes.h"
 #include "records/record_ops.h"
 #include "select/range_screen.h"
 #include "select/walker.h"
@@ -61,6 +63,13 @@ bool anyMarked(const CalcState& state) {
   return false;
 }
 
+std::vector<int> markedFields(const CalcState& state) {
+  std::vector<int> fields;
+  for (int k = 1; k <= state.m.block.fieldCount; ++k)
+    if (state.marks[static_cast<std::size_t>(k)]) fields.push_back(k);
+  return fields;
+}
+
 }  // namespace
 
 void runCaseConversion(CalcState& state, int conversion) {
@@ -97,7 +106,7 @@ void changeCase(CalcState& state) {
       if (!anyMarked(state)) continue;
       if (showRangeScreen(state.m, "F i e l d   C a l c u l a t i o n s :", state.range,
                           state.walker, state.context)) {
-        runCaseConversion(state, conversion);
+        if (!refusedForProtectedIndex(state.m, markedFields(state))) runCaseConversion(state, conversion);
         return;
       }
     }

@@ -7,6 +7,7 @@
 #include "frame/editor.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "frame/protected_indexes.h"
 #include "records/record_ops.h"
 #include "select/range_screen.h"
 #include "select/walker.h"
@@ -130,7 +131,7 @@ void fieldCalculations(CalcState& state) {
       if (!equationScreen(state)) break;
       if (showRangeScreen(state.m, "F i e l d   C a l c u l a t i o n s :", state.range,
                           state.walker, state.context)) {
-        runCalculation(state);
+        if (!refusedForProtectedIndex(state.m, {state.resultField})) runCalculation(state);
         return;
       }
     }

@@ -624,18 +624,44 @@ void RecordManager::discardIndex(int slot) {
   if (slot >= 0 && slot < kIndexSlots) slots_[static_cast<std::size_t>(slot)].reset();
 }
 
-int RecordManager::createIndex(const std::string& hostPath, const std::string& keyExpression, int keyLength,
-                               int keyType, bool unique) {
+int RecordManager::newIndexHeader(const std::string& hostPath, const std::string& keyExpression, int keyLength,
+                                   int keyType, bool unique, NdxHeader& header) {
   bool numeric = keyType == 'N' || keyType == 'D';
   if (!numeric && keyType != 'C' && keyType != 'L')
     return fail(detail::kBadKey, FileKind::index, baseName(hostPath) + ": key type not possible");
-  NdxHeader header;
   if (Problem p = makeNdxHeader(keyExpression, numeric ? 8 : keyLength, numeric, unique, header)) {
     p.what = baseName(hostPath) + ": " + p.what;
     return failWith(p, FileKind::index);
   }
+  return kStatusOk;
+}
+
+int RecordManager::createIndex(const std::string& hostPath, const std::string& keyExpression, int keyLength,
+                               int keyType, bool unique) {
+  NdxHeader header;
+  if (int st = newIndexHeader(hostPath, keyExpression, keyLength, keyType, unique, header)) return st;
   if (Problem p = replaceFile(hostPath, buildNdx(header, NdxEntries{}))) return failWith(p, FileKind::index);
   ::unlink(lagMarkerPath(hostPath).c_str());  // a new index lags behind nothing
+  return kStatusOk;
+}
+
+int RecordManager::newIndex(int slot, const std::string& hostPath, const std::string& keyExpression,
+                            int keyLength, int keyType, bool unique) {
+  if (slot < 0 || slot >= kIndexSlots)
+    return fail(detail::kNoIndex, FileKind::index, "no index slot " + std::to_string(slot));
+  NdxHeader header;
+  if (int st = newIndexHeader(hostPath, keyExpression, keyLength, keyType, unique, header)) return st;
+  auto s = std::make_unique<IndexSlot>(header.keyLength, header.numeric);
+  s->path = hostPath;
+  s->header = header;
+  // Nothing is to be written until it is filled: the file there, and its marker, stay as
+  // they are until the rebuild writes the new index in their place.
+  s->marked = ::access(lagMarkerPath(hostPath).c_str(), F_OK) == 0;
+  s->mayLag = true;
+  s->lagReason = "it is new and not yet filled";
+  keyBuffers_[static_cast<std::size_t>(slot)].assign(static_cast<std::size_t>(header.keyLength),
+                                                    header.numeric ? '\0' : ' ');
+  slots_[static_cast<std::size_t>(slot)] = std::move(s);
   return kStatusOk;
 }
 

@@ -185,6 +185,7 @@ enum class OpenFor { writing, reading };
 struct DataFile;
 struct IndexSlot;
 struct NdxEntries;
+struct NdxHeader;
 struct Problem;
 
 class RecordManager {
@@ -281,6 +282,13 @@ class RecordManager {
   // The unique flag goes into the header (see Unique indexes above).
   int createIndex(const std::string& hostPath, const std::string& keyExpression, int keyLength,
                   int keyType, bool unique = false);
+  // Puts a new, empty index for the file at hostPath into slot (0..4), replacing what the slot
+  // held without writing it back; keyType and unique as for createIndex. Nothing is written:
+  // rebuildIndex fills it and writes its file once, in place of whatever file is there, so
+  // that file (and its marker) stays as it was until the new index is whole on disk. Closed
+  // or handed over before it is filled, it writes nothing.
+  int newIndex(int slot, const std::string& hostPath, const std::string& keyExpression, int keyLength,
+               int keyType, bool unique = false);
   // The slot's key buffer (always there while the index is open) is named by segment.
   int attachKeyBuffer(int slot, int segment);
   // Flag 1 compares character keys byte by byte, 0 with a-z folded to capitals.
@@ -331,6 +339,8 @@ class RecordManager {
   std::string lagOf(const IndexSlot& slot) const;
   void fillTree(IndexSlot& slot, NdxEntries&& keys);
   int writeBackIndex(IndexSlot& slot);
+  int newIndexHeader(const std::string& hostPath, const std::string& keyExpression, int keyLength,
+                     int keyType, bool unique, NdxHeader& header);
   int writeBackIndexes();
   int openData(const std::string& hostPath, OpenFor mode, int file, int adoptFd);
   int stepAndRead(int file, int slot, bool forward, bool& deleted, uint32_t& recno);

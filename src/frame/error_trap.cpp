@@ -33,9 +33,10 @@ ErrorLine errorLineFor(const HandoverBlock& block, int context) {
   const int detailNumber = (context >> 4) & 0x0F;
   const int fileKind = (context >> 8) & 0xFF;
   ErrorLine line;
-  // Retry is for disk failures of the data file only: an index file is never retried,
-  // whether or not its entry names the detail.
-  line.retryOffered = errorClass == 1 && fileKind != 2;
+  // Retry is for disk failures, of an index file too: an index is written whole beside its
+  // file and renamed over it, and its marker is made before anything else changes, so
+  // repeating the operation writes the same again.
+  line.retryOffered = errorClass == 1;
   if (errorClass < 1 || errorClass > 5) return line;
   const std::string& entry = block.errorTexts[errorClass];
   if (entry.size() < 11) return line;

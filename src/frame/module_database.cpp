@@ -22,6 +22,17 @@ engine::KeyBuilder keyBuilderOf(const Module& m, int index) {
   return recordKeyBuilder(m.block.indexEquations[index], tablesFromHandover(m.block));
 }
 
+bool equipBlockIndex(Module& m, int index) {
+  engine::RecordManager& rm = *m.recordManager;
+  const int slot = index - 1;
+  withRetry(m, [&] { return rm.attachKeyBuffer(slot, m.block.keyBuffers[index]); });
+  rm.setCaseSensitivity(slot, (m.block.indexFlags[index] & 4) != 0 ? 1 : 0);
+  engine::KeyBuilder builder = keyBuilderOf(m, index);
+  if (!builder) return false;
+  withRetry(m, [&] { return rm.setKeyBuilder(slot, builder); });
+  return true;
+}
+
 void openBlockIndex(Module& m, int index) {
   engine::RecordManager& rm = *m.recordManager;
   const int slot = index - 1;
@@ -29,11 +40,7 @@ void openBlockIndex(Module& m, int index) {
   if (host.error != 0) raiseFailure(host.error);
   const std::string path = host.path.string();
   withRetry(m, [&] { return rm.openIndex(slot, path); });
-  withRetry(m, [&] { return rm.attachKeyBuffer(slot, m.block.keyBuffers[index]); });
-  rm.setCaseSensitivity(slot, (m.block.indexFlags[index] & 4) != 0 ? 1 : 0);
-  engine::KeyBuilder builder = keyBuilderOf(m, index);
-  if (!builder) return;
-  withRetry(m, [&] { return rm.setKeyBuilder(slot, builder); });
+  if (!equipBlockIndex(m, index)) return;
   // An index left lagging by an earlier program of the session (its write-back failed) is
   // built again here. When only writing it fails, the index in memory is right and its
   // marker stays: the write-back at the hand-over reports the failure.

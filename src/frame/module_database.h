@@ -25,6 +25,9 @@ int withRetry(Module& m, Operation operation);
 // refuses (a link leading off the drive: 75).
 HostPath indexHostPath(const Module& m, int index);
 
+// Gives index 1..indexCount of the block, open in slot index - 1, its key buffer, case
+// sensitivity and key builder; false when the block holds no compiled equation for it.
+bool equipBlockIndex(Module& m, int index);
 // Opens index 1..indexCount of the block into slot index - 1 with its key buffer, case
 // sensitivity and key builder, and rebuilds it when it may disagree with the data file.
 void openBlockIndex(Module& m, int index);

@@ -13,7 +13,6 @@
 #include "indexes/index_list.h"
 #include "indexes/index_table.h"
 #include "platform/files.h"
-#include "records/record_ops.h"
 
 namespace q7 {
 
@@ -123,27 +122,28 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
   b.indexKeyLengths[at] = accepted.trial.length;
   b.indexFlags[at] = indexFlagsOf(accepted.settings.duplicates, accepted.settings.caseSensitive,
                                   accepted.trial.type);
-  // The list takes the index once it is filled: should creating or filling it fail and the
-  // user leave, neither the list nor the reference file names an index that refuses every
-  // write, and its file goes.
+  // The list takes the index once its file is written: should building or writing it fail
+  // and the user leave, neither the list nor the reference file names it, and no file of it
+  // is left.
   const std::string file = b.dataDrive + b.dataPath + name + ".NDX";
   const PendingIndex pending(m, k, [&m, k, file] {
-    m.recordManager->closeIndex(k - 1);
+    m.recordManager->discardIndex(k - 1);
     deleteFile(m.drives, file);
   });
-  const int created = records::createIndex(m, indexFilePath(m, k), accepted.settings.equation,
-                                           accepted.trial.length, accepted.trial.type);
-  if (created != engine::kStatusOk) {
+  if (startListedIndex(m, k, accepted.settings.equation) != engine::kStatusOk) {
     clearIndexSlot(b, k);
     return;
   }
-  openListedIndex(m, k);
   clearScreen(m);
   showTitle(m, "B u i l d i n g    I n d e x");
   showRuleLine(m);
   useNormal(m);
   writeTextAt(m, 6, 1, "Records indexed:  ");
-  fillIndex(m, k, [&](uint32_t n) { showRecordCount(m, 6, 17, n); });
+  if (!fillIndex(m, k, [&](uint32_t n) { showRecordCount(m, 6, 17, n); })) {
+    m.recordManager->discardIndex(k - 1);
+    clearIndexSlot(b, k);
+    return;
+  }
   b.indexCount = k;
   setPrimaryIndex(m, k, accepted.settings.equation);
   saveIndexList(m);

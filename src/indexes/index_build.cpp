@@ -35,13 +35,15 @@ struct CountingBuilder {
 
 }  // namespace
 
-void fillIndex(Module& m, int index, const std::function<void(uint32_t)>& shown) {
+bool fillIndex(Module& m, int index, const std::function<void(uint32_t)>& shown) {
   engine::RecordManager& rm = *m.recordManager;
   const int slot = index - 1;
   engine::KeyBuilder plain = keyBuilderOf(m, index);
-  if (!plain) return;
+  if (!plain) return false;
   const CountingBuilder counting(rm, slot, std::move(plain), shown);
-  if (withRetry(m, [&] { return rm.rebuildIndex(slot); }) == engine::kStatusOk) shown(m.block.recordCount);
+  if (withRetry(m, [&] { return rm.rebuildIndex(slot); }) != engine::kStatusOk) return false;
+  shown(m.block.recordCount);
+  return true;
 }
 
 void showRecordCount(Module& m, int row, int column, uint32_t count) {

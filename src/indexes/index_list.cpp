@@ -36,6 +36,19 @@ void openListedIndex(Module& m, int index) {
   openBlockIndex(m, index);
 }
 
+int startListedIndex(Module& m, int index, const std::string& expression) {
+  HandoverBlock& b = m.block;
+  const auto at = static_cast<std::size_t>(index);
+  const std::string path = indexFilePath(m, index);
+  const int status = withRetry(m, [&] {
+    return m.recordManager->newIndex(index - 1, path, expression, b.indexKeyLengths[at], b.indexKeyTypes[at]);
+  });
+  if (status != engine::kStatusOk) return status;
+  b.keyBuffers[at] = index;
+  equipBlockIndex(m, index);
+  return status;
+}
+
 void closeListedIndex(Module& m, int index) {
   records::closeIndex(m, index - 1);
   m.block.keyBuffers[static_cast<std::size_t>(index)] = 0;
@@ -73,15 +86,18 @@ void closeGap(Module& m, int index) {
   if (move) openListedIndex(m, index);
 }
 
-PendingIndex::PendingIndex(Module& module, int index, std::function<void()> also) : m(module) {
-  setAbortCleanup(m, [&b = m.block, index, also = std::move(also)] {
-    if (b.indexCount >= index) return;
-    if (also) also();
-    clearIndexSlot(b, index);
-  });
+CleanupOnLeave::CleanupOnLeave(Module& module, std::function<void()> cleanup) : m(module) {
+  setAbortCleanup(m, std::move(cleanup));
 }
 
-PendingIndex::~PendingIndex() { setAbortCleanup(m, {}); }
+CleanupOnLeave::~CleanupOnLeave() { setAbortCleanup(m, {}); }
+
+PendingIndex::PendingIndex(Module& m, int index, std::function<void()> also)
+    : onLeave(m, [&b = m.block, index, also = std::move(also)] {
+        if (b.indexCount >= index) return;
+        if (also) also();
+        clearIndexSlot(b, index);
+      }) {}
 
 void setPrimaryIndex(Module& m, int index, std::string_view expression) {
   m.block.primaryIndex = index;

@@ -22,6 +22,11 @@ bool isListed(const HandoverBlock& b, std::string_view name);
 // Opens index k, whose slot fields are set, into its slot: open index with the full path,
 // its key buffer taken and attached, case sensitivity from the flags, its key builder.
 void openListedIndex(Module& m, int index);
+// Puts index k, whose slot fields are set, into its slot as a new, empty index of the
+// expression for its file, with its key buffer, case sensitivity and key builder. Nothing is
+// written: fillIndex writes the file once, in place of the one there. The status of the
+// record manager (an expression or key length it refuses).
+int startListedIndex(Module& m, int index, const std::string& expression);
 // Closes index k: close index, its key buffer given back, record number order.
 void closeListedIndex(Module& m, int index);
 // The slot fields of index k emptied.
@@ -32,15 +37,21 @@ void clearIndexSlot(HandoverBlock& b, int index);
 // opened in its new slot.
 void closeGap(Module& m, int index);
 
+// While it lives: leaving the module (Exit on an error screen) runs cleanup first.
+struct CleanupOnLeave {
+  CleanupOnLeave(Module& m, std::function<void()> cleanup);
+  ~CleanupOnLeave();
+  CleanupOnLeave(const CleanupOnLeave&) = delete;
+  CleanupOnLeave& operator=(const CleanupOnLeave&) = delete;
+  Module& m;
+};
+
 // While index k is being added to the list: leaving the module before it is in the list
 // (Exit on an error screen) runs `also` and empties its slot, so that no name of it is left
 // for the reference file.
 struct PendingIndex {
   PendingIndex(Module& m, int index, std::function<void()> also = {});
-  ~PendingIndex();
-  PendingIndex(const PendingIndex&) = delete;
-  PendingIndex& operator=(const PendingIndex&) = delete;
-  Module& m;
+  CleanupOnLeave onLeave;
 };
 
 // The primary index: 0 record number order, else 1..indexCount, with its label.

@@ -22,6 +22,12 @@ void showIndexError(Module& m, std::string_view title, std::string_view message)
   pressEnter(m);
 }
 
-void saveIndexList(Module& m) { updateReference(m); }
+void saveIndexList(Module& m) {
+  updateReference(m);
+  // The list saved names the session's indexes only: one left out for its write-protected
+  // file is de-selected by it, and no longer holds runs back.
+  m.block.session.protectedIndexFiles.fill("");
+  m.block.session.protectedIndexEquations.fill("");
+}
 
 }  // namespace q7

@@ -3,16 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "base/failure.h"
 #include "frame/choice_list.h"
 #include "frame/kit.h"
 #include "frame/module_database.h"
 #include "indexes/equation_screen.h"
 #include "indexes/index_build.h"
 #include "indexes/index_list.h"
-#include "platform/dos_error.h"
-#include "platform/files.h"
-#include "records/record_ops.h"
 
 namespace q7 {
 
@@ -51,11 +47,25 @@ int chooseRebuild(Module& m, const std::vector<std::string>& expressions) {
   return chooseFromList(m, list).chosenNumber;
 }
 
-// A file that is not there is no error; any other failure goes to the module's trap.
-void deleteIndexFile(Module& m, int index) {
-  const HandoverBlock& b = m.block;
-  const int error = deleteFile(m.drives, b.dataDrive + b.dataPath + b.indexNames[static_cast<std::size_t>(index)] + ".NDX");
-  if (error != 0 && error != dos::kFileNotFound && error != dos::kPathNotFound) raiseFailure(error);
+// The fields of the index list slot that changing an index rewrites.
+struct IndexSlotFields {
+  std::string equation;
+  uint8_t keyType = 0;
+  int keyLength = 0;
+  int flags = 0;
+};
+
+IndexSlotFields slotFieldsOf(const HandoverBlock& b, int index) {
+  const auto at = static_cast<std::size_t>(index);
+  return {b.indexEquations[at], b.indexKeyTypes[at], b.indexKeyLengths[at], b.indexFlags[at]};
+}
+
+void restoreSlotFields(HandoverBlock& b, int index, const IndexSlotFields& fields) {
+  const auto at = static_cast<std::size_t>(index);
+  b.indexEquations[at] = fields.equation;
+  b.indexKeyTypes[at] = fields.keyType;
+  b.indexKeyLengths[at] = fields.keyLength;
+  b.indexFlags[at] = fields.flags;
 }
 
 // Row 6: the names of the indexes rebuilt, the one being filled highlighted.
@@ -94,7 +104,6 @@ bool changeIndex(IndexState& state, int index, std::string& expression) {
   b.indexKeyLengths[at] = accepted->trial.length;
   b.indexFlags[at] = indexFlagsOf(accepted->settings.duplicates, accepted->settings.caseSensitive,
                                   accepted->trial.type);
-  saveIndexList(m);
   expression = accepted->settings.equation;
   return true;
 }
@@ -117,23 +126,32 @@ void rebuildIndexes(IndexState& state) {
   const int first = all ? 1 : choice - 1;
   const int last = all ? b.indexCount : choice - 1;
   setPrimaryIndex(m, choice - 1, all ? "" : expressions[static_cast<std::size_t>(choice - 1)]);
+  const IndexSlotFields before = slotFieldsOf(b, first);
   if (!all && !changeIndex(state, first, expressions[static_cast<std::size_t>(first)])) return;
 
   clearScreen(m);
   showTitle(m, "R e b u i l d i n g    I n d e x e s");
   showRuleLine(m);
-  for (int k = first; k <= last; ++k) closeListedIndex(m, k);
-  for (int k = first; k <= last; ++k) {
-    const auto at = static_cast<std::size_t>(k);
-    deleteIndexFile(m, k);
-    records::createIndex(m, indexFilePath(m, k), expressions[at], b.indexKeyLengths[at], b.indexKeyTypes[at]);
-    openListedIndex(m, k);
-  }
   useNormal(m);
   writeTextAt(m, 8, 1, "Records indexed:            ");
+  // Each index is built anew in memory and written once, beside its file and renamed over
+  // it: until then the old file and its marker stay. Leaving on an error screen drops the
+  // indexes not yet written (their files stay as they were) and, for a changed index, its
+  // new equation, which the list keeps only once its file holds it.
+  int written = first - 1;
+  const CleanupOnLeave onLeave(m, [&m, &b, &written, last, all, first, before] {
+    for (int k = written + 1; k <= last; ++k) m.recordManager->discardIndex(k - 1);
+    if (!all && written < first) restoreSlotFields(b, first, before);
+  });
   for (int k = first; k <= last; ++k) {
+    closeListedIndex(m, k);
+    startListedIndex(m, k, expressions[static_cast<std::size_t>(k)]);
     showRebuildNames(m, all, first, last, k);
-    fillIndex(m, k, [&](uint32_t n) { showRecordCount(m, 8, 19, n); });
+    if (fillIndex(m, k, [&](uint32_t n) { showRecordCount(m, 8, 19, n); })) {
+      written = k;
+    } else {
+      openListedIndex(m, k);  // no key equation to fill it with: the file as it was
+    }
   }
   saveIndexList(m);
 }

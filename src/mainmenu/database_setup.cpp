@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/dbt_file.h"
+#include "engine/ndx_file.h"
 #include "expr/equation.h"
 #include "expr/tables.h"
 #include "frame/config_records.h"
@@ -41,6 +42,28 @@ bool rebuildLaggingIndex(Module& m, engine::RecordManager& rm, int k,
   }
   warnings.push_back("Index " + b.indexNames[k] + " was rebuilt: " + reason);
   return true;
+}
+
+// A listed index whose file is write-protected cannot be kept current, so it is left out;
+// its key equation goes with the session, so that the modules refuse a run that would change
+// the data it covers (one whose file cannot be read covers every field).
+void noteProtectedIndex(HandoverBlock& b, const std::string& path, const std::string& name) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !host::isWriteProtected(st)) return;
+  std::string expression;
+  host::File file;
+  if (host::open(path, host::Access::read, file) == 0) {
+    engine::NdxHeader header;
+    engine::NdxEntries entries;
+    if (!engine::readNdxFile(file, header, entries)) expression = header.expression;
+  }
+  SessionState& s = b.session;
+  for (std::size_t i = 0; i < s.protectedIndexFiles.size(); ++i) {
+    if (!s.protectedIndexFiles[i].empty()) continue;
+    s.protectedIndexFiles[i] = name + ".NDX";
+    s.protectedIndexEquations[i] = expression.empty() ? "" : compileKeyEquation(b, expression).code;
+    return;
+  }
 }
 
 // A reference file that is there but cannot be read (not a regular file, no access) leaves
@@ -117,6 +140,8 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
   b.indexCount = 0;
   b.primaryIndex = 0;
   b.primaryIndexLabel.clear();
+  b.session.protectedIndexFiles.fill("");
+  b.session.protectedIndexEquations.fill("");
   const std::optional<std::string> record = readSettingsFile(m.drives, referencePath(b));
   if (!record) {
     warnUnreadableReference(m, warnings);
@@ -140,6 +165,7 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
     const int opened = rm.openIndex(slot, host.path.string());
     if (opened != engine::kStatusOk && opened != engine::kStatusNote) {
       warnings.push_back("Index " + listed.indexNames[i] + " left out: " + rm.errorMessage());
+      noteProtectedIndex(b, host.path.string(), listed.indexNames[i]);
       b.indexNames[k].clear();
       continue;
     }

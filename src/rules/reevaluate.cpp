@@ -8,6 +8,7 @@
 #include "format/value_format.h"
 #include "frame/error_display.h"
 #include "frame/kit.h"
+#include "frame/protected_indexes.h"
 #include "records/record_ops.h"
 #include "rules/rules_store.h"
 #include "rules/validation.h"
@@ -56,6 +57,14 @@ RunPlan planOf(RulesState& state) {
     if (p.type == 'N') plan.numbers.push_back(p);
   }
   return plan;
+}
+
+// The fields whose stored text the run may change.
+std::vector<int> fieldsWritten(const RunPlan& plan) {
+  std::vector<int> fields;
+  for (const std::vector<FieldPlan>* group : {&plan.calculated, &plan.cased, &plan.numbers})
+    for (const FieldPlan& p : *group) fields.push_back(p.field);
+  return fields;
 }
 
 std::string_view valueOf(const std::string& image, const FieldPlan& p) {
@@ -109,6 +118,7 @@ RunCounts reevaluateRules(RulesState& state) {
   if (recordCount > 0) {
     loadRules(state);
     if (!askMarking(m, marking)) return counts;
+    if (refusedForProtectedIndex(m, fieldsWritten(planOf(state)))) return counts;
   }
   clearScreen(m);
   hideCursor(m);

@@ -29,9 +29,11 @@ const char* kRows =
 const std::vector<std::string> kRecords = {"0|bolt|10", "0|nut|100", "0|washer|50",
                                            "0|gear|3",  "0|axle|7",  "0|bolt|20"};
 
-// Field calculations: NAME = UPPER(NAME) over every record; QTY = QTY + 1 in NAME order.
+// Field calculations: NAME = UPPER(NAME) over every record; QTY = QTY + 1 in NAME order, and
+// over every record.
 const char* kUpperNames = "{Enter}{Enter}UPPER(NAME){F10}{F10}{Esc}";
 const char* kQtyInNameOrder = "{Enter}{Down}{Enter}QTY+1{F10}{F9}B{F10}{Esc}";
+const char* kQtyPlusOne = "{Enter}{Down}{Enter}QTY+1{F10}{F10}{Esc}";
 
 // A table with the index NAME listed.
 void makeTable(Flow& flow, const std::string& fields, const std::string& rows) {
@@ -219,13 +221,57 @@ TEST_F(DataFaults, WriteProtectedFilesAreRefusedWhenOpened) {
     const std::string path = f.path(c.file);
     const std::string before = f.suite.read(path);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(f.run("calc", kUpperNames), c.status);
+    EXPECT_EQ(f.run("calc", kQtyPlusOne), c.status);
     EXPECT_EQ(f.last.errors, c.message);
     EXPECT_EQ(f.suite.read(path), before);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
-    EXPECT_EQ(f.records().front(), c.status == 0 ? "0|BOLT|10|long" : "0|bolt|10|long");
+    EXPECT_EQ(f.records().front(), c.status == 0 ? "0|bolt|11|long" : "0|bolt|10|long");
+  }
+}
+
+// A write-protected index is left out of the session, and nothing keeps it current: a run
+// that would change the data its key reads is refused before it starts, naming the file, so
+// that the index is still right once its file may be written again. A run over other fields
+// goes through.
+TEST_F(DataFaults, AWriteProtectedIndexRefusesTheRunsThatWouldChangeItsKeys) {
+  struct Case {
+    const char* equation;  // of the write-protected index
+    const char* module;
+    const char* keys;
+    bool refused;
+  } cases[] = {
+      {"NAME", "calc", "{Enter}{Enter}UPPER(NAME){F10}{F10}{Enter}{Esc}", true},
+      {"NAME", "calc", "{Down}{Enter}{Enter}{Enter}{F10}{F10}{Enter}{Esc}", true},  // case conversion
+      {"QTY", "rules", "RN{Enter}{Esc}", true},  // every number field is written again
+      // Writing any record clears its deletion mark for a moment.
+      {"IIF(DELETED(),'D','-')+NAME", "calc", "{Enter}{Down}{Enter}QTY+1{F10}{F10}{Enter}{Esc}", true},
+      {"NAME", "calc", kQtyPlusOne, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.equation) + " " + c.keys);
+    Flow f;
+    f.create(kFields, kRows);
+    f.index(c.equation, "KEY");
+    f.listIndexes({"KEY"});
+    const std::string index = f.path("KEY.NDX");
+    const std::string before = f.suite.read(index);
+    ASSERT_EQ(::chmod(index.c_str(), 0444), 0);
+    EXPECT_EQ(f.run(c.module, c.keys), 0) << f.last.errors;
+    EXPECT_EQ(f.last.errors, "q7: Index KEY left out: KEY.NDX: write-protected\n");
+    EXPECT_EQ(row24With(f, "write-protected"),
+              c.refused ? "Index KEY.NDX is write-protected: its key reads the data this run changes." : "");
+    if (c.refused) {
+      EXPECT_EQ(f.records(), kRecords);
+    } else {
+      EXPECT_EQ(f.records().front(), "0|bolt|11");
+    }
+    EXPECT_EQ(f.suite.read(index), before);
+    ASSERT_EQ(::chmod(index.c_str(), 0644), 0);
+    ASSERT_EQ(f.run("calc", "{Esc}"), 0);
+    EXPECT_EQ(f.last.errors, "");
+    EXPECT_TRUE(f.indexChecks("KEY"));
   }
 }
 

@@ -82,12 +82,12 @@ TEST(ErrorTrap, RecordManagerScreenLines) {
   };
   const std::vector<Case> cases = {
       {contextWord(1, 2, 1), "Data File: Disk - Write failed", true},
-      {contextWord(1, 2, 2), "Index File: Disk - Write failed", false},  // never Retry
+      {contextWord(1, 2, 2), "Index File: Disk - Write failed", true},
       {contextWord(2, 1, 2), "Index File: Damaged - bad header", false},
       {contextWord(2, 1, 0), "Damaged - bad header", false},
       {contextWord(1, 3, 1), "Disk", true},  // detail number beyond the entry's count
       {contextWord(1, 0, 1), "Disk", true},
-      {contextWord(1, 0, 2), "Disk", false},  // an index file even without a usable detail
+      {contextWord(1, 0, 2), "Disk", true},  // an index file without a usable detail
       {contextWord(0, 1, 1), "Database", false},  // class 0 or above 5: Exit only
       {contextWord(6, 1, 1), "Database", false},
       {contextWord(3, 1, 1), "Database", false},  // an entry shorter than 11 characters
@@ -158,9 +158,9 @@ TEST(ErrorTrap, RecordManagerScreenStaysSilent) {
 TEST(ErrorTrap, RetryNotOfferedBeepsOnR) {
   TestModule t;
   Module& m = t.m;
-  // An index file failure of class 1: "R" is refused, each refused key beeps again.
+  // A damaged index file: "R" is refused, each refused key beeps again.
   t.type("rR");
-  EXPECT_THROW(showRecordManagerError(m, 1, RecordManagerFailure{103, contextWord(1, 1, 2)}),
+  EXPECT_THROW(showRecordManagerError(m, 2, RecordManagerFailure{207, contextWord(2, 7, 2)}),
                KeyScriptExhausted);
   EXPECT_EQ(t.sounds(), std::vector<Tone>(3, Tone::beep));
 }

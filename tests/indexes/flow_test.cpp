@@ -161,6 +161,101 @@ TEST_F(IndexFlow, RebuildAllOfThree) {
   EXPECT_NE(choice.find("Update/Change the index: BYPRICE"), std::string::npos) << choice;  // starts on the primary
 }
 
+// The error screen of the last run: its rows 24 and 25, or empty when it showed none.
+std::string errorRows(const RunResult& run) {
+  std::string found;
+  for (const Screen& screen : run.screens)
+    if (screen[24].find("xit to Main Menu") != std::string::npos) found = trimmed(screen[23]) + "|" + trimmed(screen[24]);
+  return found;
+}
+
+// Update Indexes killed while the new index is on its way to the disk leaves the old file
+// whole: the next session uses it as it is.
+TEST_F(IndexFlow, UpdateKilledWhileWritingKeepsTheOldIndex) {
+  struct Case {
+    const char* keys;
+    const char* fault;
+  } cases[] = {{"UA{Esc}", "write:1:KILL@BYNAME.NDX"},
+               {"UA{Esc}", "fsync:1:KILL@BYNAME.NDX"},
+               {"UB{F10}{Esc}", "write:1:KILL@BYNAME.NDX"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + " " + c.fault);
+    suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
+    suite.write("PARTS.DRF", referenceWith("BYNAME", 1, std::string(10, '\0')));
+    const std::string before = suite.read("BYNAME.NDX");
+    suite.environment = {std::string("Q7_FAULTS=") + c.fault};
+    EXPECT_EQ(runIndex(c.keys), 128 + 9);
+    suite.environment.clear();
+    EXPECT_EQ(suite.read("BYNAME.NDX"), before);
+    EXPECT_EQ(check("BYNAME"), "");
+    ASSERT_EQ(runIndex("{Esc}"), 0);
+    EXPECT_EQ(last.errors, "");
+    EXPECT_EQ(reference().substr(16, 8), "BYNAME  ");
+  }
+}
+
+// A full disk while Update Indexes writes: the error screen offers Retry, which writes the
+// rebuilt indexes once there is room; Exit leaves every old index file as it was, and the
+// list its equation (the change of one was never written).
+TEST_F(IndexFlow, UpdateOnAFullDiskOffersRetry) {
+  struct Case {
+    const char* keys;
+    const char* written;  // the index whose write finds the disk full
+    bool retry;
+  } cases[] = {{"UAR{Esc}", "BYNAME", true},
+               {"UAE", "BYNAME", false},
+               {"UBCITY{F10}E", "BYNAME", false},
+               {"CBYCITY{Enter}TCITY{Enter}{Enter}NAME{F10}{F10}E", "BYCITY", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
+    suite.q7db({"index", path("PARTS.DBF"), "PRICE", path("BYPRICE.NDX")});
+    // Changed behind the indexes' back: only a rebuilt index agrees with the data.
+    commandOutput("perl -MXBase -e '$t=XBase->new(shift) or die; $t->update_record_hash(0, NAME => \"zinc\", "
+                  "PRICE => 9.99) or die; $t->close' " + shellQuoted(path("PARTS.DBF")));
+    suite.write("PARTS.DRF", referenceWith("BYNAME  BYPRICE", 0, std::string(10, '\0')));
+    const std::string byName = suite.read("BYNAME.NDX"), byPrice = suite.read("BYPRICE.NDX");
+    const std::string list = reference();
+    suite.environment = {std::string("Q7_FAULTS=write:1:ENOSPC@") + c.written + ".NDX"};
+    ASSERT_EQ(runIndex(c.keys), 0) << last.errors;
+    suite.environment.clear();
+    EXPECT_EQ(errorRows(last), "Index File: Disk Error: disk full|Re-try  Exit to Main Menu");
+    EXPECT_FALSE(fs::exists(path(std::string(c.written) + ".NDX.q7new")));
+    EXPECT_FALSE(fs::exists(path("BYCITY.NDX")));
+    if (c.retry) {
+      EXPECT_EQ(check("BYNAME"), "");
+      EXPECT_EQ(check("BYPRICE"), "");
+      EXPECT_EQ(reference().substr(16, 16), "BYNAME  BYPRICE ");
+    } else {
+      EXPECT_EQ(suite.read("BYNAME.NDX"), byName);
+      EXPECT_EQ(suite.read("BYPRICE.NDX"), byPrice);
+      EXPECT_EQ(reference(), list);
+    }
+  }
+}
+
+// Creating or rebuilding an index writes its file once: a second write of any index file
+// would fail here.
+TEST_F(IndexFlow, CreateAndUpdateWriteTheIndexOnce) {
+  struct Case {
+    const char* listed;
+    const char* keys;
+    const char* index;
+  } cases[] = {{"", "CBYCITY{Enter}TCITY{Enter}{Enter}NAME{F10}{F10}{Esc}", "BYCITY"},
+               {"BYNAME", "UA{Esc}", "BYNAME"},
+               {"BYNAME", "UB{F10}{Esc}", "BYNAME"}};
+  suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    suite.write("PARTS.DRF", referenceWith(c.listed, 0, std::string(10, '\0')));
+    suite.environment = {"Q7_FAULTS=write:2+:EIO@.NDX"};
+    ASSERT_EQ(runIndex(c.keys), 0) << last.errors;
+    suite.environment.clear();
+    EXPECT_EQ(errorRows(last), "");
+    EXPECT_EQ(check(c.index), "");
+  }
+}
+
 TEST_F(IndexFlow, PrimaryIndexSelectionIsSaved) {
   suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
   suite.q7db({"index", path("PARTS.DBF"), "PRICE", path("BYPRICE.NDX")});
