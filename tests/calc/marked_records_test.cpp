@@ -30,20 +30,7 @@ TEST(MarkedRecords, AKilledOrFailedCalculationLeavesEveryRecordOldOrNewWithItsMa
     updated.push_back(row(r, r + 1));
   }
   const std::string qtyPlusOne = "{Enter}{Down}{Enter}QTY+1{F10}{F10}";
-  struct Case {
-    const char* faults;
-    const char* keys;  // after the run has started
-    int status;
-    bool written;  // some records of the run reached the file
-  } cases[] = {
-      {"write:1:KILL@PARTS.DBF", "", 128 + 9, true},
-      {"write:2:KILL@PARTS.DBF", "", 128 + 9, true},
-      {"write:3:KILL@PARTS.DBF", "", 128 + 9, true},
-      {"write:1:ENOSPC@PARTS.DBF", "E{Esc}", 0, false},
-      {"write:2:ENOSPC@PARTS.DBF", "E{Esc}", 0, true},
-      {"write:3:ENOSPC@PARTS.DBF", "E{Esc}", 0, true},
-  };
-  for (const Case& c : cases) {
+  for (const WriteFault& c : kRunWriteFaults) {
     SCOPED_TRACE(c.faults);
     Flow flow;
     flow.create("NAME C 8, QTY N 5", csv);

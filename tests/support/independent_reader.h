@@ -18,4 +18,21 @@ void markWithPerlXBase(const std::string& dbf, const std::vector<int>& recnos);
 std::string neitherOldNorNew(const std::vector<std::string>& after, const std::vector<std::string>& old,
                              const std::vector<std::string>& updated);
 
+// A run over PARTS.DBF killed right after one of its first writes of the table, or left with
+// Exit (the keys) after one of them failed on a full disk.
+struct WriteFault {
+  const char* faults;  // Q7_FAULTS
+  const char* keys;    // after the run has started
+  int status;          // of the session
+  bool written;        // some records of the run reached the file
+};
+inline constexpr WriteFault kRunWriteFaults[] = {
+    {"write:1:KILL@PARTS.DBF", "", 128 + 9, true},
+    {"write:2:KILL@PARTS.DBF", "", 128 + 9, true},
+    {"write:3:KILL@PARTS.DBF", "", 128 + 9, true},
+    {"write:1:ENOSPC@PARTS.DBF", "E{Esc}", 0, false},
+    {"write:2:ENOSPC@PARTS.DBF", "E{Esc}", 0, true},
+    {"write:3:ENOSPC@PARTS.DBF", "E{Esc}", 0, true},
+};
+
 }  // namespace q7::test
