@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "csv.h"
 #include "engine/record_manager.h"
+#include "platform/csv.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -98,13 +98,13 @@ int runExport(const Args& args) {
     }
     return badArgument(message);
   };
-  auto put = [&](const CsvRow& row) {
-    const std::string line = csvLine(row);
-    const std::string text = raw ? line : cp437ToUtf8Text(line);
+  auto put = [&](const q7::CsvRow& row) {
+    const std::string line = q7::csvLine(row);
+    const std::string text = raw ? line : q7::cp437ToUtf8Text(line);
     return std::fwrite(text.data(), 1, text.size(), out) == text.size();
   };
   const auto& fields = rm.fields();
-  CsvRow row;
+  q7::CsvRow row;
   for (const eng::FieldInfo& f : fields) row.push_back(f.name);
   if (!put(row)) return fail((output.empty() ? "standard output" : output) + ": cannot write");
   std::string error;

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
-namespace q7db {
+namespace q7 {
 
 using CsvRow = std::vector<std::string>;
 
-// The rows of a CSV file, fields as they stand (no translation); false with error set when
-// the file cannot be read or a quoted field has no end.
+// The rows of CSV text, fields as they stand (no translation); false with error set when a
+// quoted field has no end. A line holding nothing is no row.
+bool parseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& error);
+// The rows of a CSV file, as parseCsv reads them; errors name the file.
 bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& error);
 
 // One record line, ended by CR LF.
@@ -25,4 +27,4 @@ std::string cp437ToUtf8Text(std::string_view text);
 // file already in CP437); false with error set for a character CP437 does not have.
 bool utf8ToCp437Text(std::string_view text, std::string& out, std::string& error);
 
-}  // namespace q7db
+}  // namespace q7
