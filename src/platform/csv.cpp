@@ -72,7 +72,9 @@ std::string csvLine(const CsvRow& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
     const std::string& f = fields[i];
-    if (f.find_first_of(",\"\r\n") == std::string::npos) {
+    // A lone empty field is quoted: as an empty line it would be no row at all.
+    const bool lone = fields.size() == 1 && f.empty();
+    if (!lone && f.find_first_of(",\"\r\n") == std::string::npos) {
       line += f;
       continue;
     }

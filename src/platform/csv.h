@@ -1,6 +1,6 @@
 // CSV as q7db reads and writes it: fields separated by commas, quoted with double quotes when
-// they hold a comma, a quote or a line break (a quote doubled inside), records ended by CR LF
-// on output and by CR LF, LF or CR on input. Text is UTF-8 outside and CP437 in the tables.
+// they hold a comma, a quote or a line break, or are the only field of a row and empty (a
+// quote doubled inside), records ended by CR LF on output and by CR LF, LF or CR on input. Text is UTF-8 outside and CP437 in the tables.
 #pragma once
 
 #include <string>
@@ -17,7 +17,7 @@ bool parseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& err
 // The rows of a CSV file, as parseCsv reads them; errors name the file.
 bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& error);
 
-// One record line, ended by CR LF.
+// One record line, ended by CR LF; parseCsv reads it back as the same row.
 std::string csvLine(const CsvRow& fields);
 
 // CP437 bytes as UTF-8: bytes below 128 stay as they are (line breaks and tabs included),
