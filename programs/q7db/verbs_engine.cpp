@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "engine/dbt_file.h"
-#include "engine/field_spec.h"
+#include "engine/field_definitions.h"
 #include "engine/ndx_file.h"
 #include "engine/numeric_key.h"
 #include "engine/record_manager.h"

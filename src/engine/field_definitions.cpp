@@ -1,4 +1,4 @@
-#include "engine/field_spec.h"
+#include "engine/field_definitions.h"
 
 #include <cctype>
 #include <charconv>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/dbf_file.h"
-#include "engine/field_spec.h"
+#include "engine/field_definitions.h"
 #include "fuzz_session.h"
 
 namespace {
