@@ -4,12 +4,13 @@
 #include <string>
 
 #include "platform/host_file.h"
+#include "platform/escaped_text.h"
 #include "verbs.h"
 
 namespace q7db {
 
 int badArgument(const std::string& message) {
-  std::fprintf(stderr, "q7db: %s\n", message.c_str());
+  std::fprintf(stderr, "q7db: %s\n", q7::escapeControls(message).c_str());
   return 2;
 }
 
@@ -25,7 +26,7 @@ constexpr Verb kVerbs[] = {
     {"dump", runDump, "dump FILE.DBF"},
     {"keys", runKeys, "keys FILE.NDX"},
     {"check", runCheck, "check FILE.NDX FILE.DBF"},
-    {"create", runCreate, "create FILE.DBF FIELDSPEC [--from CSV [--raw]]"},
+    {"create", runCreate, "create FILE.DBF FIELDSPEC [--force] [--from CSV [--no-header] [--raw]]"},
     {"export", runExport, "export FILE.DBF [--deleted] [--raw] [CSV]"},
     {"index", runIndex, "index FILE.DBF EQUATION FILE.NDX"},
     {"compile", runCompile, "compile EQUATION [--dbf FILE.DBF]"},
@@ -51,7 +52,8 @@ See q7db(1) for every verb's output.
 }
 
 int unknown(const char* what) {
-  std::fprintf(stderr, "q7db: unknown %s\nTry 'q7db --help' for more information.\n", what);
+  std::fprintf(stderr, "q7db: unknown %s\nTry 'q7db --help' for more information.\n",
+               q7::escapeControls(what).c_str());
   return 2;
 }
 

@@ -20,8 +20,11 @@
 #include "expr/equation.h"
 #include "expr/value_text.h"
 #include "platform/csv.h"
+#include "platform/escaped_text.h"
+#include "csv_columns.h"
 #include "key_equation.h"
 #include "table_lock.h"
+#include "table_place.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -32,8 +35,11 @@ namespace {
 
 int damaged(const std::string& message) { return badArgument(message); }
 
+// One line of facts; names and an index's expression come from the files, so control
+// characters in them are shown escaped.
 void print(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  const std::string shown = q7::escapeControls(line);
+  std::fwrite(shown.data(), 1, shown.size(), stdout);
   std::fputc('\n', stdout);
 }
 
@@ -394,42 +400,60 @@ bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::str
   return error = "field type", false;
 }
 
-bool isHeaderRow(const std::vector<std::string>& row, const std::vector<eng::FieldInfo>& fields) {
-  if (row.size() != fields.size()) return false;
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    std::string name;
-    for (char c : trimmed(row[i])) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name != fields[i].name) return false;
+// The arguments of create after the table and its fields.
+struct CreateOptions {
+  std::string csv;
+  bool from = false, raw = false, noHeader = false, force = false;
+};
+
+bool parseCreateOptions(const Args& args, CreateOptions& options) {
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--from" && i + 1 < args.size() && !options.from) {
+      options.from = true;
+      options.csv = args[++i];
+    } else if (args[i] == "--raw") {
+      options.raw = true;
+    } else if (args[i] == "--no-header") {
+      options.noHeader = true;
+    } else if (args[i] == "--force") {
+      options.force = true;
+    } else {
+      return false;
+    }
   }
-  return true;
+  return options.from || (!options.raw && !options.noHeader);
 }
 
 }  // namespace
 
 int runCreate(const Args& args) {
-  const char* usage = "usage: q7db create FILE.DBF FIELDSPEC [--from CSV [--raw]]";
-  const bool raw = args.size() == 5 && args[4] == "--raw";
-  if (args.size() != 2 && !((args.size() == 4 || raw) && args[2] == "--from")) return badArgument(usage);
+  const char* usage = "usage: q7db create FILE.DBF FIELDSPEC [--force] [--from CSV [--no-header] [--raw]]";
+  CreateOptions options;
+  if (args.size() < 2 || !parseCreateOptions(args, options)) return badArgument(usage);
+  const std::string table = args[0];
+  // A table (or a memo file left without one) under the name is replaced only when asked.
+  if (const std::string there = fileAtTable(table); !there.empty() && !options.force)
+    return badArgument(eng::baseName(there) + " exists: give --force to replace it");
   std::vector<eng::FieldSpec> specs;
   std::string error;
   if (!eng::parseFieldSpec(args[1], specs, error)) return badArgument(error);
-  std::vector<q7::CsvRow> rows;
-  if (args.size() >= 4 && !q7::readCsv(args[3], rows, error)) return badArgument(error);
+  std::vector<CsvRow> rows;
+  if (options.from && !q7::readCsv(options.csv, rows, error)) return badArgument(error);
   // The CSV's text is UTF-8 (what export writes), unless --raw says its bytes are the table's.
-  for (std::size_t i = 0; i < rows.size() && !raw; ++i) {
+  for (std::size_t i = 0; i < rows.size() && !options.raw; ++i) {
     for (std::string& value : rows[i]) {
       std::string bytes;
       if (!q7::utf8ToCp437Text(value, bytes, error))
-        return badArgument(args[3] + ": row " + std::to_string(i + 1) + ": " + error);
+        return badArgument(options.csv + ": row " + std::to_string(i + 1) + ": " + error);
       value = std::move(bytes);
     }
   }
+  // Even with --force a table in use by a session is not replaced under it.
   TableLock lock;
-  if (!lockTable(args[0], true, lock, error)) return badArgument(error);
+  if (!lockTable(table, true, lock, error)) return badArgument(error);
   // The table is made and filled under a name of its own beside the target and moved over it
   // only when whole, so a bad row or a full disk leaves the target (or its absence) as it was.
   // The lock on the old table is held until then.
-  const std::string table = args[0];
   const std::size_t slash = table.rfind('/');
   const std::string dir = slash == std::string::npos ? "" : table.substr(0, slash + 1);
   const std::string building = dir + ".q7new-" + eng::baseName(table);
@@ -453,34 +477,39 @@ int runCreate(const Args& args) {
     return badArgument(message);
   };
   if (eng::createDatabase(building, specs, error) != eng::kStatusOk) return refuse(error);
-  const auto moveIntoPlace = [&]() -> int {
-    if (memos && std::rename(leftovers.memo.c_str(), eng::memoPathFor(table).c_str()) != 0)
-      return badArgument(eng::baseName(table) + ": cannot create");
-    if (std::rename(building.c_str(), table.c_str()) != 0)
-      return badArgument(eng::baseName(table) + ": cannot create");
-    leftovers.keep = true;
-    return 0;
-  };
-  if (rows.empty()) return moveIntoPlace();
   eng::RecordManager rm;
   if (rm.openDatabase(building) != eng::kStatusOk) return refuse(rm.errorMessage());
   const auto& fields = rm.fields();
-  std::size_t first = isHeaderRow(rows[0], fields) ? 1 : 0;
+  // The first line names the columns unless --no-header says every line is a record.
+  CsvColumns columns = columnsByPosition(fields.size());
+  if (options.from && !options.noHeader) {
+    if (rows.empty())
+      return badArgument(options.csv + ": no header line naming the columns (--no-header reads values only)");
+    if (!columnsOfHeader(rows[0], fields, columns, error)) return badArgument(options.csv + ": " + error);
+  }
   std::string value;
-  for (std::size_t i = first; i < rows.size(); ++i) {
-    const std::string where = args[3] + ": row " + std::to_string(i + 1) + ": ";
-    if (rows[i].size() != fields.size())
-      return badArgument(where + std::to_string(rows[i].size()) + " values for " + std::to_string(fields.size()) + " fields");
+  for (std::size_t i = options.noHeader ? 0 : 1; i < rows.size(); ++i) {
+    const std::string where = options.csv + ": row " + std::to_string(i + 1) + ": ";
+    const CsvRow& row = rows[i];
+    if (row.size() != columns.count)
+      return badArgument(where + std::to_string(row.size()) + " values for " + std::to_string(columns.count) +
+                         (options.noHeader ? " fields" : " columns"));
+    bool deleted = false;
+    if (columns.deleted >= 0 && !readDeletionMark(row[static_cast<std::size_t>(columns.deleted)], deleted))
+      return badArgument(where + "not * or blank for " + kDeletedColumn);
     std::string& image = rm.recordBuffer();
     for (std::size_t f = 0; f < fields.size(); ++f) {
-      if (!storedValue(rm, fields[f], rows[i][f], value, error)) return refuse(where + error);
+      if (!storedValue(rm, fields[f], row[columns.ofField[f]], value, error)) return refuse(where + error);
       image.replace(static_cast<std::size_t>(fields[f].offset), value.size(), value);
     }
     uint32_t recno = 0;
     if (rm.appendRecord(0, recno) != eng::kStatusOk) return refuse(rm.errorMessage());
+    if (deleted && rm.markDeleted(0, recno) != eng::kStatusOk) return refuse(rm.errorMessage());
   }
   if (rm.closeDatabase() != eng::kStatusOk) return refuse(rm.errorMessage());
-  return moveIntoPlace();
+  if (!moveTableIntoPlace(building, memos, table, error)) return badArgument(error);
+  leftovers.keep = true;
+  return 0;
 }
 
 }  // namespace q7db

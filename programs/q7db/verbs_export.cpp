@@ -1,9 +1,11 @@
-// q7db export: a table as CSV, a header line of field names and one line per record.
+// q7db export: a table as CSV, a header line of field names and one line per record. With the
+// records marked for deletion, a first column _DELETED carries the mark.
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "csv_columns.h"
 #include "engine/record_manager.h"
 #include "platform/csv.h"
 #include "verbs.h"
@@ -104,8 +106,14 @@ int runExport(const Args& args) {
     return std::fwrite(text.data(), 1, text.size(), out) == text.size();
   };
   const auto& fields = rm.fields();
-  q7::CsvRow row;
-  for (const eng::FieldInfo& f : fields) row.push_back(f.name);
+  CsvRow row;
+  if (withDeleted) row.push_back(kDeletedColumn);
+  for (const eng::FieldInfo& f : fields) {
+    // Only a table made elsewhere can have a field of that name; its marks cannot be written.
+    if (withDeleted && f.name == kDeletedColumn)
+      return fail("field " + f.name + " has the name of the deletion mark's column");
+    row.push_back(f.name);
+  }
   if (!put(row)) return fail((output.empty() ? "standard output" : output) + ": cannot write");
   std::string error;
   for (uint32_t r = 1; r <= rm.recordCount(); ++r) {
@@ -114,6 +122,7 @@ int runExport(const Args& args) {
     if (deleted && !withDeleted) continue;
     const std::string image = rm.recordBuffer();
     row.clear();
+    if (withDeleted) row.push_back(deletionMarkText(deleted));
     for (const eng::FieldInfo& f : fields) {
       const std::string stored = image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
       std::string value;

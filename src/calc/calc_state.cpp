@@ -17,8 +17,7 @@ void showRunCount(Module& m, int column, uint16_t count) { showRunningCount(m, 6
 void writeWalkedRecord(Module& m, const RecordWalker& walker) {
   engine::RecordManager& rm = *m.recordManager;
   rm.recordBuffer(0) = walker.image;
-  records::writeRecord(m, walker.currentRecord);
-  if (walker.deleted) records::markDeleted(m, walker.currentRecord);
+  records::writeRecordWithMark(m, walker.currentRecord, walker.deleted);
 }
 
 }  // namespace q7

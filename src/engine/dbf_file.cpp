@@ -386,6 +386,12 @@ Problem markDbfDeleted(DbfTable& t, uint32_t recno) {
   if (Problem p = checkWritable(t)) return p;
   if (recno < 1 || recno > l.recordCount)
     return damaged(t, detail::kBadRecordNumber, "no record " + std::to_string(recno));
+  // A held record takes its mark in the copy and goes out with the others in their write,
+  // so its new fields never reach the file without the mark.
+  if (recno >= t.heldFirst && recno < t.heldFirst + t.heldCount) {
+    t.cache[dataOffset(l, recno)] = '*';
+    return {};
+  }
   if (Problem p = flushDbf(t)) return p;
   char mark = '*';
   if (int err = host::writeAt(t.file, recordOffset(l, recno), &mark, 1)) return ioProblem(t, err, true);

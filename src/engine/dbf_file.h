@@ -29,10 +29,12 @@
 //     records around it: consecutive rewritten records whose starts lie in one page
 //     (kDbfPageBytes) of the file are held back and go out together in one positioned write
 //     (deletion bytes and fields), so a write crosses a page boundary at most inside its last
-//     record, as the write of that record alone would. The held records go out before the
-//     next record that does not join them, before a deletion mark, an append and finishing,
-//     and whenever the program asks (flushDbf); a process killed before that leaves them
-//     old. Marking a record deleted is a one-byte write;
+//     record, as the write of that record alone would. A record's deletion byte is part of
+//     its image: a record rewritten with its mark, or marked while it is held, reaches the
+//     file with the mark in the same write. The held records go out before the next record
+//     that does not join them, before the deletion mark of a record not among them, an
+//     append and finishing, and whenever the program asks (flushDbf); a process killed
+//     before that leaves them old. Marking a record that is not held is a one-byte write;
 //   - an append writes the new record and the end mark first, in one write past the counted
 //     records, and only then the header's date and record count, in one write. Killed in
 //     between, the file still holds the old count and readers do not see the new record; a

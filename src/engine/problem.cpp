@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "engine/record_manager.h"
+#include "platform/host_file.h"
 
 namespace q7::engine {
 
@@ -30,6 +31,7 @@ Problem openProblem(int err, const std::string& path, bool writing) {
     case EROFS: return problem(detail::kAccessDenied, name + ": on a read-only file system");
     case EISDIR: return problem(detail::kAccessDenied, name + ": a directory, not a file");
     case EINVAL: return problem(detail::kAccessDenied, name + ": not a regular file");
+    case ELOOP: return problem(detail::kAccessDenied, name + ": " + host::errorText(ELOOP));
     default: return problem(detailForErrno(err, writing), name + ": cannot open");
   }
 }

@@ -356,10 +356,7 @@ int RecordManager::placeMarker(IndexSlot& s) {
   // Made and synced into its directory before the change, so that a program killed (or a
   // machine stopped) at any moment after the data file changes leaves the marker behind.
   const std::string marker = lagMarkerPath(s.path);
-  host::File file;
-  int err = host::open(marker, host::Access::truncate, file);
-  if (!err) err = host::close(file);
-  if (!err) err = host::syncDirectoryOf(marker);
+  const int err = host::makeMarker(marker);
   if (err)
     return fail(detailForErrno(err, true), FileKind::index,
                 baseName(s.path) + ": its marker " + baseName(marker) + " cannot be made (" +
@@ -368,17 +365,20 @@ int RecordManager::placeMarker(IndexSlot& s) {
   return kStatusOk;
 }
 
-int RecordManager::writeRecord(int file, uint32_t recno) {
+int RecordManager::writeRecord(int file, uint32_t recno) { return writeRecordWithMark(file, recno, false); }
+
+int RecordManager::writeRecordWithMark(int file, uint32_t recno, bool deleted) {
   DataFile* d = dataFile(file);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
   std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
   buffer.resize(d->table.layout.recordLength - 1, ' ');
   const bool keyed = file == 0 && recno >= 1 && recno <= d->table.layout.recordCount;
   if (keyed) {
-    if (int st = buildKeys({recno, false, buffer})) return st;
+    if (int st = buildKeys({recno, deleted, buffer})) return st;
     if (int st = markChangingIndexes(recno)) return st;
   }
-  if (Problem p = writeDbfRecord(d->table, recno, ' ', buffer)) return failWith(p, FileKind::data);
+  // The deletion byte goes into the record's image, so the two reach the file in one write.
+  if (Problem p = writeDbfRecord(d->table, recno, deleted ? '*' : ' ', buffer)) return failWith(p, FileKind::data);
   if (keyed) enterKeys(recno);
   return kStatusOk;
 }

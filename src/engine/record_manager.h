@@ -67,19 +67,20 @@
 //
 // Record writes. A written record is in the manager's copy at once (every read sees it) and
 // goes to the file with its neighbours: consecutive written records that start in one 4 KiB
-// page of the file are held back and written together (dbf_file.h). Held records go out
-// before the next record that does not join them, before a deletion mark, an append, finish
-// writes, writing an index back, closing and handing over, and when writeHeldRecords is
-// called; the programs call it before every wait for a key, so an error screen, a prompt or
-// a signal's write-back never leaves records unwritten.
+// page of the file are held back and written together (dbf_file.h). Each carries its
+// deletion byte in that write: the mark given to writeRecordWithMark, or set by markDeleted
+// while the record is held. Held records go out before the next record that does not join
+// them, before the deletion mark of another record, an append, finish writes, writing an
+// index back, closing and handing over, and when writeHeldRecords is called; the programs
+// call it before every wait for a key, so an error screen, a prompt or a signal's write-back
+// never leaves records unwritten.
 //
 // What a kill leaves. A process killed at any moment leaves a data file whose every record
-// is either as it was or as last written, and whose record count counts only whole appended
-// records; the records held back at that moment (at most one page of them) are old. It
-// cannot leave a torn index: each index is its old file or its new one, with the marker
-// beside it whenever the index may lag behind the data file. It can leave the date of the
-// last update unchanged, and the marked records not marked when it came between a record's
-// write and its mark.
+// is either as it was or as last written, deletion mark included, and whose record count
+// counts only whole appended records; the records held back at that moment (at most one
+// page of them) are old. It cannot leave a torn index: each index is its old file or its new
+// one, with the marker beside it whenever the index may lag behind the data file. It can
+// leave the date of the last update unchanged.
 //
 // Unique indexes. An index whose header says unique (written by another tool) holds, as
 // dBASE keeps it, the first record of each key only: walks, seeks and the file see that
@@ -257,6 +258,9 @@ class RecordManager {
   int readRecord(int file, uint32_t recno, bool& deleted);
   // Stores the record buffer under recno as not deleted; updates the open indexes.
   int writeRecord(int file, uint32_t recno);
+  // Stores the record buffer under recno with the given deletion mark, the mark and the
+  // fields in one write of the file; rekeys the record in the open indexes with that mark.
+  int writeRecordWithMark(int file, uint32_t recno, bool deleted);
   // Sets the deletion mark of recno (the record's data stays as it is) and rekeys it in the
   // open indexes, whose keys may read the mark.
   int markDeleted(int file, uint32_t recno);

@@ -188,7 +188,7 @@ int runFunction(ExprContext& context, int f, EvalValue* stack, EvalValue*& next,
     return kEvalTypeMismatch;
   }
   FunctionCall call{args, args[0], context};
-  if (int error = kFunctionRoutines[f](call)) return error;
+  if (int error = info.routine(call)) return error;
   EvalValue& result = args[0];
   result.type = resultType;
   result.decimals = resultType == 'N' ? static_cast<int16_t>(decimalsOf(info.decimals, result.decimals)) : 0;

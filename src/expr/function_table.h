@@ -1,7 +1,7 @@
 // The function table: every function's number, name (with its opening parenthesis), signature
-// class and result decimal count, declared once. The hand-over block carries the names and
-// classes as two texts (tables.h); the lexer, the parser, the type step and the evaluator read
-// them from there, and the function library implements each number.
+// class, result decimal count and routine, declared once in one entry. The hand-over block
+// carries the names and classes as two texts (tables.h); the lexer, the parser and the type
+// step read them from there, and the evaluator runs the entry's routine.
 //
 // Signature classes: 0 to 3 take nothing and give C, N, D, L; 4 to 15 take one argument of
 // type (class - 4) div 4 and give type (class - 4) mod 4, in the order C, N, D, L; the others
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "expr/functions.h"
 #include "expr/tables.h"
 
 namespace q7 {
@@ -30,71 +31,72 @@ struct FunctionInfo {
   std::string_view name;  // empty for the variants reached only by argument count
   uint8_t signatureClass;
   ResultDecimals decimals;
+  FunctionRoutine routine;  // null for entry 0 only
 };
 
 // Indexed by function number; entry 0 is unused.
 inline constexpr FunctionInfo kFunctions[kFunctionCount + 1] = {
-    {"", 0, ResultDecimals::none},
-    {"ASC(", 5, ResultDecimals::none},         // 1
-    {"AT(", 20, ResultDecimals::none},         // 2
-    {"LEN(", 5, ResultDecimals::none},         // 3
-    {"LOWER(", 4, ResultDecimals::none},       // 4
-    {"SPACE(", 8, ResultDecimals::none},       // 5
-    {"TRIM(", 4, ResultDecimals::none},        // 6
-    {"UPPER(", 4, ResultDecimals::none},       // 7
-    {"VAL(", 5, ResultDecimals::none},         // 8
-    {"CHR(", 8, ResultDecimals::none},         // 9
-    {"SUBSTR(", 21, ResultDecimals::none},     // 10, two arguments
-    {"", 16, ResultDecimals::none},            // 11, SUBSTR with three arguments
-    {"BOF(", 3, ResultDecimals::none},         // 12
-    {"DELETED(", 3, ResultDecimals::none},     // 13
-    {"EOF(", 3, ResultDecimals::none},         // 14
-    {"RECNO(", 1, ResultDecimals::none},       // 15
-    {"CDOW(", 12, ResultDecimals::none},       // 16
-    {"CMONTH(", 12, ResultDecimals::none},     // 17
-    {"DATE(", 2, ResultDecimals::none},        // 18
-    {"DAY(", 13, ResultDecimals::none},        // 19
-    {"DOW(", 13, ResultDecimals::none},        // 20
-    {"DTOC(", 12, ResultDecimals::none},       // 21
-    {"MONTH(", 13, ResultDecimals::none},      // 22
-    {"YEAR(", 13, ResultDecimals::none},       // 23
-    {"CTOD(", 6, ResultDecimals::none},        // 24
-    {"EXP(", 9, ResultDecimals::four},         // 25
-    {"INT(", 9, ResultDecimals::none},         // 26
-    {"LOG(", 9, ResultDecimals::four},         // 27
-    {"ROUND(", 22, ResultDecimals::places},    // 28
-    {"SQRT(", 9, ResultDecimals::four},        // 29
-    {"DBF(", 0, ResultDecimals::none},         // 30
-    {"FIELD(", 8, ResultDecimals::none},       // 31
-    {"IF(", 23, ResultDecimals::chosen},       // 32
-    {"TIME(", 0, ResultDecimals::none},        // 33
-    {"ABS(", 9, ResultDecimals::argument},     // 34
-    {"MOD(", 22, ResultDecimals::none},        // 35
-    {"RAND(", 1, ResultDecimals::six},         // 36
-    {"WORD(", 21, ResultDecimals::none},       // 37
-    {"ZBLANK(", 8, ResultDecimals::none},      // 38
-    {"W_UPPER(", 4, ResultDecimals::none},     // 39
-    {"F_UPPER(", 4, ResultDecimals::none},     // 40
-    {"REPLICATE(", 21, ResultDecimals::none},  // 41
-    {"ISBLANK(", 7, ResultDecimals::none},     // 42
-    {"INVERT(", 24, ResultDecimals::argument}, // 43
-    {"STR(", 8, ResultDecimals::none},         // 44, one argument
-    {"", 18, ResultDecimals::none},            // 45, STR with two arguments
-    {"", 17, ResultDecimals::none},            // 46, STR with three arguments
-    {"IIF(", 23, ResultDecimals::chosen},      // 47
-    {"ISALPHA(", 7, ResultDecimals::none},     // 48
-    {"ISLOWER(", 7, ResultDecimals::none},     // 49
-    {"ISUPPER(", 7, ResultDecimals::none},     // 50
-    {"LEFT(", 21, ResultDecimals::none},       // 51
-    {"LTRIM(", 4, ResultDecimals::none},       // 52
-    {"MAX(", 22, ResultDecimals::none},        // 53
-    {"MIN(", 22, ResultDecimals::none},        // 54
-    {"RECCOUNT(", 1, ResultDecimals::none},    // 55
-    {"RECSIZE(", 1, ResultDecimals::none},     // 56
-    {"RIGHT(", 21, ResultDecimals::none},      // 57
-    {"RTRIM(", 4, ResultDecimals::none},       // 58
-    {"STUFF(", 25, ResultDecimals::none},      // 59
-    {"CDATE(", 12, ResultDecimals::none},      // 60
+    {"", 0, ResultDecimals::none, nullptr},
+    {"ASC(", 5, ResultDecimals::none, fnAsc},          // 1
+    {"AT(", 20, ResultDecimals::none, fnAt},           // 2
+    {"LEN(", 5, ResultDecimals::none, fnLen},          // 3
+    {"LOWER(", 4, ResultDecimals::none, fnLower},      // 4
+    {"SPACE(", 8, ResultDecimals::none, fnSpace},      // 5
+    {"TRIM(", 4, ResultDecimals::none, fnTrim},        // 6
+    {"UPPER(", 4, ResultDecimals::none, fnUpper},      // 7
+    {"VAL(", 5, ResultDecimals::none, fnVal},          // 8
+    {"CHR(", 8, ResultDecimals::none, fnChr},          // 9
+    {"SUBSTR(", 21, ResultDecimals::none, fnSubstr},   // 10, two arguments
+    {"", 16, ResultDecimals::none, fnSubstr3},         // 11, SUBSTR with three arguments
+    {"BOF(", 3, ResultDecimals::none, fnBof},          // 12
+    {"DELETED(", 3, ResultDecimals::none, fnDeleted},  // 13
+    {"EOF(", 3, ResultDecimals::none, fnEof},          // 14
+    {"RECNO(", 1, ResultDecimals::none, fnRecno},      // 15
+    {"CDOW(", 12, ResultDecimals::none, fnCdow},       // 16
+    {"CMONTH(", 12, ResultDecimals::none, fnCmonth},   // 17
+    {"DATE(", 2, ResultDecimals::none, fnDate},        // 18
+    {"DAY(", 13, ResultDecimals::none, fnDay},         // 19
+    {"DOW(", 13, ResultDecimals::none, fnDow},         // 20
+    {"DTOC(", 12, ResultDecimals::none, fnDtoc},       // 21
+    {"MONTH(", 13, ResultDecimals::none, fnMonth},     // 22
+    {"YEAR(", 13, ResultDecimals::none, fnYear},       // 23
+    {"CTOD(", 6, ResultDecimals::none, fnCtod},        // 24
+    {"EXP(", 9, ResultDecimals::four, fnExp},          // 25
+    {"INT(", 9, ResultDecimals::none, fnInt},          // 26
+    {"LOG(", 9, ResultDecimals::four, fnLog},          // 27
+    {"ROUND(", 22, ResultDecimals::places, fnRound},   // 28
+    {"SQRT(", 9, ResultDecimals::four, fnSqrt},        // 29
+    {"DBF(", 0, ResultDecimals::none, fnDbf},          // 30
+    {"FIELD(", 8, ResultDecimals::none, fnField},      // 31
+    {"IF(", 23, ResultDecimals::chosen, fnIf},         // 32
+    {"TIME(", 0, ResultDecimals::none, fnTime},        // 33
+    {"ABS(", 9, ResultDecimals::argument, fnAbs},      // 34
+    {"MOD(", 22, ResultDecimals::none, fnMod},         // 35
+    {"RAND(", 1, ResultDecimals::six, fnRand},         // 36
+    {"WORD(", 21, ResultDecimals::none, fnWord},       // 37
+    {"ZBLANK(", 8, ResultDecimals::none, fnZblank},    // 38
+    {"W_UPPER(", 4, ResultDecimals::none, fnWUpper},   // 39
+    {"F_UPPER(", 4, ResultDecimals::none, fnFUpper},   // 40
+    {"REPLICATE(", 21, ResultDecimals::none, fnReplicate}, // 41
+    {"ISBLANK(", 7, ResultDecimals::none, fnIsBlank},  // 42
+    {"INVERT(", 24, ResultDecimals::argument, fnInvert}, // 43
+    {"STR(", 8, ResultDecimals::none, fnStr},          // 44, one argument
+    {"", 18, ResultDecimals::none, fnStr2},            // 45, STR with two arguments
+    {"", 17, ResultDecimals::none, fnStr3},            // 46, STR with three arguments
+    {"IIF(", 23, ResultDecimals::chosen, fnIf},        // 47
+    {"ISALPHA(", 7, ResultDecimals::none, fnIsAlpha},  // 48
+    {"ISLOWER(", 7, ResultDecimals::none, fnIsLower},  // 49
+    {"ISUPPER(", 7, ResultDecimals::none, fnIsUpper},  // 50
+    {"LEFT(", 21, ResultDecimals::none, fnLeft},       // 51
+    {"LTRIM(", 4, ResultDecimals::none, fnLtrim},      // 52
+    {"MAX(", 22, ResultDecimals::none, fnMax},         // 53
+    {"MIN(", 22, ResultDecimals::none, fnMin},         // 54
+    {"RECCOUNT(", 1, ResultDecimals::none, fnReccount}, // 55
+    {"RECSIZE(", 1, ResultDecimals::none, fnRecsize},  // 56
+    {"RIGHT(", 21, ResultDecimals::none, fnRight},     // 57
+    {"RTRIM(", 4, ResultDecimals::none, fnTrim},       // 58
+    {"STUFF(", 25, ResultDecimals::none, fnStuff},     // 59
+    {"CDATE(", 12, ResultDecimals::none, fnCdate},     // 60
 };
 static_assert(sizeof(kFunctions) / sizeof(kFunctions[0]) == kFunctionCount + 1);
 

@@ -1,7 +1,8 @@
-// The function library: one routine per function number, run by the evaluator on the values
-// popped from its stack after their types were checked against the function's class. The
-// result goes into the entry of the first argument (or a new entry for functions without
-// arguments), so a routine reads its arguments before it writes the result.
+// The function library: one routine per function number, named by its entry in the function
+// table (function_table.h) and run by the evaluator on the values popped from its stack after
+// their types were checked against the function's class. The result goes into the entry of
+// the first argument (or a new entry for functions without arguments), so a routine reads its
+// arguments before it writes the result.
 #pragma once
 
 #include "expr/equation.h"
@@ -17,9 +18,6 @@ struct FunctionCall {
 
 // 0, or the evaluation error code.
 using FunctionRoutine = int (*)(FunctionCall&);
-
-// Indexed by function number; entry 0 is never called.
-extern const FunctionRoutine kFunctionRoutines[kFunctionCount + 1];
 
 // An argument as a 16-bit integer (nearest, halves away from zero); false when it does not
 // fit.

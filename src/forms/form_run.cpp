@@ -152,7 +152,7 @@ bool printRecord(FormsState& s, const FormLayout& layout, const FormValueSource&
     writeTextAt(m, 6, 18, number + "    ");
   }
   if (s.form.printRecordNumber) {
-    printLineUnprotected(m, out, "Record Number : " + number + " ");
+    emitLine(s, "Record Number : " + number + " ");
     countFormLine(s);
   }
   startFormRecord(layout, source, s.formats, record);

@@ -17,7 +17,8 @@ namespace {
 // An output that cannot be opened beeps and shows the destination menu again.
 bool openDestination(FormsState& state) {
   for (;;) {
-    if (chooseDestination(state.m, state.out, kFormTitlePrefix) == Destination::cancelled)
+    if (chooseDestination(state.m, state.out, kFormTitlePrefix, state.formFile) ==
+        Destination::cancelled)
       return false;
     if (openOutput(state.m, state.out)) return true;
     beep(state.m);
@@ -37,6 +38,7 @@ bool openDestination(FormsState& state) {
     const FormChoice choice = chooseForm(m);
     if (choice.kind == FormChoice::escape) abortToMainMenu(m);
     state.formFilesExist = choice.filesExist;
+    state.formFile = choice.kind == FormChoice::file ? formFileName(m, choice.letter) : "";
     loadForm(state, choice);
     while (showRangeScreen(m, kFormTitlePrefix, state.range, state.walker, state.context)) {
       try {

@@ -23,6 +23,7 @@ struct FormsState {
   // values of the record the walker handed out.
   ExprContext context;
   FormDefinition form;
+  std::string formFile;  // the DOS name of the form file printed, empty for the default form
   bool formFilesExist = false;
   RangeSelection range;  // mode carries over from one range screen to the next
   RecordWalker walker;

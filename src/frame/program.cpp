@@ -15,6 +15,7 @@
 #include "frame/module_database.h"
 #include "frame/startup.h"
 #include "platform/dos_error.h"
+#include "platform/escaped_text.h"
 #include "platform/host_file.h"
 
 namespace q7 {
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 constexpr int kInternalError = 51;
 
 int badStart(const std::string& program, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+  std::fprintf(stderr, "%s: %s\n", program.c_str(), escapeControls(message).c_str());
   return kExitBadStart;
 }
 
@@ -130,7 +131,7 @@ void ProgramSwitch::operator()(const std::string& program) {
       std::string consoleError;
       std::unique_ptr<Console> reopened = openConsole(options, consoleError);
       if (!reopened) {
-        std::fprintf(stderr, "%s\n", consoleError.c_str());
+        std::fprintf(stderr, "%s\n", escapeControls(consoleError).c_str());
         std::exit(kExitBadStart);
       }
       reopened->screen = console->screen;

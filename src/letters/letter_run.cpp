@@ -101,7 +101,12 @@ bool setUp(LetterRun& r) {
                    ? 4
                    : 2;
         break;
-      case 4: step = chooseDestination(m, r.out, kTitlePrefix) == Destination::cancelled ? 3 : 5; break;
+      case 4:
+        step = chooseDestination(m, r.out, kTitlePrefix, r.dir.drive + r.dir.path + r.letterName) ==
+                       Destination::cancelled
+                   ? 3
+                   : 5;
+        break;
       case 5:
         if (!openOutput(m, r.out)) {
           beep(m);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/dbt_file.h"
 #include "expr/equation.h"
 #include "expr/tables.h"
 #include "frame/config_records.h"
@@ -12,6 +13,7 @@
 #include "output/printer_driver_file.h"
 #include "platform/drives.h"
 #include "platform/files.h"
+#include "platform/host_file.h"
 
 namespace q7::mainmenu {
 
@@ -88,6 +90,22 @@ bool openSessionDatabase(engine::RecordManager& rm, const std::string& hostPath,
   return true;
 }
 
+void removeLeftoverReplacements(const Module& m, const std::string& databaseHostPath) {
+  const HandoverBlock& b = m.block;
+  std::vector<std::string> files = {databaseHostPath, engine::memoPathFor(databaseHostPath)};
+  std::vector<std::string> dosPaths = {referencePath(b), b.dataDrive + b.dataPath + b.databaseName + ".RUL"};
+  if (const std::optional<std::string> record = readSettingsFile(m.drives, referencePath(b))) {
+    const ReferenceIndexes listed = readReferenceRecord(*record);
+    for (int i = 1; i <= kMaxIndexes; ++i)
+      if (isDosBaseName(listed.indexNames[i]))
+        dosPaths.push_back(b.dataDrive + b.dataPath + listed.indexNames[i] + ".NDX");
+  }
+  for (const std::string& dosPath : dosPaths)
+    if (const HostPath host = resolvePath(m.drives, dosPath); host.error == 0)
+      files.push_back(host.path.string());
+  for (const std::string& file : files) host::removeLeftoverReplacement(file);
+}
+
 CompiledKey compileKeyEquation(const HandoverBlock& block, const std::string& expression) {
   const CompiledEquation compiled = compileEquation(expression, tablesFromHandover(block));
   if (compiled.error != kParseOk) return {};
@@ -114,7 +132,7 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
     const HostPath host = indexHostPath(m, k);
     if (host.error != 0) {
       warnings.push_back("Index " + listed.indexNames[i] + " left out: " +
-                         (isDosBaseName(listed.indexNames[i]) ? "its file leads off the drive"
+                         (isDosBaseName(listed.indexNames[i]) ? host::kLinkRefused
                                                               : "not a DOS file name"));
       b.indexNames[k].clear();
       continue;

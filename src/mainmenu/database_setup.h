@@ -19,6 +19,11 @@ inline constexpr uint32_t kMaxRecords = 65535;
 bool openSessionDatabase(engine::RecordManager& rm, const std::string& hostPath,
                          HandoverBlock& block, std::string& error);
 
+// Removes the replacements (NAME.EXT.q7new) that a killed run left beside the files of the
+// database: the table, its memo file, the reference and rules files and the listed indexes.
+// Called with the database open, so that no other session is writing one of them.
+void removeLeftoverReplacements(const Module& m, const std::string& databaseHostPath);
+
 // Fills the index list from the reference file (dataDrive + dataPath + databaseName +
 // ".DRF"): every listed index that opens is entered with its key type, key length, flags
 // and compiled key equation; one that does not open is left out and named in warnings.

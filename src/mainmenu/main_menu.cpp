@@ -17,6 +17,7 @@
 #include "mainmenu/menu.h"
 #include "mainmenu/session_dir.h"
 #include "platform/drives.h"
+#include "platform/escaped_text.h"
 #include "platform/host_file.h"
 
 namespace q7::mainmenu {
@@ -26,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int refuse(const std::string& message) {
-  std::fprintf(stderr, "q7: %s\n", message.c_str());
+  std::fprintf(stderr, "q7: %s\n", escapeControls(message).c_str());
   return kExitBadStart;
 }
 
@@ -93,7 +94,7 @@ int saveSettings(Module& m) {
     if (referenceImage(m.block) != m.block.session.referenceAtStart) updateReference(m);
   } catch (const Failure& failure) {
     std::fprintf(stderr, "q7: the settings were not saved: %s\n",
-                 trapMessage(failure.code, failure.location).c_str());
+                 escapeControls(trapMessage(failure.code, failure.location)).c_str());
     return kExitNotSaved;
   }
   return kExitDone;
@@ -170,6 +171,7 @@ int startSession(const CommandLine& line) {
   engine::RecordManager rm;
   const std::string hostPath = fs::absolute(database).lexically_normal().string();
   if (!openSessionDatabase(rm, hostPath, m.block, error)) return refuse(error);
+  removeLeftoverReplacements(m, hostPath);
   loadIndexList(m, rm, warnings);
   loadSearchListState(m);
   loadPrinterSettings(m);
@@ -189,7 +191,8 @@ int startSession(const CommandLine& line) {
   std::string handover;
   if (!makeSessionDirectory(handover, error)) return refuse(error);
   // Warnings go out before the terminal is taken; the first is shown on the menu as well.
-  for (const std::string& warning : warnings) std::fprintf(stderr, "q7: %s\n", warning.c_str());
+  for (const std::string& warning : warnings)
+    std::fprintf(stderr, "q7: %s\n", escapeControls(warning).c_str());
   std::unique_ptr<Console> console = openSessionConsole(m, error);
   if (!console) {
     endSession(handover);
@@ -228,7 +231,8 @@ int runMainMenu(int argc, const char* const* argv) {
   std::string error;
   if (!host::loadFaultsFromEnvironment(error)) return refuse(error);
   if (!parseCommandLine(argc, argv, line, error)) {
-    std::fprintf(stderr, "q7: %s\nTry 'q7 --help' for more information.\n", error.c_str());
+    std::fprintf(stderr, "q7: %s\nTry 'q7 --help' for more information.\n",
+                 escapeControls(error).c_str());
     return kExitBadStart;
   }
   if (line.help || line.version) {

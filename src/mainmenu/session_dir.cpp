@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kPrefix = "q7-session-";
 // The files a session keeps in its directory: the block and the block being written.
-constexpr const char* kSessionFiles[] = {"block", "block.new"};
+constexpr const char* kSessionFiles[] = {"block", "block.q7new"};
 
 fs::path temporaryDirectory() {
   std::error_code ec;

@@ -20,11 +20,12 @@ int writeChannel(Module& m, OutputChannel& out, std::string_view bytes, std::siz
 // Closes the device; a print command that failed gives an error. Returns a DOS error number.
 int closeChannelDevice(OutputChannel& out);
 // Makes the channel writable again after the error, before the failed write is repeated:
-// a print command is started again and sent its job, a listing file opened again at the
-// last byte written, a device that was not ready opened again. Returns a DOS error number.
+// a print command is started again and sent its job, a printer's file cut back to where the
+// job began and sent the job, a listing file opened again at the last byte written, a device
+// that was not ready opened again. Returns a DOS error number.
 int reestablishChannel(Module& m, OutputChannel& out, int error);
-// Drops the device without closing codes and without waiting for a print command, and
-// what was pending for it.
+// Drops the device without closing codes, and what was pending for it: the job is given up
+// (abandonPrinter: a print command ended, a printer's file cut back to where the job began).
 void abandonChannel(OutputChannel& out);
 
 // The protected forms: a device failure brings up the prompt; Retry repeats, Exit leaves.

@@ -9,6 +9,7 @@
 #include "frame/pickers.h"
 #include "output/channel_io.h"
 #include "output/code_list.h"
+#include "output/own_files.h"
 #include "output/page_output.h"
 #include "output/printer_setup.h"
 #include "platform/dos_error.h"
@@ -200,11 +201,31 @@ bool mayWriteListing(Module& m, const OutputChannel& out) {
   return askYesNo(m, 'N') == 'Y';
 }
 
+// A listing file that would replace one of the session's own files is refused, whatever
+// the user would answer to replacing it: true when the name may be used.
+bool mayUseListingName(Module& m, const OutputChannel& out, std::string_view printedFile) {
+  const std::string role = ownFileRole(m, out.deviceName, printedFile);
+  if (role.empty()) return true;
+  std::string name = out.outputFileName;
+  for (char& c : name) c = capital(c);
+  clearMessageRows(m);
+  setPosition(m, 24, 1);
+  writeError(m, std::string_view(name + " is " + role + ": choose another name").substr(0, 79));
+  useNormal(m);
+  setPosition(m, 25, 1);
+  beep(m);
+  pressEnter(m);
+  clearMessageRows(m);
+  return false;
+}
+
+constexpr int kNameField = 2;
+
 // The file screen: true after F10 and the checks, false after Esc.
-bool fileScreen(Module& m, OutputChannel& out) {
+bool fileScreen(Module& m, OutputChannel& out, std::string_view printedFile) {
+  int field = 0;
   for (;;) {
     drawFileScreen(m, out);
-    int field = 0;
     bool accepted = false;
     while (!accepted) {
       Key key;
@@ -223,6 +244,12 @@ bool fileScreen(Module& m, OutputChannel& out) {
     if (m.block.diskChangePrompts == 0 &&
         driveLetterOf(out.outputDrive) == driveLetterOf(m.block.programDrive))
       showNotice(m, "Make sure the FILE Disk is in drive " + m.block.programDrive);
+    // A refused name is edited again; after a refused overwrite the screen starts over.
+    field = 0;
+    if (!mayUseListingName(m, out, printedFile)) {
+      field = kNameField;
+      continue;
+    }
     if (mayWriteListing(m, out)) return true;
   }
 }
@@ -236,7 +263,8 @@ std::string listingFileName(std::string_view typed, std::string_view previous) {
   return name;
 }
 
-Destination chooseDestination(Module& m, OutputChannel& out, std::string_view titlePrefix) {
+Destination chooseDestination(Module& m, OutputChannel& out, std::string_view titlePrefix,
+                              std::string_view printedFile) {
   out.outputDrive = m.block.dataDrive.substr(0, 1);
   out.outputPath = m.block.dataPath;
   out.outputFileName = "Q7.LST";
@@ -267,7 +295,7 @@ Destination chooseDestination(Module& m, OutputChannel& out, std::string_view ti
       case MenuChoice::file:
         out.destination = Destination::file;
         out.outputKind = OutputKind::file;
-        if (fileScreen(m, out)) return out.destination;
+        if (fileScreen(m, out, printedFile)) return out.destination;
         cancel(out);
         break;
     }

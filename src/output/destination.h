@@ -21,7 +21,8 @@
 // Enter move between the fields, wrapping round; F10 accepts, after the disk-change notice
 // (when the disk-change prompts flag is 0 and the drive is the program drive) and, for an
 // existing file, "Overwrite existing file? " (only Y goes on; anything else shows the file
-// screen again).
+// screen again). A name that would replace one of the session's own files (own_files.h) is
+// refused before that question: the message on row 24, Enter, and the name is edited again.
 #pragma once
 
 #include <string>
@@ -35,8 +36,10 @@ namespace q7 {
 // Runs the menu and the screen behind the choice; returns the destination, or cancelled
 // when the user left the menu with Esc (outputKind is then none). titlePrefix is the
 // caller's ("P r i n t   F o r m   L e t t e r :"); the menu's title is it followed by
-// "  P r i n t   D e s t i n a t i o n".
-Destination chooseDestination(Module& m, OutputChannel& out, std::string_view titlePrefix);
+// "  P r i n t   D e s t i n a t i o n". printedFile is the DOS name of the letter or form
+// file the run prints, which the listing file may not replace either.
+Destination chooseDestination(Module& m, OutputChannel& out, std::string_view titlePrefix,
+                              std::string_view printedFile = {});
 
 // Opens deviceName for writing (a listing file is replaced), waits for the first sheet when
 // the driver's eject type is 2, writes the initialisation codes (and the compressed-on codes

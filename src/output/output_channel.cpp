@@ -56,8 +56,10 @@ void placeScreenOutput(Module& m, ScreenOutput& s) {
 
 bool isListingFile(const OutputChannel& out) { return out.destination == Destination::file; }
 
-int restartCommand(OutputChannel& out) {
-  closePrinter(out.printer);
+// The failed job is given up (a command ended, a file cut back to where the job began) and
+// sent again whole.
+int restartJob(OutputChannel& out) {
+  abandonPrinter(out.printer);
   if (int error = openPrinter(out.deviceName, out.printer)) return error;
   std::size_t sent = 0;
   return writePrinter(out.printer, out.job.data(), out.job.size(), &sent);
@@ -106,7 +108,7 @@ int openChannelDevice(Module& m, OutputChannel& out) {
     case Destination::printer: {
       out.job.clear();
       const int error = openPrinter(out.deviceName, out.printer);
-      out.printerIsCommand = out.printer.pid >= 0;
+      out.printerKeepsJob = out.printer.pid >= 0 || out.printer.toFile;
       out.open = error == dos::kOk;
       return error;
     }
@@ -133,7 +135,7 @@ int writeChannel(Module& m, OutputChannel& out, std::string_view bytes, std::siz
     case Destination::printer: {
       std::size_t accepted = 0;
       const int error = writePrinter(out.printer, rest.data(), rest.size(), &accepted);
-      if (out.printerIsCommand) out.job.append(rest.substr(0, accepted));
+      if (out.printerKeepsJob) out.job.append(rest.substr(0, accepted));
       done += accepted;
       return error;
     }
@@ -170,10 +172,11 @@ int closeChannelDevice(OutputChannel& out) {
 int reestablishChannel(Module& m, OutputChannel& out, int error) {
   if (isListingFile(out)) return reopenListingFile(m, out);
   if (out.destination != Destination::printer) return dos::kOk;
-  // A print command that ended or failed is started again with the whole job; one that is
-  // only slow is given more time.
-  if (out.printerIsCommand && error != dos::kDeviceTimeout) return restartCommand(out);
-  if (out.printer.fd < 0 || error == dos::kDiskNotReady) {
+  // A print command that ended or failed is started again with the whole job, and a file
+  // is cut back to where the job began and sent the whole job; a command that is only slow
+  // (reading the job or ending after it) is given more time: the next close waits again.
+  if (out.printerKeepsJob) return error == dos::kDeviceTimeout ? dos::kOk : restartJob(out);
+  if (!printerOpen(out.printer) || error == dos::kDiskNotReady) {
     out.job.clear();
     return openPrinter(out.deviceName, out.printer);
   }

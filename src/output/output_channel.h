@@ -75,9 +75,11 @@ struct OutputChannel {
   // The open device, kept by the output layer; callers leave these alone.
   ScreenOutput screen;
   PrinterChannel printer;
-  bool printerIsCommand = false;  // the device prints through a print command
-  // Everything a print command has accepted since it was started: when the command fails,
-  // Retry starts it again and sends the whole job, so no part of it is lost.
+  // The device prints through a print command or appends to a file: the job is kept.
+  bool printerKeepsJob = false;
+  // Everything such a printer has accepted since the job began: when the job fails, Retry
+  // starts the command again, or cuts the file back to where the job began, and sends the
+  // whole job, so no part of it is lost or printed twice.
   std::string job;
   DosFile file;
   uint64_t fileBytes = 0;  // bytes of the listing file written without failure

@@ -6,10 +6,11 @@
 // "Re-try" and "Exit to Main Menu" is shown on rows 24 and 25 (restored afterwards). Retry
 // writes the same bytes again, as often as asked: a device is written again where it
 // stopped; a listing file is re-opened and written again from the last byte known to be
-// written; a print command that failed is started again and sent the whole job so far. Exit
-// (E, Esc, Enter or the abort key) drops the channel without closing codes and leaves for
-// the main menu through abortToMainMenu. Other failures (a full disk, ...) are raised as a
-// Failure for the module's error trap.
+// written; a print command that failed is started again, and a printer's file cut back to
+// where the job began, and sent the whole job so far. Exit (E, Esc, Enter or the abort key)
+// drops the channel without closing codes (ending a print command, cutting a printer's file
+// back to where the job began) and leaves for the main menu through abortToMainMenu. Other
+// failures (a full disk, ...) are raised as a Failure for the module's error trap.
 //
 // Page ends (endPage), by the driver's eject type:
 //   1      a form feed (code 12); on the printer, then the driver's delay in seconds
@@ -22,8 +23,8 @@
 // the page routines add to the channel's pending bytes; they are written, as one protected
 // write, once they reach 32 KB, and before anything that must find them on the device: the
 // end of openOutput (the start-up codes), the sheet pause, the wait after a form feed, the
-// unprotected line, the close (closeOutput, and the close and re-open of the sheet pause),
-// and whatever the run calls flushOutput for (its own prompts and waits for a key). A failed block is repeated on Retry exactly as it failed:
+// close (closeOutput, and the close and re-open of the sheet pause), and whatever the run
+// calls flushOutput for (its own prompts and waits for a key). A failed block is repeated on Retry exactly as it failed:
 // what the device took is not sent again, and a listing file is written again from the last
 // byte known to be on disk. Exit drops the pending bytes with the channel; so does a failure
 // raised for the error trap (a full disk), after which the channel takes nothing more.
@@ -52,9 +53,6 @@ struct PageLayout {
 void printLine(Module& m, OutputChannel& out, std::string_view text);
 // The text without a line end.
 void printText(Module& m, OutputChannel& out, std::string_view text);
-// printLine without the device-error prompt, after the pending bytes are written (with the
-// prompt): a failure of the line itself is raised for the error trap.
-void printLineUnprotected(Module& m, OutputChannel& out, std::string_view text);
 
 // Writes the pending bytes (a protected write), then shows the mirrored text that waited
 // for them. Nothing to write does nothing; on a channel dropped after a device error the

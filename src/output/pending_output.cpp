@@ -67,14 +67,6 @@ void printText(Module& m, OutputChannel& out, std::string_view text) {
   print(m, out, text, false);
 }
 
-void printLineUnprotected(Module& m, OutputChannel& out, std::string_view text) {
-  flushOutput(m, out);
-  std::string line(text);
-  line += kLineEnd;
-  std::size_t done = 0;
-  if (const int error = writeChannel(m, out, line, done)) raiseFailure(error);
-}
-
 void flushOutput(Module& m, OutputChannel& out) {
   if (out.pending.empty()) {
     showMirror(m, out);

@@ -27,6 +27,7 @@
 
 #include "platform/console_back_ends.h"
 #include "platform/console_signals.h"
+#include "platform/escaped_text.h"
 #include "platform/host_file.h"
 
 namespace q7 {
@@ -113,7 +114,7 @@ class StdinScript {
     std::string error;
     while (pos < token.size()) {
       if (!parseKeyScriptToken(token, pos, keys, error)) {
-        std::fprintf(stderr, "key script (standard input): %s\n", error.c_str());
+        std::fprintf(stderr, "key script (standard input): %s\n", escapeControls(error).c_str());
         ended_ = true;
         return false;
       }

@@ -10,8 +10,12 @@ namespace q7 {
 bool parseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& error) {
   CsvRow row;
   std::string field;
-  bool inQuotes = false, any = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // A quote opens a quoted field only as its first character; one inside an unquoted field
+  // (say "hi" now) is an ordinary character, as lenient CSV readers take it.
+  bool inQuotes = false, any = false, fieldStarted = false;
+  // A byte order mark, which spreadsheets put before UTF-8 text, is no part of the header.
+  const std::string_view bom = "\xEF\xBB\xBF";
+  for (std::size_t i = text.compare(0, bom.size(), bom) == 0 ? bom.size() : 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inQuotes) {
       if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
@@ -22,13 +26,14 @@ bool parseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& err
       } else {
         field += c;
       }
-    } else if (c == '"') {
+    } else if (c == '"' && !fieldStarted) {
       inQuotes = true;
-      any = true;
+      any = fieldStarted = true;
     } else if (c == ',') {
       row.push_back(field);
       field.clear();
       any = true;
+      fieldStarted = false;
     } else if (c == '\n' || c == '\r') {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       if (any || !field.empty()) {
@@ -37,10 +42,10 @@ bool parseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& err
       }
       row.clear();
       field.clear();
-      any = false;
+      any = fieldStarted = false;
     } else {
       field += c;
-      any = true;
+      any = fieldStarted = true;
     }
   }
   if (inQuotes) {

@@ -1,7 +1,8 @@
 // CSV as q7db reads and writes it: fields separated by commas, quoted with double quotes when
 // they hold a comma, a quote or a line break, or are the only field of a row and empty (a
-// quote doubled inside), records ended by CR LF on output and by CR LF, LF or CR on input.
-// Text is UTF-8 outside and CP437 in the tables.
+// quote doubled inside), records ended by CR LF on output and by CR LF, LF or CR on input; on
+// input a quote that does not begin a field is kept as it stands, and a byte order mark at
+// the start is skipped. Text is UTF-8 outside and CP437 in the tables.
 #pragma once
 
 #include <string>

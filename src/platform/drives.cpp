@@ -272,9 +272,14 @@ int openOnDrive(const DriveMap& drives, std::string_view dosPath, int flags, uns
   if (host.error) return host.error;
   // The path with its links followed, as it is now: opened below without following any, so
   // whatever changes in between cannot lead elsewhere.
+  // With O_NOFOLLOW the last component is taken as it is, so that a link there refuses the
+  // open rather than being followed.
   const fs::path& root = drives.roots[dos.drive];
   std::error_code ec;
-  const fs::path target = fs::weakly_canonical(host.path, ec);
+  const bool keepLast = (flags & O_NOFOLLOW) != 0 && !dos.components.empty();
+  const fs::path target = keepLast
+                              ? fs::weakly_canonical(host.path.parent_path(), ec) / host.path.filename()
+                              : fs::weakly_canonical(host.path, ec);
   if (ec || !within(target, root)) return dos::kPathAccessError;
   fs::path relative = target.lexically_relative(root);
   if (relative.empty()) relative = ".";

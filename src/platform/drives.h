@@ -42,7 +42,8 @@ HostPath resolvePath(const DriveMap& drives, std::string_view dosPath);
 // it lies on its drive: the open itself is bounded by the drive's directory, so that no link,
 // not even one put in place after the path was resolved, leads outside (open flags as for
 // open(2); O_NOCTTY and O_CLOEXEC are added). Returns a DOS error number, 0 with fd set on
-// success; a path that would leave the drive is 75.
+// success; a path that would leave the drive is 75. With O_NOFOLLOW a link at the last
+// component is refused (75) instead of followed.
 int openOnDrive(const DriveMap& drives, std::string_view dosPath, int flags, unsigned mode,
                 int& fd);
 

@@ -43,14 +43,16 @@ int openHostFile(const std::string& hostPath, OpenMode mode, DosFile& file) {
 }
 
 // Resolved and opened in one step, so that the file opened is the one on the drive.
-int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, DosFile& file) {
+int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, DosFile& file,
+             AtLink atLink) {
   closeFile(file);
   const host::Access access = accessFor(mode);
   const std::string hostPath = resolvePath(drives, dosPath).path.string();
+  const int noFollow = atLink == AtLink::refuse ? O_NOFOLLOW : 0;
   if (mode != OpenMode::read) {
     // A write-protected file is neither emptied nor written, as on DOS.
     int existing = -1;
-    if (openOnDrive(drives, dosPath, O_PATH | O_CLOEXEC, 0, existing) == dos::kOk) {
+    if (openOnDrive(drives, dosPath, O_PATH | O_CLOEXEC | noFollow, 0, existing) == dos::kOk) {
       struct stat st {};
       const bool isProtected = ::fstat(existing, &st) == 0 && host::isWriteProtected(st);
       ::close(existing);
@@ -59,7 +61,8 @@ int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, Do
   }
   if (int fault = host::createFault(access, hostPath)) return openError(fault, mode);
   int fd = -1;
-  if (int error = openOnDrive(drives, dosPath, host::openFlagsOf(access), 0666, fd)) return error;
+  if (int error = openOnDrive(drives, dosPath, host::openFlagsOf(access) | noFollow, 0666, fd))
+    return error;
   return openError(host::takeOpened(fd, hostPath, access, file.host), mode);
 }
 

@@ -27,8 +27,13 @@ struct DosFile {
   bool isOpen() const { return host.isOpen(); }
 };
 
+// Whether a link at the file's own name is followed (within the drive) or refused, as the
+// database's own files refuse it.
+enum class AtLink : uint8_t { follow, refuse };
+
 // Each returns a DOS error number, 0 on success.
-int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, DosFile& file);
+int openFile(const DriveMap& drives, std::string_view dosPath, OpenMode mode, DosFile& file,
+             AtLink atLink = AtLink::follow);
 int openHostFile(const std::string& hostPath, OpenMode mode, DosFile& file);
 // Reads up to size bytes; got is how many were read (fewer only at the end of the file).
 int readBytes(DosFile& file, void* data, std::size_t size, std::size_t& got);

@@ -191,6 +191,62 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string nameOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The directory that holds path, opened for the calls that work on its entries (openat,
+// renameat, unlinkat) and for syncing it. A directory that may be written but not read is
+// opened as a place only (O_PATH), and cannot be synced. Returns the descriptor or -1.
+struct Directory {
+  int fd = -1;
+  std::string path;
+  bool syncable = false;
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+  explicit Directory(const std::string& filePath) : path(directoryOf(filePath)) {
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    syncable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  ~Directory() {
+    if (fd >= 0) ::close(fd);
+  }
+  int sync() const { return syncable ? syncDescriptor(fd, path) : 0; }
+};
+
+// The kind of the entry name in dir, its link not followed: 0 for a regular file that may be
+// written, else the errno that refuses it (ELOOP a link, EISDIR a directory, EINVAL any other
+// kind, EACCES write-protected, ENOENT none there).
+int entryRefusal(int dir, const std::string& name, struct stat& st) {
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (S_ISLNK(st.st_mode)) return ELOOP;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  return writeProtected(st) ? EACCES : 0;
+}
+
+// Makes the file name in dir, which must not be there: never through a link, never an
+// existing file. What stands there already is a leftover of this suite's (the names are its
+// own), so it is removed, a link itself and not its target, and the create tried again.
+// path is the whole path, for the fault switch. Returns fd or -1 with errno.
+int createFresh(int dir, const std::string& name, const std::string& path, Injected& fault) {
+  fault = injected(FaultOp::create, path);
+  if (fault.error) {
+    errno = fault.error;
+    return -1;
+  }
+  constexpr int kFlags = O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int fd = ::openat(dir, name.c_str(), kFlags, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+    if (::unlinkat(dir, name.c_str(), 0) != 0 && errno != ENOENT) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
 File::File(File&& other) noexcept
@@ -241,25 +297,37 @@ int takeOpened(int fd, const std::string& path, Access access, File& file) {
   return 0;
 }
 
-int open(const std::string& path, Access access, File& file, bool keepAcrossExec) {
+namespace {
+
+int openPath(const std::string& path, Access access, File& file, bool keepAcrossExec,
+             bool followLink) {
   close(file);
   file.path = path;
   // Checked before the open, which would already empty a file opened to be truncated.
-  if (struct stat before {}; access != Access::read && ::stat(path.c_str(), &before) == 0 &&
-                             writeProtected(before))
-    return EACCES;
+  struct stat before {};
+  const int found = followLink ? ::stat(path.c_str(), &before) : ::lstat(path.c_str(), &before);
+  if (access != Access::read && found == 0 && writeProtected(before)) return EACCES;
   Injected fault;
   if (openFlags(access) & O_CREAT) {
     fault = injected(FaultOp::create, path);
     if (fault.error) return fault.error;
   }
   // Opened without blocking so that a FIFO cannot hang the program; only regular files pass.
-  const int flags = openFlagsOf(access) & ~(keepAcrossExec ? O_CLOEXEC : 0);
+  // Unless told to follow it, a link at the name fails the open itself (ELOOP): no link put
+  // in place after any check can lead the open elsewhere.
+  const int flags = (openFlagsOf(access) & ~(keepAcrossExec ? O_CLOEXEC : 0)) |
+                    (followLink ? 0 : O_NOFOLLOW);
   int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return errno;
   if (int err = takeOpened(fd, path, access, file)) return err;
   endIfKilled(fault);
   return 0;
+}
+
+}  // namespace
+
+int open(const std::string& path, Access access, File& file, bool keepAcrossExec) {
+  return openPath(path, access, file, keepAcrossExec, false);
 }
 
 void adopt(int fd, const std::string& path, File& file) {
@@ -341,7 +409,7 @@ int resume(File& file) {
 int readFile(const std::string& path, std::string& content) {
   content.clear();
   File file;
-  if (int err = open(path, Access::read, file)) return err;
+  if (int err = openPath(path, Access::read, file, false, true)) return err;
   char buffer[65536];
   for (;;) {
     std::size_t got = 0;
@@ -354,41 +422,69 @@ int readFile(const std::string& path, std::string& content) {
 std::string errorText(int err) {
   switch (err) {
     case EINVAL: return "not a regular file";
+    case ELOOP: return kLinkRefused;
     default: return std::strerror(err);
   }
 }
 
 int replaceFile(const std::string& path, std::string_view bytes, mode_t allowed) {
+  const Directory dir(path);
+  if (dir.fd < 0) return errno;
+  const std::string name = nameOf(path);
+  const std::string temporaryName = name + kReplacementSuffix;
   struct stat old {};
-  const bool hadOld = ::stat(path.c_str(), &old) == 0;
-  if (hadOld && S_ISDIR(old.st_mode)) return EISDIR;
-  if (hadOld && !S_ISREG(old.st_mode)) return EINVAL;
-  if (hadOld && writeProtected(old)) return EACCES;
-  const std::string temporary = path + ".q7new";
-  ::unlink(temporary.c_str());  // left by a program that was killed while replacing
+  const int refusal = entryRefusal(dir.fd, name, old);
+  const bool hadOld = refusal == 0;
+  int err = refusal == ENOENT ? 0 : refusal;
+  Injected fault;
   File out;
-  int err = open(temporary, Access::truncate, out);
+  if (!err) {
+    const int fd = createFresh(dir.fd, temporaryName, path + kReplacementSuffix, fault);
+    err = fd < 0 ? errno : takeOpened(fd, path + kReplacementSuffix, Access::truncate, out);
+  }
   struct stat st = old;
   if (!err && (hadOld || ::fstat(out.fd, &st) == 0))
     ::fchmod(out.fd, st.st_mode & allowed & 07777);  // as far as the owner may
+  if (!err) endIfKilled(fault);
   if (!err) err = writeAt(out, 0, bytes.data(), bytes.size());
   if (!err) err = sync(out);
   if (int closed = close(out); !err) err = closed;
-  if (!err && ::rename(temporary.c_str(), path.c_str()) != 0) err = errno;
+  if (!err && ::renameat(dir.fd, temporaryName.c_str(), dir.fd, name.c_str()) != 0) err = errno;
   if (err) {
-    ::unlink(temporary.c_str());
+    ::unlinkat(dir.fd, temporaryName.c_str(), 0);
     return err;
   }
-  return syncDirectoryOf(path);
+  return dir.sync();
+}
+
+int makeMarker(const std::string& path) {
+  const Directory dir(path);
+  if (dir.fd < 0) return errno;
+  const std::string name = nameOf(path);
+  // A regular file already there is the marker, left by a run that did not finish: it says
+  // what a new one would, and is never opened.
+  if (struct stat st {}; entryRefusal(dir.fd, name, st) != 0) {
+    Injected fault;
+    const int fd = createFresh(dir.fd, name, path, fault);
+    if (fd < 0) return errno;
+    if (::close(fd) != 0 && errno != EINTR) return errno;
+    endIfKilled(fault);
+  }
+  return dir.sync();
+}
+
+void removeLeftoverReplacement(const std::string& path) {
+  const Directory dir(path);
+  const std::string name = nameOf(path) + kReplacementSuffix;
+  struct stat st {};
+  if (dir.fd >= 0 && ::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(st.st_mode))
+    ::unlinkat(dir.fd, name.c_str(), 0);
 }
 
 int syncDirectoryOf(const std::string& path) {
-  const std::string directory = directoryOf(path);
-  int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return 0;  // a directory that cannot be read cannot be synced either
-  const int err = syncDescriptor(dir, directory);
-  ::close(dir);
-  return err;
+  // A directory that cannot be opened cannot be synced either.
+  return Directory(path).sync();
 }
 
 // ---- Failure injection ----

@@ -77,8 +77,10 @@ struct File {
 };
 
 // Opens a regular file (a FIFO cannot hang it; a directory fails with EISDIR, any other
-// kind of file with EINVAL; a write-protected file opened for writing with EACCES).
-// Descriptors close on exec unless keepAcrossExec is set.
+// kind of file with EINVAL; a write-protected file opened for writing with EACCES). A name
+// that is a symbolic link fails with ELOOP, in the open itself, so a link put in place at
+// any moment never leads the open to another file. Descriptors close on exec unless
+// keepAcrossExec is set.
 int open(const std::string& path, Access access, File& file, bool keepAcrossExec = false);
 // For a caller that opens the descriptor itself (beneath a drive's directory, say): the
 // flags of an access (without blocking, closing on exec), the injected failure of a creating
@@ -111,22 +113,37 @@ int sync(File& file);
 // reached the file. A positioned write is simply repeated at its offset.
 int resume(File& file);
 
-// Reads a whole regular file.
+// Reads a whole regular file. Unlike open, it follows a link at the name: it reads files the
+// user names (a key script, the configuration), never files of a database.
 int readFile(const std::string& path, std::string& content);
 
 // What an errno value of these calls means, in a few words for a message: "not a regular
-// file" for EINVAL (what open gives for a FIFO, a device or a socket), strerror's text
-// otherwise.
+// file" for EINVAL (what open gives for a FIFO, a device or a socket), kLinkRefused for
+// ELOOP (a link where a file is expected), strerror's text otherwise.
 std::string errorText(int err);
+// The words for a link that is refused, as the drive layer says it of a link leading out.
+inline constexpr const char* kLinkRefused = "its file leads off the drive";
 
 // Replaces the file at path with bytes so that a crash or a failure leaves either the old
 // file or the new one, whole: the bytes go to path.q7new beside it, which is synced and then
-// renamed over path, and the directory is synced. The new file has the old one's
-// permissions (a new one those the umask leaves), limited to allowed. An old file that is
-// write-protected (EACCES), a directory (EISDIR) or not a regular file (EINVAL) is not
+// renamed over path, and the directory is synced. All of it works on the entries of the
+// directory's descriptor without following links: path.q7new is made afresh (O_EXCL |
+// O_NOFOLLOW), one left by a killed run, or a link planted under that name, being removed
+// first (a link itself, never its target). The new file has the old one's permissions (a
+// new one those the umask leaves), limited to allowed. An old file that is write-protected
+// (EACCES), a directory (EISDIR), a link (ELOOP) or not a regular file (EINVAL) is not
 // replaced. Any failure before the rename leaves the old file as it was and no temporary
 // file; a failure to sync the directory is returned although the new file is in place.
 int replaceFile(const std::string& path, std::string_view bytes, mode_t allowed = 07777);
+inline constexpr const char* kReplacementSuffix = ".q7new";
+// Makes the empty marker file path and syncs its directory, so that it stays made. It is
+// created afresh, never through a link nor by opening a file already there: a regular file
+// already there is the marker itself and is kept; anything else under its name is removed.
+// The create counts for the fault switch.
+int makeMarker(const std::string& path);
+// Removes path.q7new, the replacement a killed run left beside path, when it is a regular
+// file (a link or anything else there is left alone).
+void removeLeftoverReplacement(const std::string& path);
 // Syncs the directory that holds path, so that a file just made there stays made.
 int syncDirectoryOf(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -29,6 +30,10 @@ constexpr std::array<std::string_view, 9> kDeviceNames = {
     "LPT1", "LPT2", "LPT3", "PRN", "COM1", "COM2", "COM3", "COM4", "AUX"};
 constexpr int kProgressTimeoutMs = 30000;
 constexpr auto kCommandEndWait = std::chrono::seconds(60);
+// How long a command given SIGTERM, or one whose input is closed as the program lets go of
+// the channel, has to end before its process group is killed.
+constexpr auto kCommandGrace = std::chrono::seconds(2);
+constexpr auto kPollStep = std::chrono::milliseconds(10);
 
 // The device name in its one spelling ("lpt1:" is LPT1), or empty when it is none.
 std::string normalDeviceName(std::string_view name) {
@@ -108,7 +113,6 @@ int commandWriteError(int err) {
 }
 
 int writeError(const PrinterChannel& channel, int err) {
-  if (channel.toFile) return dos::fromWriteErrno(err);
   return channel.pid >= 0 ? commandWriteError(err) : deviceWriteError(err);
 }
 
@@ -134,6 +138,8 @@ int startCommand(const std::vector<std::string>& argv, PrinterChannel& channel) 
   args.push_back(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
+    // A group of its own, so that ending the job ends whatever the command started too.
+    ::setpgid(0, 0);
     int nullFd = ::open("/dev/null", O_RDWR);
     ::dup2(data[0], STDIN_FILENO);
     ::dup2(nullFd, STDOUT_FILENO);
@@ -152,6 +158,7 @@ int startCommand(const std::vector<std::string>& argv, PrinterChannel& channel) 
   }
   ::close(data[0]);
   ::close(report[1]);
+  if (pid > 0) ::setpgid(pid, pid);  // set on both sides: neither may find it unset
   if (pid < 0) {
     ::close(data[1]);
     ::close(report[0]);
@@ -190,6 +197,8 @@ int openRoute(const PrinterRoute& route, PrinterChannel& channel) {
     case PrinterKind::file: {
       std::error_code ec;
       fs::create_directories(route.path.parent_path(), ec);
+      // Any existing file may be printed to (a device too), so the file is opened here and
+      // only written through the host file layer, whose failures tests can inject.
       int fd = ::open(route.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
       if (fd < 0) return dos::fromWriteErrno(errno);
       struct stat st {};
@@ -197,7 +206,8 @@ int openRoute(const PrinterRoute& route, PrinterChannel& channel) {
         ::close(fd);
         return dos::kPathAccessError;
       }
-      channel.fd = fd;
+      host::adopt(fd, route.path.string(), channel.file);
+      channel.jobStart = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
       channel.toFile = true;
       return dos::kOk;
     }
@@ -222,18 +232,126 @@ std::string describe(const std::string& device, const PrinterRoute& route) {
   return device + ": not ready";
 }
 
-// Waits for the print command to end, for at most a minute; 0 when it ended well.
-int reapCommand(pid_t pid) {
-  auto deadline = std::chrono::steady_clock::now() + kCommandEndWait;
+enum class CommandState : uint8_t { running, ended, gone };
+
+// Whether the command has ended, without reaping it: its process group stays in place until
+// it is reaped. ok is set to whether it exited with status 0. gone: it is no child of ours
+// any more (reaped elsewhere), and nothing of it may be signalled.
+CommandState commandState(pid_t pid, bool& ok) {
+  siginfo_t info{};
+  int result;
+  do {
+    result = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return CommandState::gone;
+  if (info.si_pid != pid) return CommandState::running;
+  ok = info.si_code == CLD_EXITED && info.si_status == 0;
+  return CommandState::ended;
+}
+
+bool commandEnded(pid_t pid, bool& ok) { return commandState(pid, ok) != CommandState::running; }
+
+// True when nothing holds the pipe's reading end any more: what is in it is never read.
+bool nobodyReads(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLERR) != 0;
+}
+
+// Waits until the command has taken every byte written to its pipe: ok when the pipe is
+// empty; 25 when bytes are left that nobody will read (the command, and whatever it started,
+// let go of its input, or it failed): a short job fits the pipe, so the writes alone cannot
+// tell; 24 when nothing was read for 30 seconds.
+int awaitJobTaken(const PrinterChannel& channel) {
+  int lastUnread = -1;
+  auto deadline = std::chrono::steady_clock::now();
   for (;;) {
-    int status = 0;
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid)
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? dos::kOk : dos::kDeviceFault;
-    if (done < 0 && errno != EINTR) return dos::kDeviceFault;
-    if (std::chrono::steady_clock::now() > deadline) return dos::kDeviceTimeout;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Whether it has ended is asked first: the bytes left then are left for good.
+    bool ok = false;
+    const bool ended = commandEnded(channel.pid, ok);
+    int unread = 0;
+    if (::ioctl(channel.fd, FIONREAD, &unread) != 0 || unread <= 0) return dos::kOk;
+    if ((ended && !ok) || nobodyReads(channel.fd)) return dos::kDeviceFault;
+    if (unread != lastUnread) {
+      lastUnread = unread;
+      deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgressTimeoutMs);
+    } else if (std::chrono::steady_clock::now() > deadline) {
+      return dos::kDeviceTimeout;
+    }
+    std::this_thread::sleep_for(kPollStep);
   }
+}
+
+// Waits for the command to end, for at most the given time; true when it did.
+bool awaitCommandEnd(pid_t pid, std::chrono::steady_clock::duration limit, bool& ok) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!commandEnded(pid, ok)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(kPollStep);
+  }
+  return true;
+}
+
+// Ends the command's process group, SIGTERM first and SIGKILL for what is left after the
+// grace time, and reaps the command.
+void endCommand(PrinterChannel& channel) {
+  if (channel.pid < 0) return;
+  const pid_t pid = std::exchange(channel.pid, -1);
+  bool ok = false;
+  const CommandState state = commandState(pid, ok);
+  if (state == CommandState::gone) return;
+  if (state == CommandState::running) {
+    ::kill(-pid, SIGTERM);
+    awaitCommandEnd(pid, kCommandGrace, ok);
+  }
+  // The group may outlive its leader; the leader, not reaped yet, keeps its id reserved.
+  ::kill(-pid, SIGKILL);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Reaps a command that has ended.
+void reap(PrinterChannel& channel) {
+  const pid_t pid = std::exchange(channel.pid, -1);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+int closeCommand(PrinterChannel& channel) {
+  if (channel.fd >= 0) {
+    const int taken = awaitJobTaken(channel);
+    // A command that is only slow keeps its pipe: the next close waits again.
+    if (taken == dos::kDeviceTimeout) return taken;
+    ::close(channel.fd);
+    channel.fd = -1;
+    if (taken != dos::kOk) {
+      endCommand(channel);
+      return taken;
+    }
+  }
+  bool ok = false;
+  // One still running is waited for again by the next close.
+  if (!awaitCommandEnd(channel.pid, kCommandEndWait, ok)) return dos::kDeviceTimeout;
+  if (!ok) {
+    endCommand(channel);
+    return dos::kDeviceFault;
+  }
+  reap(channel);
+  return dos::kOk;
+}
+
+// Lets go of the channel when it is dropped unclosed: a command is given its end of input
+// and a moment to finish before its group is ended; a file keeps what it was given.
+void releasePrinter(PrinterChannel& channel) {
+  if (channel.fd >= 0) ::close(channel.fd);
+  channel.fd = -1;
+  host::close(channel.file);
+  bool ok = false;
+  if (channel.pid >= 0 && awaitCommandEnd(channel.pid, kCommandGrace, ok)) {
+    reap(channel);
+  } else {
+    endCommand(channel);
+  }
+  channel.toFile = false;
 }
 
 }  // namespace
@@ -241,21 +359,29 @@ int reapCommand(pid_t pid) {
 PrinterChannel::PrinterChannel(PrinterChannel&& other) noexcept
     : fd(std::exchange(other.fd, -1)),
       pid(std::exchange(other.pid, -1)),
+      file(std::move(other.file)),
+      jobStart(other.jobStart),
       description(std::move(other.description)),
-      toFile(other.toFile) {}
+      toFile(std::exchange(other.toFile, false)) {}
 
 PrinterChannel& PrinterChannel::operator=(PrinterChannel&& other) noexcept {
   if (this != &other) {
-    closePrinter(*this);
+    releasePrinter(*this);
     fd = std::exchange(other.fd, -1);
     pid = std::exchange(other.pid, -1);
+    file = std::move(other.file);
+    jobStart = other.jobStart;
     description = std::move(other.description);
-    toFile = other.toFile;
+    toFile = std::exchange(other.toFile, false);
   }
   return *this;
 }
 
-PrinterChannel::~PrinterChannel() { closePrinter(*this); }
+PrinterChannel::~PrinterChannel() { releasePrinter(*this); }
+
+bool printerOpen(const PrinterChannel& channel) {
+  return channel.toFile ? channel.file.isOpen() : channel.fd >= 0;
+}
 
 bool isDeviceName(std::string_view name) { return !normalDeviceName(name).empty(); }
 
@@ -309,7 +435,7 @@ PrinterRoute printerRoute(std::string_view deviceName) {
 }
 
 int openPrinter(std::string_view deviceName, PrinterChannel& channel) {
-  closePrinter(channel);
+  releasePrinter(channel);
   std::string device = normalDeviceName(deviceName);
   if (device.empty()) return dos::kPathAccessError;
   PrinterRoute route = printerRoute(device);
@@ -320,7 +446,14 @@ int openPrinter(std::string_view deviceName, PrinterChannel& channel) {
 int writePrinter(PrinterChannel& channel, const void* data, std::size_t size,
                  std::size_t* written) {
   if (written) *written = 0;
-  if (channel.fd < 0) return dos::kDiskNotReady;
+  if (!printerOpen(channel)) return dos::kDiskNotReady;
+  if (channel.toFile) {
+    // What part of a failed write reached the file is not known: none of it counts as
+    // written, and a retry cuts the file back (abandonPrinter) before sending the job again.
+    if (const int err = host::write(channel.file, data, size)) return dos::fromWriteErrno(err);
+    if (written) *written = size;
+    return dos::kOk;
+  }
   // A print command that has ended must give an error, not a SIGPIPE that ends the program:
   // the signal is held back for the write and a pending one is taken away afterwards.
   sigset_t pipeSet, oldSet;
@@ -361,26 +494,29 @@ int writePrinter(PrinterChannel& channel, const void* data, std::size_t size,
 }
 
 int closePrinter(PrinterChannel& channel) {
+  if (channel.toFile) {
+    const int err = host::close(channel.file);
+    channel.toFile = false;
+    return err ? dos::fromWriteErrno(err) : dos::kOk;
+  }
+  if (channel.pid >= 0) return closeCommand(channel);
   int result = dos::kOk;
-  if (channel.fd >= 0) {
-    if (::close(channel.fd) != 0 && errno != EINTR) result = writeError(channel, errno);
-    channel.fd = -1;
-  }
-  if (channel.pid >= 0) {
-    int ended = reapCommand(channel.pid);
-    if (result == dos::kOk) result = ended;
-    // A command that has not ended yet is still waited for by the next close.
-    if (ended != dos::kDeviceTimeout) channel.pid = -1;
-  }
-  channel.toFile = false;
+  if (channel.fd >= 0 && ::close(channel.fd) != 0 && errno != EINTR)
+    result = deviceWriteError(errno);
+  channel.fd = -1;
   return result;
 }
 
 void abandonPrinter(PrinterChannel& channel) {
   if (channel.fd >= 0) ::close(channel.fd);
   channel.fd = -1;
-  if (channel.pid >= 0) ::waitpid(channel.pid, nullptr, WNOHANG);
-  channel.pid = -1;
+  endCommand(channel);
+  if (channel.toFile && channel.file.isOpen()) {
+    uint64_t bytes = 0;
+    if (host::size(channel.file, bytes) == 0 && bytes > channel.jobStart)
+      host::truncate(channel.file, channel.jobStart);
+  }
+  host::close(channel.file);
   channel.toFile = false;
 }
 

@@ -28,10 +28,15 @@
 //            EAGAIN/ETIMEDOUT or no progress for 30 seconds 24, ENXIO/ENODEV/EBUSY/ENOENT 71,
 //            anything else 25;
 //   command: the command ended (EPIPE) 25, EIO 57, no progress for 30 seconds 24, anything
-//            else 25; closing waits for the command, and a command that failed gives 25
-//            (one still running after a minute gives 24, and the next close waits again);
+//            else 25; closing waits until the command (or what it started) has read the
+//            whole job (25 when part of it is left that nothing reads any more, or the command
+//            failed; 24 when nothing is read for 30 seconds: the next close waits again), then
+//            for the command to end (25 when it fails, 24 when it is still running after a
+//            minute);
 //   file:    as for any file (dos_error.h): ENOSPC 61 and EROFS 70 are ordinary failures,
 //            EIO 72.
+// A print command runs in a process group of its own; a job that is given up ends the whole
+// group and waits for it, so that nothing of it is left running.
 // Opening reports 71 when the device, the command or the file cannot be opened or started,
 // and 75 for a name that is not a device name.
 #pragma once
@@ -43,11 +48,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host_file.h"
+
 namespace q7 {
 
 struct PrinterChannel {
-  int fd = -1;
-  int pid = -1;  // the print command, when the device is a command
+  int fd = -1;   // a device, or the pipe to a print command
+  int pid = -1;  // the print command, which leads its own process group
+  host::File file;        // a file or spool file the job is appended to
+  uint64_t jobStart = 0;  // the file's size when the job began
   std::string description;
   bool toFile = false;  // a file or spool file: its failures are file failures
   PrinterChannel() = default;
@@ -58,6 +67,8 @@ struct PrinterChannel {
   ~PrinterChannel();
 };
 
+// True while the channel is open.
+bool printerOpen(const PrinterChannel& channel);
 // True when the name is a device name rather than a file name (LPT1-3, PRN, COM1-4, AUX).
 bool isDeviceName(std::string_view name);
 // Each returns a DOS error number, 0 on success.
@@ -66,8 +77,9 @@ int openPrinter(std::string_view deviceName, PrinterChannel& channel);
 int writePrinter(PrinterChannel& channel, const void* data, std::size_t size,
                  std::size_t* written = nullptr);
 int closePrinter(PrinterChannel& channel);
-// Closes the channel without waiting for a print command to end (the user gave up on a
-// failing printer): the command sees the end of its input and ends by itself.
+// Gives up the job (the user gave up on a failing printer, or it is to be sent again): a
+// print command is ended with its process group and waited for, a file is cut back to the
+// size it had when the job began, so that nothing of the job stays printed.
 void abandonPrinter(PrinterChannel& channel);
 
 // Where a device prints.

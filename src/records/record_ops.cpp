@@ -19,6 +19,10 @@ int writeRecord(Module& m, uint32_t recno, int file) {
   return withRetry(m, [&] { return manager(m).writeRecord(file, recno); });
 }
 
+int writeRecordWithMark(Module& m, uint32_t recno, bool deleted, int file) {
+  return withRetry(m, [&] { return manager(m).writeRecordWithMark(file, recno, deleted); });
+}
+
 int markDeleted(Module& m, uint32_t recno, int file) {
   return withRetry(m, [&] { return manager(m).markDeleted(file, recno); });
 }

@@ -15,6 +15,8 @@ namespace q7::records {
 
 int readRecord(Module& m, uint32_t recno, bool& deleted, int file = 0);
 int writeRecord(Module& m, uint32_t recno, int file = 0);
+// Writes the record buffer with the given deletion mark: fields and mark go out in one write.
+int writeRecordWithMark(Module& m, uint32_t recno, bool deleted, int file = 0);
 int markDeleted(Module& m, uint32_t recno, int file = 0);
 int finishWrites(Module& m, int file = 0);
 int openIndex(Module& m, int slot, const std::string& hostPath);

@@ -157,8 +157,7 @@ RunCounts reevaluateRules(RulesState& state) {
     }
 
     rm.recordBuffer(0) = image;
-    records::writeRecord(m, recno);
-    if (bad || deleted) records::markDeleted(m, recno);
+    records::writeRecordWithMark(m, recno, bad || deleted);
     if (bad) {
       ++counts.markedBad;
       showCount(m, 8, counts.markedBad);

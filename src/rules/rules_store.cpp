@@ -53,7 +53,7 @@ void loadRules(RulesState& state) {
   HandoverBlock& block = state.m.block;
   clearRules(block);
   DosFile file;
-  const int error = openFile(state.m.drives, rulesFilePath(block), OpenMode::read, file);
+  const int error = openFile(state.m.drives, rulesFilePath(block), OpenMode::read, file, AtLink::refuse);
   if (error == dos::kFileNotFound) return;
   check(error);
   const std::string text = fileText(file);

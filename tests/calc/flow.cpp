@@ -9,7 +9,7 @@ namespace q7::test {
 
 void Flow::create(const std::string& fields, const std::string& csv) {
   suite.write("rows.csv", csv);
-  suite.q7db({"create", path(database + ".DBF"), fields, "--from", path("rows.csv")});
+  suite.q7db({"create", path(database + ".DBF"), fields, "--force", "--from", path("rows.csv")});
 }
 
 void Flow::index(const std::string& equation, const std::string& name) {

@@ -17,7 +17,8 @@ struct Flow {
 
   Flow() { suite.now = "20240615120000"; }
   std::string path(const std::string& file) const { return (suite.root / file).string(); }
-  // q7db create with the field list and the CSV rows (header line first).
+  // q7db create with the field list and the CSV rows (header line first), over the table
+  // when there is one.
   void create(const std::string& fields, const std::string& csv);
   // q7db index.
   void index(const std::string& equation, const std::string& name);

@@ -164,7 +164,7 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
       {"keys " + path("BAD.DBF"), "q7db: BAD.DBF: index header missing"},
       {"create " + path("N.DBF") + " 'NAME X 3'", "q7db: bad field \"NAME X 3\" (NAME TYPE [WIDTH [DECIMALS]])"},
       {"create " + path("N.DBF") + " 'NAME C'", "q7db: bad field \"NAME C\" (NAME TYPE [WIDTH [DECIMALS]])"},
-      {"create " + path("N.DBF") + " 'A C 3' --from " + path("bad.csv"), "q7db: " + path("bad.csv") + ": row 1: 2 values for 1 fields"},
+      {"create " + path("N.DBF") + " 'A C 3' --from " + path("bad.csv") + " --no-header", "q7db: " + path("bad.csv") + ": row 1: 2 values for 1 fields"},
   };
   for (const Case& c : cases) {
     int status = -1;
@@ -239,7 +239,7 @@ TEST_F(ToolsTest, AFailedCreateLeavesNothingBehind) {
   EXPECT_EQ(status, 2);
   makeDatabase(path("OLD.DBF"), kFields, {{"kept", "memo"}});
   const std::string table = readBytes(path("OLD.DBF")), memo = readBytes(path("OLD.DBT"));
-  q7db("create " + path("OLD.DBF") + " 'NAME C 6, NOTES M' --from " + path("bad.csv"), &status);
+  q7db("create " + path("OLD.DBF") + " 'NAME C 6, NOTES M' --force --from " + path("bad.csv"), &status);
   EXPECT_EQ(status, 2);
   EXPECT_EQ(readBytes(path("OLD.DBF")), table);
   EXPECT_EQ(readBytes(path("OLD.DBT")), memo);
@@ -265,7 +265,8 @@ TEST_F(ToolsTest, WritingVerbsRefuseATableInUse) {
   // The session holds the table once it waits for its first key.
   for (int i = 0; i < 500 && readBytes(screens).empty(); ++i) ::usleep(10000);
   ASSERT_FALSE(readBytes(screens).empty());
-  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6'", &status), "q7db: USED.DBF: in use by another program\n");
+  // Not even --force replaces it.
+  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6' --force", &status), "q7db: USED.DBF: in use by another program\n");
   EXPECT_EQ(status, 2);
   EXPECT_EQ(q7db("index " + path("USED.DBF") + " NAME " + path("NAME.NDX"), &status),
             "q7db: USED.DBF: in use by another program\n");
@@ -275,7 +276,7 @@ TEST_F(ToolsTest, WritingVerbsRefuseATableInUse) {
   EXPECT_EQ(readBytes(path("USED.DBF")), table);
   EXPECT_EQ(readBytes(path("NAME.NDX")), index);
   // Once the session has ended the verbs work again.
-  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6'", &status), "");
+  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6' --force", &status), "");
   EXPECT_EQ(status, 0);
 }
 

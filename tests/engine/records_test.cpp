@@ -10,6 +10,7 @@
 #include "engine/dbf_file.h"
 #include "platform/host_file.h"
 #include "engine_fixture.h"
+#include "support/independent_reader.h"
 
 namespace q7::engine::test {
 namespace {
@@ -85,6 +86,39 @@ TEST_F(RecordsTest, ReadWriteMarkAppend) {
   EXPECT_EQ(bytes.size(), 32u + 3 * 32 + 1 + 4 * 17 + 1);
 }
 
+// A record written with a deletion mark carries it in the same write as its fields (a second
+// write of the data file would fail here), and the index is keyed with that mark.
+TEST_F(RecordsTest, ARecordAndItsMarkAreWrittenTogether) {
+  RecordManager rm;
+  ASSERT_EQ(rm.openDatabase(db_), kStatusOk);
+  const std::string ndx = path("MARKED.NDX");
+  ASSERT_EQ(rm.createIndex(ndx, "mark and name", 11, 'C'), kStatusOk);
+  ASSERT_EQ(rm.openIndex(0, ndx), kStatusNote);
+  ASSERT_EQ(rm.setKeyBuilder(0, [](const KeyRecord& r, int, std::string& key) {
+              key = (r.deleted ? "*" : " ") + std::string(r.image.substr(0, 10));
+              return true;
+            }),
+            kStatusOk);
+  ASSERT_EQ(rm.rebuildIndex(0), kStatusOk) << rm.errorMessage();
+  struct Write {
+    uint32_t recno;
+    const char* name;
+    bool deleted;
+  } writes[] = {{1, "fig", true}, {2, "kiwi", false}, {3, "lime", true}};  // record 2 was marked
+  host::setFaults({{.op = host::FaultOp::write, .nth = 2, .error = EIO, .within = "STOCK.DBF"}});
+  for (const Write& w : writes) {
+    rm.recordBuffer() = image(w.name, "1", "T");
+    ASSERT_EQ(rm.writeRecordWithMark(0, w.recno, w.deleted), kStatusOk) << rm.errorMessage();
+  }
+  EXPECT_EQ(rm.writeHeldRecords(), kStatusOk) << rm.errorMessage();
+  host::setFaults({});
+  EXPECT_EQ(q7::test::dbfreadRows(db_), (std::vector<std::string>{"1|*|fig|1|T", "2| |kiwi|1|T", "3|*|lime|1|T"}));
+  const std::vector<std::string> keyed = {"2| kiwi      ", "1|*fig       ", "3|*lime      "};
+  EXPECT_EQ(walkIndex(rm, 0), keyed);
+  ASSERT_EQ(rm.rebuildIndex(0), kStatusOk);
+  EXPECT_EQ(walkIndex(rm, 0), keyed);
+}
+
 // Rewritten records are in the manager's copy at once and reach the file together, before
 // anything that must find them there.
 TEST_F(RecordsTest, RewrittenRecordsAreHeldBackUntilSomethingMustSeeThem) {
@@ -101,9 +135,12 @@ TEST_F(RecordsTest, RewrittenRecordsAreHeldBackUntilSomethingMustSeeThem) {
   EXPECT_EQ(engineRows(db_), old);
   ASSERT_EQ(rm.readRecord(0, 2, deleted), kStatusOk);
   EXPECT_EQ(rm.recordBuffer(), image("kiwi", "1", "T"));
-  // A deletion mark: the held records first, so the mark stays.
+  // The mark of a held record joins them, to go out in their write; the mark of another
+  // record sends them out first.
   ASSERT_EQ(rm.markDeleted(0, 2), kStatusOk);
-  EXPECT_EQ(engineRows(db_), (std::vector<std::string>{"1| |fig|1|T", "2|*|kiwi|1|T", old[2]}));
+  EXPECT_EQ(engineRows(db_), old);
+  ASSERT_EQ(rm.markDeleted(0, 3), kStatusOk);
+  EXPECT_EQ(engineRows(db_), (std::vector<std::string>{"1| |fig|1|T", "2|*|kiwi|1|T", "3|*|plum|100|T"}));
   // An append, and the appended record read back from the copy.
   write(3, "lime");
   rm.recordBuffer() = image("quince", "7", "T");

@@ -241,6 +241,19 @@ TEST(LetterRun, EscOnThePrinterSetupGoesBackToTheDestinationMenu) {
       << ::testing::PrintToString(titles);
 }
 
+TEST(LetterRun, TheLetterBeingPrintedIsNoListingFile) {
+  LetterFlow flow;
+  flow.letter("SHORT.LTR", kShortLetter);
+  const std::string letter = flow.dir.read("SHORT.LTR");
+  // F10 on the letter's own name, Y to an overwrite question that must not come, Enter; Esc
+  // back to the main menu.
+  ASSERT_EQ(flow.run("SHORT{Enter}{F10}F{Up}short.ltr{F10}Y{Enter}{Esc}{Esc}{Esc}{Esc}"), 0)
+      << flow.last.errors;
+  EXPECT_FALSE(flow.screenWith("SHORT.LTR is the file being printed: choose another name").empty());
+  EXPECT_TRUE(flow.screenWith("Overwrite existing file?").empty());
+  EXPECT_EQ(flow.dir.read("SHORT.LTR"), letter);
+}
+
 TEST(LetterRun, ThePrimaryIndexChosenForTheRunIsPutBack) {
   LetterFlow flow;
   flow.letter("SHORT.LTR", kShortLetter);

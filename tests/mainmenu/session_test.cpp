@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "frame/config_records.h"
 #include "support/session.h"
 
 namespace q7::test {
@@ -136,6 +137,20 @@ TEST(Session, ADataPathQ7CfgCannotHoldIsRefusedAtTheStart) {
                      "data/" + seven + "/X/CUSTOMER.DBF"},
               "{Esc}");
   EXPECT_EQ(r.status, 0) << r.errors;
+}
+
+// A name read from Q7.CFG reaches standard error with its control characters escaped, so
+// the file cannot send the terminal a sequence of its own.
+TEST(Session, ADatabaseNameOfQ7CfgIsWrittenToStandardErrorEscaped) {
+  SuiteDir dir;
+  std::string record = settingsRecord("");
+  putConfiguration(record, {.dataDrive = "C:", .dataPath = "\\", .databaseName = "AB\x1B[2J\x7F"});
+  dir.write(dir.home / "Q7.CFG", record);
+  const RunResult r = dir.run("q7", {}, "{Esc}");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.errors,
+            "q7: no database given, and the database of Q7.CFG (C:\\AB\\x1B[2J\\x7F.DBF) is not "
+            "there\n");
 }
 
 }  // namespace

@@ -297,19 +297,5 @@ TEST(DeviceError, AFullDiskIsNoDeviceErrorButATrappedFailure) {
   EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "to");  // what reached the disk
 }
 
-TEST(DeviceError, TheUnprotectedLineGoesStraightToTheErrorTrap) {
-  PrintModule p;
-  p.printers("LPT1 = device /dev/full\n");
-  p.openPrinterOutput("LPT1");
-  int code = 0;
-  try {
-    printLineUnprotected(p.m, p.out, "Record Number : 1 ");
-  } catch (const Failure& failure) {
-    code = failure.code;
-  }
-  EXPECT_EQ(code, dos::kOutOfPaper);
-  EXPECT_EQ(promptsShown(p), 0);
-}
-
 }  // namespace
 }  // namespace q7

@@ -192,6 +192,44 @@ TEST_F(HostFileTest, WriteProtectedAndOtherFilesAreLeftAlone) {
   EXPECT_FALSE(fs::exists(dir / "PIPE.NDX.q7new"));
 }
 
+// No call follows a link at the name it works on. A link where a file is expected fails
+// (ELOOP) and stays as it is; a link under the name of a replacement or a marker is removed,
+// never written through, and a marker already there is kept as it is.
+TEST_F(HostFileTest, LinksAreNeitherFollowedNorWrittenThrough) {
+  test::TempDir outside;
+  outside.write("PRECIOUS", "outside");
+  const fs::path precious = outside / "PRECIOUS";
+  dir.write("DATA.NDX", "old");
+  fs::create_symlink(precious, dir / "LINK.NDX");
+  File f;
+  for (Access access : {Access::read, Access::update, Access::truncate})
+    EXPECT_EQ(open(path("LINK.NDX"), access, f), ELOOP);
+  EXPECT_EQ(replaceFile(path("LINK.NDX"), "new"), ELOOP);
+  EXPECT_TRUE(fs::is_symlink(dir / "LINK.NDX"));
+
+  fs::create_symlink(precious, dir / "DATA.NDX.q7new");
+  EXPECT_EQ(replaceFile(path("DATA.NDX"), "new"), 0);
+  EXPECT_EQ(dir.read("DATA.NDX"), "new");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "DATA.NDX.q7new")));
+
+  fs::create_symlink(precious, dir / "DATA.NDX.q7w");
+  EXPECT_EQ(makeMarker(path("DATA.NDX.q7w")), 0);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "DATA.NDX.q7w")));
+  dir.write("KEPT.NDX.q7w", "already there");
+  EXPECT_EQ(makeMarker(path("KEPT.NDX.q7w")), 0);
+  EXPECT_EQ(dir.read("KEPT.NDX.q7w"), "already there");
+  EXPECT_EQ(outside.read("PRECIOUS"), "outside");
+
+  // Of the leftovers, only a regular file goes.
+  dir.write("DATA.NDX.q7new", "left by a killed writer");
+  fs::create_symlink(precious, dir / "LINK.NDX.q7new");
+  removeLeftoverReplacement(path("DATA.NDX"));
+  removeLeftoverReplacement(path("LINK.NDX"));
+  EXPECT_FALSE(fs::exists(dir / "DATA.NDX.q7new"));
+  EXPECT_TRUE(fs::is_symlink(dir / "LINK.NDX.q7new"));
+  EXPECT_EQ(outside.read("PRECIOUS"), "outside");
+}
+
 TEST(FaultText, ParsesRulesAndRefusesAnythingElse) {
   struct Good {
     const char* text;

@@ -127,8 +127,11 @@ TEST_F(PrinterFixture, WriteFailuresAreClassified) {
              "COM1 = command no-such-program-q7\n"
              "COM2 = command sh -c 'cat >/dev/null; exit 3'\n"
              "COM3 = device /nonexistent/lp0\n"
-             "COM4 = bogus\n");
-  std::string page(1 << 20, 'x');
+             "COM4 = bogus\n"
+             "AUX = command head -c 3\n"
+             "PRN = command sh -c 'exec 3<&0; (sleep 0.2; cat <&3 >/dev/null) & exit 0'\n");
+  // Each failure whatever the job's size: a short one fits the pipe to a command.
+  const std::string jobs[] = {std::string(1 << 20, 'x'), "a short job\r\n"};
   struct Case {
     const char* device;
     int error;
@@ -140,8 +143,11 @@ TEST_F(PrinterFixture, WriteFailuresAreClassified) {
       {"COM2", dos::kDeviceFault},   // the command failed
       {"COM3", dos::kDiskNotReady},
       {"COM4", dos::kDiskNotReady},
+      {"AUX", dos::kDeviceFault},  // the command ended having read part of the job
+      {"PRN", dos::kOk},           // what the command started reads the job after it ended
   };
-  for (const auto& c : cases) EXPECT_EQ(print(c.device, page), c.error) << c.device;
+  for (const std::string& job : jobs)
+    for (const auto& c : cases) EXPECT_EQ(print(c.device, job), c.error) << c.device << " " << job.size();
 }
 
 }  // namespace q7

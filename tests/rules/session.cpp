@@ -65,9 +65,11 @@ void Session::markDeleted(int recno) {
 int Session::run(const std::string& keys, const std::string& module) {
   writeFile("keys.txt", keys);
   std::remove(path("screens.txt").c_str());
+  std::string settings;
+  for (const std::string& setting : environment) settings += " " + quoted(setting);
   int status = 0;
   output("cd " + quoted(dir.path.string()) + " && HOME=" + quoted(dir.path.string()) +
-             " Q7_NOW=20240615120000 timeout 20 " + bin("q7") + " --headless --keys keys.txt" +
+             " Q7_NOW=20240615120000 env" + settings + " timeout 20 " + bin("q7") + " --headless --keys keys.txt" +
              " --screens screens.txt --module " + module + " " + database + ".DBF 2>&1",
          status);
   return status;

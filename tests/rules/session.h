@@ -14,6 +14,7 @@ namespace q7::test {
 struct Session {
   TempDir dir;
   std::string database = "PARTS";
+  std::vector<std::string> environment;  // NAME=VALUE more for the runs (Q7_FAULTS=...)
 
   std::string path(const std::string& file) const { return (dir.path / file).string(); }
   // q7db create with the field list and the CSV rows (header line first).
