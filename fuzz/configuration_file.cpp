@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Module& m = session.m;
   const HostPath database =
       resolvePath(m.drives, config.dataDrive + config.dataPath + config.databaseName + ".DBF");
-  if (database.error == 0 && database.path.string().rfind(dir.path.string(), 0) != 0) __builtin_trap();
+  const std::string root = dir.path.string(), found = database.path.string();
+  if (database.error == 0 && found != root && found.rfind(root + "/", 0) != 0) __builtin_trap();
   mainmenu::loadPrinterSettings(m);
   const char letter = m.block.printerLetter;
   if (letter != ' ' && (letter < 'A' || letter > 'Z')) __builtin_trap();
