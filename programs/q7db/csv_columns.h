@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "csv.h"
 #include "engine/record_manager.h"
+#include "platform/csv.h"
 
 namespace q7db {
+
+using q7::CsvRow;
 
 inline constexpr const char* kDeletedColumn = "_DELETED";
 

@@ -12,14 +12,15 @@
 #include <sstream>
 
 #include "engine/dbt_file.h"
+#include "engine/field_definitions.h"
 #include "engine/ndx_file.h"
 #include "engine/numeric_key.h"
 #include "engine/record_manager.h"
 #include "expr/dates.h"
 #include "expr/equation.h"
 #include "expr/value_text.h"
+#include "platform/csv.h"
 #include "platform/escaped_text.h"
-#include "csv.h"
 #include "csv_columns.h"
 #include "key_equation.h"
 #include "table_lock.h"
@@ -313,43 +314,7 @@ std::string trimmed(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-bool parseCount(const std::string& s, int& value) {
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
-}
-
-// "NAME C 30, PRICE N 10 2, ORDERED D, ACTIVE L, NOTES M"
-bool parseFieldSpec(const std::string& text, std::vector<eng::FieldSpec>& specs, std::string& error) {
-  std::stringstream items(text);
-  std::string item;
-  while (std::getline(items, item, ',')) {
-    std::stringstream words(item);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.size() < 2 || w.size() > 4 || w[1].size() != 1) {
-      error = "bad field \"" + trimmed(item) + "\" (NAME TYPE [WIDTH [DECIMALS]])";
-      return false;
-    }
-    eng::FieldSpec f;
-    f.name = w[0];
-    f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(w[1][0])));
-    bool sized = f.type == 'C' || f.type == 'N';
-    if ((sized && w.size() < 3) || (!sized && w.size() > 2) || (f.type == 'C' && w.size() > 3) ||
-        (w.size() >= 3 && !parseCount(w[2], f.width)) || (w.size() == 4 && !parseCount(w[3], f.decimals))) {
-      error = "bad field \"" + trimmed(item) + "\" (NAME TYPE [WIDTH [DECIMALS]])";
-      return false;
-    }
-    specs.push_back(f);
-  }
-  if (specs.empty()) {
-    error = "no fields given";
-    return false;
-  }
-  return true;
-}
-
-// Reads the rows of a CSV file: fields split by commas, double quotes around a field that
-// holds commas, quotes ("" for one) or line breaks.
+// A memo's text with each lone line feed made CR LF, as memos store line ends.
 std::string withCrLf(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -471,14 +436,14 @@ int runCreate(const Args& args) {
     return badArgument(eng::baseName(there) + " exists: give --force to replace it");
   std::vector<eng::FieldSpec> specs;
   std::string error;
-  if (!parseFieldSpec(args[1], specs, error)) return badArgument(error);
+  if (!eng::parseFieldSpec(args[1], specs, error)) return badArgument(error);
   std::vector<CsvRow> rows;
-  if (options.from && !readCsv(options.csv, rows, error)) return badArgument(error);
+  if (options.from && !q7::readCsv(options.csv, rows, error)) return badArgument(error);
   // The CSV's text is UTF-8 (what export writes), unless --raw says its bytes are the table's.
   for (std::size_t i = 0; i < rows.size() && !options.raw; ++i) {
     for (std::string& value : rows[i]) {
       std::string bytes;
-      if (!utf8ToCp437Text(value, bytes, error))
+      if (!q7::utf8ToCp437Text(value, bytes, error))
         return badArgument(options.csv + ": row " + std::to_string(i + 1) + ": " + error);
       value = std::move(bytes);
     }

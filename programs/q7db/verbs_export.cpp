@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "csv.h"
 #include "csv_columns.h"
 #include "engine/record_manager.h"
+#include "platform/csv.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -100,9 +100,9 @@ int runExport(const Args& args) {
     }
     return badArgument(message);
   };
-  auto put = [&](const CsvRow& row) {
-    const std::string line = csvLine(row);
-    const std::string text = raw ? line : cp437ToUtf8Text(line);
+  auto put = [&](const q7::CsvRow& row) {
+    const std::string line = q7::csvLine(row);
+    const std::string text = raw ? line : q7::cp437ToUtf8Text(line);
     return std::fwrite(text.data(), 1, text.size(), out) == text.size();
   };
   const auto& fields = rm.fields();

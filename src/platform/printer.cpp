@@ -401,7 +401,8 @@ std::map<std::string, PrinterRoute> parsePrinterConfig(std::string_view text,
     std::string_view kind = value.substr(0, blank);
     std::string_view rest = blank == std::string_view::npos ? "" : value.substr(blank + 1);
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    if (kind == "command" && splitWords(rest, route.argv)) {
+    // A command needs a program: an empty first word ('' or "") is no command.
+    if (kind == "command" && splitWords(rest, route.argv) && !route.argv.front().empty()) {
       route.kind = PrinterKind::command;
     } else if ((kind == "device" || kind == "file") && !rest.empty()) {
       route.kind = kind == "device" ? PrinterKind::device : PrinterKind::file;

@@ -217,6 +217,19 @@ TEST_F(ToolsTest, ExportedTablesComeBackWhole) {
   EXPECT_EQ(status, 2);
 }
 
+// A blank record of a one-field table is a line of its own in the CSV, not an empty line
+// that a create would pass over.
+TEST_F(ToolsTest, BlankRecordsOfAOneFieldTableComeBack) {
+  makeDatabase(path("T.DBF"), {{"NAME", 'C', 8, 0}}, {{"alpha"}, {""}, {"beta"}, {""}});
+  int status = -1;
+  EXPECT_EQ(q7db("export " + path("T.DBF") + " " + path("t.csv"), &status), "");
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(readBytes(path("t.csv")), "NAME\r\nalpha\r\n\"\"\r\nbeta\r\n\"\"\r\n");
+  EXPECT_EQ(q7db("create " + path("C.DBF") + " 'NAME C 8' --from " + path("t.csv"), &status), "");
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(engineRows(path("C.DBF")), engineRows(path("T.DBF")));
+}
+
 // A create that fails part way (a bad row) leaves no file behind, and an existing table as it
 // was: the new table is made beside it and moved over it only when whole.
 TEST_F(ToolsTest, AFailedCreateLeavesNothingBehind) {

@@ -61,9 +61,10 @@ TEST(Printer, ConfigurationLines) {
       "LPT3 = command\n"
       "LPT9 = file x\n"
       "AUX = file relative.txt\n"
-      "just words\n",
+      "just words\n"
+      "COM4 = command '' lp\n",
       problems);
-  ASSERT_EQ(routes.size(), 8u);
+  ASSERT_EQ(routes.size(), 9u);
   EXPECT_EQ(routes["LPT1"].kind, PrinterKind::command);
   EXPECT_EQ(routes["LPT1"].argv, (std::vector<std::string>{"lp", "-d", "office"}));
   EXPECT_EQ(routes["LPT2"].kind, PrinterKind::device);
@@ -74,6 +75,7 @@ TEST(Printer, ConfigurationLines) {
   EXPECT_EQ(routes["COM2"].argv, (std::vector<std::string>{"my printer", "a b", "c"}));
   EXPECT_EQ(routes["COM3"].kind, PrinterKind::notReady);  // malformed: never printed elsewhere
   EXPECT_EQ(routes["LPT3"].kind, PrinterKind::notReady);
+  EXPECT_EQ(routes["COM4"].kind, PrinterKind::notReady);  // a command without a program
   EXPECT_TRUE(routes["AUX"].path.is_absolute());
   EXPECT_EQ(problems, (std::vector<std::string>{
                           "printers line 11: expected NAME = VALUE",
@@ -81,7 +83,9 @@ TEST(Printer, ConfigurationLines) {
                           "\"file PATH\" or \"spool\"",
                           "printers line 8: expected \"command PROGRAM ARGS\", \"device PATH\", "
                           "\"file PATH\" or \"spool\"",
-                          "printers line 9: \"LPT9\" is not a printer device name"}));
+                          "printers line 9: \"LPT9\" is not a printer device name",
+                          "printers line 12: expected \"command PROGRAM ARGS\", \"device PATH\", "
+                          "\"file PATH\" or \"spool\""}));
 }
 
 TEST_F(PrinterFixture, DefaultsAreLpOrTheSpoolFile) {

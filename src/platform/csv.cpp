@@ -1,20 +1,13 @@
-#include "csv.h"
+#include "platform/csv.h"
 
 #include <cstdio>
 
 #include "platform/host_file.h"
 #include "platform/screen.h"
 
-namespace q7db {
+namespace q7 {
 
-bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& error) {
-  // Through the host file layer, which refuses what is not a regular file: a FIFO cannot
-  // hang the program.
-  std::string text;
-  if (int err = q7::host::readFile(path, text)) {
-    error = path + ": cannot read (" + q7::host::errorText(err) + ")";
-    return false;
-  }
+bool parseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& error) {
   CsvRow row;
   std::string field;
   // A quote opens a quoted field only as its first character; one inside an unquoted field
@@ -56,7 +49,7 @@ bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& er
     }
   }
   if (inQuotes) {
-    error = path + ": a quoted field has no end";
+    error = "a quoted field has no end";
     return false;
   }
   if (any || !field.empty()) {
@@ -66,12 +59,27 @@ bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& er
   return true;
 }
 
+bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& error) {
+  // Through the host file layer, which refuses what is not a regular file: a FIFO cannot
+  // hang the program.
+  std::string text;
+  if (int err = host::readFile(path, text)) {
+    error = path + ": cannot read (" + host::errorText(err) + ")";
+    return false;
+  }
+  if (parseCsv(text, rows, error)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
 std::string csvLine(const CsvRow& fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
     const std::string& f = fields[i];
-    if (f.find_first_of(",\"\r\n") == std::string::npos) {
+    // A lone empty field is quoted: as an empty line it would be no row at all.
+    const bool lone = fields.size() == 1 && f.empty();
+    if (!lone && f.find_first_of(",\"\r\n") == std::string::npos) {
       line += f;
       continue;
     }
@@ -91,7 +99,7 @@ std::string cp437ToUtf8Text(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     const auto byte = static_cast<uint8_t>(c);
-    out += byte < 128 ? std::string(1, c) : q7::cp437ToUtf8(std::string(1, c));
+    out += byte < 128 ? std::string(1, c) : cp437ToUtf8(std::string(1, c));
   }
   return out;
 }
@@ -128,7 +136,7 @@ bool utf8ToCp437Text(std::string_view text, std::string& out, std::string& error
       out += text[i++];
       continue;
     }
-    const std::optional<uint8_t> ch = q7::unicodeToCp437(cp);
+    const std::optional<uint8_t> ch = unicodeToCp437(cp);
     if (!ch) {
       char code[16];
       std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
@@ -141,4 +149,4 @@ bool utf8ToCp437Text(std::string_view text, std::string& out, std::string& error
   return true;
 }
 
-}  // namespace q7db
+}  // namespace q7
