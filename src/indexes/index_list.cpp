@@ -41,7 +41,8 @@ int startListedIndex(Module& m, int index, const std::string& expression) {
   HandoverBlock& b = m.block;
   const auto at = static_cast<std::size_t>(index);
   const std::string path = indexFilePath(m, index);
-  const int status = records::newIndex(m, index - 1, path, expression, b.indexKeyLengths[at], b.indexKeyTypes[at]);
+  const int status =
+      records::newIndex(m, index - 1, path, expression, b.indexKeyLengths[at], b.indexKeyTypes[at]);
   if (status != kStatusOk) return status;
   b.keyBuffers[at] = index;
   records::equipBlockIndex(m, index);

@@ -204,7 +204,9 @@ void prepareLetterOutput(LetterRun& r) {
   p.hooks.openInclude = [&r](const std::string& name) {
     return loadLetterFile(r.m.drives, r.files, includePath(name, r.dir.drive, r.dir.path));
   };
-  p.hooks.readMemo = [&r](std::string_view reference) { return records::memoText(r.m, std::string(reference)); };
+  p.hooks.readMemo = [&r](std::string_view reference) {
+    return records::memoText(r.m, std::string(reference));
+  };
   p.hooks.ask = [&r](const std::string& prompt) { return askPrompt(r, prompt); };
 }
 
