@@ -6,6 +6,7 @@
 #include "forms/form_value.h"
 #include "frame/kit.h"
 #include "output/page_output.h"
+#include "output/pending_output.h"
 #include "output/system_codes.h"
 #include "records/record_ops.h"
 #include "select/walker.h"

@@ -1,6 +1,7 @@
 #include "letters/letter_channel.h"
 
 #include "frame/kit.h"
+#include "output/pending_output.h"
 
 namespace q7 {
 

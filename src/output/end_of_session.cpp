@@ -1,7 +1,11 @@
 // Paper movement on demand and the screen shown after printer output.
+#include "output/end_of_session.h"
+
 #include "frame/kit.h"
 #include "output/channel_io.h"
+#include "output/device_error.h"
 #include "output/page_output.h"
+#include "output/pending_output.h"
 
 namespace q7 {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <thread>
 
-#include "frame/kit.h"
-#include "output/channel_io.h"
+#include "frame/print_prompts.h"
 #include "output/code_list.h"
+#include "output/device_error.h"
+#include "output/pending_output.h"
 #include "platform/clock.h"
-#include "platform/dos_error.h"
 
 namespace q7 {
 
@@ -25,7 +25,6 @@ void waitAfterFormFeed(int delay) {
 
 }  // namespace
 
-// Step 3 of the page end, shared with ejectPage.
 void finishSheet(Module& m, OutputChannel& out) {
   const PrinterDriver& driver = m.block.printer;
   if (driver.ejectType == 1) {
@@ -81,17 +80,7 @@ void waitForSheet(Module& m, OutputChannel& out) {
     closeProtected(m, out);
     openProtected(m, out);
   }
-  const KitState savedKit = m.kit;
-  setPosition(m, 24, 1);
-  writeKeyCap(m, "Any Key");
-  writeKeyText(m, "Next Sheet");
-  const Key key = readKey(m);
-  m.kit = savedKit;
-  if (key == keys::kEsc || isAbortKey(m, key)) throw PrintRunStopped{};
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearCells(m, 50);
-  m.kit = savedKit;
+  if (!askForNextSheet(m)) throw PrintRunStopped{};
 }
 
 }  // namespace q7

@@ -14,6 +14,7 @@
 #include "frame/kit.h"
 #include "output/destination.h"
 #include "output/page_output.h"
+#include "output/pending_output.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
 

@@ -1,5 +1,6 @@
 // The bytes a run leaves in a listing file: page ends by eject type, margins, codes.
 #include "output/page_output.h"
+#include "output/pending_output.h"
 
 #include <gtest/gtest.h>
 
