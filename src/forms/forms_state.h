@@ -9,6 +9,7 @@
 #include "forms/form_definition.h"
 #include "frame/module.h"
 #include "output/output_channel.h"
+#include "output/page_output.h"
 #include "output/start_time.h"
 #include "select/range_selection.h"
 
@@ -33,6 +34,7 @@ struct FormsState {
   // The primary index as it was when the module started; put back when the run ends.
   int startPrimaryIndex = 0;
   std::string startPrimaryIndexLabel;
+  PageModel pages;          // the sheets of the run
   int sheetCount = 0;       // forms printed on the current sheet
   bool singlePage = false;  // stop after every form page
 

@@ -28,7 +28,7 @@ struct LetterRunEnded {};
 struct LetterChannel {
   Module* m = nullptr;
   OutputChannel* out = nullptr;
-  const PageLayout* layout = nullptr;
+  PageModel pages;  // the run's page layout as the page model counts it
   bool singleStep = false;
   bool lookEveryLine = false;  // headless
   std::chrono::steady_clock::time_point lastLook{};
