@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "frame/kit.h"
 #include "output/pending_output.h"
 #include "platform/dos_error.h"
 

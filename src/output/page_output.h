@@ -22,7 +22,8 @@
 
 namespace q7 {
 
-// The page model of a letter run, set on the margins screen (margins_screen.h).
+// The page layout of a letter run, set on the margins screen (margins_screen.h); pagesOf
+// gives its page model.
 struct PageLayout {
   int pageLines = 0;     // lines per page: the driver's page length; 0 on the screen
   int topMargin = 0;     // empty lines written at the start of each page, 0 to 99
@@ -72,9 +73,9 @@ void endPage(Module& m, OutputChannel& out);
 void nextPage(Module& m, OutputChannel& out, const PageModel& pages);
 
 // The sheet pause: the pending bytes are written; for the printer, the channel is closed and
-// opened again (so the printer has everything before the paper is changed); then "Any Key"
-// "Next Sheet" on row 24. Esc or the abort key throw PrintRunStopped; any other key blanks
-// the prompt and goes on.
+// opened again (so the printer has everything before the paper is changed); then the
+// "Any Key" "Next Sheet" prompt (print_prompts.h). Esc or the abort key there throw
+// PrintRunStopped.
 void waitForSheet(Module& m, OutputChannel& out);
 
 // A page end by the driver's eject type alone: endPage without the sheet pause and the
