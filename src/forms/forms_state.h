@@ -29,12 +29,12 @@ struct FormsState {
   RangeSelection range;  // mode carries over from one range screen to the next
   RecordWalker walker;
   OutputChannel out;
+  PageModel pages;  // the sheets the output is counted in
   StartTime start;  // the date and time the system codes show
   FormatTables formats;
   // The primary index as it was when the module started; put back when the run ends.
   int startPrimaryIndex = 0;
   std::string startPrimaryIndexLabel;
-  PageModel pages;          // the sheets of the run
   int sheetCount = 0;       // forms printed on the current sheet
   bool singlePage = false;  // stop after every form page
 
