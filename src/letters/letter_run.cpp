@@ -246,9 +246,7 @@ void printRecord(LetterRun& r) {
   std::shared_ptr<const LetterLines> letter =
       loadLetterFile(m.drives, r.files, r.dir.drive + r.dir.path + r.letterName);
   if (!letter) missingLetter(r);
-  r.out.pageNumber = 1;
-  r.out.lineNumber = 1;
-  startPage(m, r.out, r.layout);
+  startFirstPage(m, r.out, r.channel.pages);
   printLetter(r.printer, std::move(letter), r.layout.columns);
   if (r.out.destination == Destination::screen) {
     flushLetterChannel(r.channel);
