@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "frame/choice_list.h"
+#include "frame/screen_layout.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
 #include "frame/module_database.h"
@@ -76,25 +76,14 @@ std::optional<std::string> askFileName(Module& m) {
 enum class Mode { table, equation, none };
 
 Mode chooseMode(Module& m) {
-  clearScreen(m);
-  showTitle(m, "I n d e x   C r e a t i o n");
-  showRuleLine(m);
-  constexpr std::string_view kTable = "Table Mode", kEquation = "Equation Mode";
-  useNormal(m);
-  setPosition(m, 6, 27);
-  writeHotText(m, kTable);
-  setPosition(m, 8, 27);
-  writeHotText(m, kEquation);
-  ChoiceList list;
-  list.itemCount = 2;
-  list.firstRow = 6;
-  list.rowStep = 2;
-  list.firstColumn = 27;
-  list.barWidth = static_cast<int>(kEquation.size());
-  list.hotLetters = "TE";
-  list.itemHelp = {"Create an Index by filling in a table", "Create an Index by entering an equation"};
-  list.options = choice::kHotLetters | choice::kBarWidth;
-  switch (chooseFromList(m, list).chosenNumber) {
+  HotLetterMenu menu;
+  menu.screen.title = "I n d e x   C r e a t i o n";
+  menu.column = 27;
+  menu.entries = {
+      {"Table Mode", 'T', "Create an Index by filling in a table"},
+      {"Equation Mode", 'E', "Create an Index by entering an equation"},
+  };
+  switch (chooseFromMenu(m, menu)) {
     case 1: return Mode::table;
     case 2: return Mode::equation;
     default: return Mode::none;

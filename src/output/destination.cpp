@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "base/failure.h"
-#include "frame/choice_list.h"
+#include "frame/screen_layout.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
 #include "frame/pickers.h"
@@ -25,25 +25,15 @@ constexpr std::string_view kScreenDevice = "screen";
 enum class MenuChoice { escape, screen, printer, file };
 
 MenuChoice destinationMenu(Module& m, std::string_view titlePrefix) {
-  clearScreen(m);
-  showTitle(m, std::string(titlePrefix) + "  P r i n t   D e s t i n a t i o n");
-  showRuleLine(m);
-  constexpr std::string_view kItems[] = {"Screen", "Printer", "File"};
-  for (int i = 0; i < 3; ++i) {
-    setPosition(m, 6 + 2 * i, 27);
-    writeHotText(m, kItems[i]);
-  }
-  ChoiceList list;
-  list.itemCount = 3;
-  list.firstRow = 6;
-  list.rowStep = 2;
-  list.firstColumn = 27;
-  list.barWidth = 7;
-  list.hotLetters = "SPF";
-  list.itemHelp = {"Output to the screen", "Output to the printer",
-                   "Output to a file, using currently selected printer control codes"};
-  list.options = choice::kHotLetters | choice::kBarWidth;
-  switch (chooseFromList(m, list).chosenNumber) {
+  HotLetterMenu menu;
+  menu.screen.title = std::string(titlePrefix) + "  P r i n t   D e s t i n a t i o n";
+  menu.column = 27;
+  menu.entries = {
+      {"Screen", 'S', "Output to the screen"},
+      {"Printer", 'P', "Output to the printer"},
+      {"File", 'F', "Output to a file, using currently selected printer control codes"},
+  };
+  switch (chooseFromMenu(m, menu)) {
     case 1: return MenuChoice::screen;
     case 2: return MenuChoice::printer;
     case 3: return MenuChoice::file;
