@@ -60,11 +60,9 @@ bool equationScreen(CalcState& state) {
     text = edit.text;
     position = edit.position;
     if (key == t.function[1] || key == t.function[2]) {
-      const std::string saved = saveRow(m, 24);
       const PickedItem picked = key == t.function[1]
                                     ? pickFieldName(m, state.pickers, text, position)
                                     : pickFunction(m, state.pickers, text, position);
-      restoreRow(m, 24, saved);
       text = picked.text.substr(0, kMaxEquation);
       position = std::min(picked.position, kMaxEquation);
       continue;

@@ -108,4 +108,14 @@ void clearMessageRow(Module& m, int row) {
   clearLine(m);
 }
 
+Key showMessageAndWait(Module& m, TextRole role, std::string_view text) {
+  clearMessageRows(m);
+  setPosition(m, 24, 1);
+  writeInRole(m, role, text);
+  setPosition(m, 25, 1);
+  const Key key = pressEnter(m);
+  clearMessageRows(m);
+  return key;
+}
+
 }  // namespace q7

@@ -59,14 +59,7 @@ std::optional<std::string> askFileName(Module& m) {
     if (std::find(names.begin(), names.end(), name) != names.end() || isListed(m.block, name) ||
         fileExists(m.drives, m.block.dataDrive + m.block.dataPath + name + ".NDX")) {
       beep(m);
-      setPosition(m, 24, 1);
-      clearLine(m);
-      writeText(m, "You may not create an index with any of the above names.");
-      setPosition(m, 25, 1);
-      clearLine(m);
-      pressEnter(m);
-      setPosition(m, 24, 1);
-      clearLine(m);
+      showMessageAndWait(m, TextRole::normal, "You may not create an index with any of the above names.");
       continue;
     }
     return name;

@@ -113,11 +113,9 @@ Leave editEquation(IndexState& state, ScreenState& s) {
     s.settings.equation = edit.text == " " ? std::string() : edit.text;
     s.position = edit.position;
     if (edit.key == t.function[1] || edit.key == t.function[2]) {
-      const std::string saved = saveRow(m, 24);
       const PickedItem picked = edit.key == t.function[1]
                                     ? pickFieldName(m, state.pickers, s.settings.equation, s.position)
                                     : pickFunction(m, state.pickers, s.settings.equation, s.position);
-      restoreRow(m, 24, saved);
       s.settings.equation = picked.text.substr(0, kMaxIndexEquation);
       s.position = std::min(picked.position, kMaxIndexEquation);
       continue;

@@ -37,12 +37,10 @@ int chooseIndex(Module& m, std::string_view title, std::string_view verb) {
 }
 
 bool confirmErase(Module& m, int index) {
-  useNormal(m);
+  clearMessageRows(m);
   setPosition(m, 24, 1);
-  clearLine(m);
   writeText(m, "Erase index          : " + m.block.indexNames[static_cast<std::size_t>(index)]);
   setPosition(m, 25, 1);
-  clearLine(m);
   writeText(m, "Are You Sure?  ");
   return askYesNo(m, 0) == 'Y';
 }

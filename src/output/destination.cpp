@@ -108,19 +108,7 @@ std::optional<std::string> currentDirectoryOf(Module& m, char letter) {
   return currentDirectory(m.drives, letter, error);
 }
 
-void showDriveError(Module& m) {
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearLine(m);
-  setPosition(m, 24, 1);
-  writeError(m, "Drive Error  ");
-  useNormal(m);
-  setPosition(m, 25, 1);
-  clearLine(m);
-  setPosition(m, 25, 1);
-  pressEnter(m);
-  clearMessageRows(m);
-}
+void showDriveError(Module& m) { showMessageAndWait(m, TextRole::error, "Drive Error  "); }
 
 // Edits one field; false when the field must be edited again (a refused drive).
 bool editFileField(Module& m, OutputChannel& out, int field, Key& key) {
@@ -198,14 +186,8 @@ bool mayUseListingName(Module& m, const OutputChannel& out, std::string_view pri
   if (role.empty()) return true;
   std::string name = out.outputFileName;
   for (char& c : name) c = capital(c);
-  clearMessageRows(m);
-  setPosition(m, 24, 1);
-  writeError(m, std::string_view(name + " is " + role + ": choose another name").substr(0, 79));
-  useNormal(m);
-  setPosition(m, 25, 1);
   beep(m);
-  pressEnter(m);
-  clearMessageRows(m);
+  showMessageAndWait(m, TextRole::error, std::string_view(name + " is " + role + ": choose another name").substr(0, 79));
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "frame/editor.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 
 namespace q7 {
 
@@ -69,10 +70,7 @@ void drawMarginsScreen(Module& m, const PageLayout& layout) {
 
 // The help text of the entry is shown whatever the help-line switch says.
 void showFieldHelp(Module& m, const char* help) {
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearLine(m);
-  setPosition(m, 24, 1);
+  clearMessageRow(m, 24);
   writeHelp(m, help);
   useNormal(m);
 }
