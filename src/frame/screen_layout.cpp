@@ -53,9 +53,15 @@ void drawTexts(Module& m, const std::vector<ScreenText>& texts) {
 }
 
 void drawKeyBar(Module& m, const std::vector<KeyLabel>& keys) {
-  if (keys.empty()) return;
   setPosition(m, 25, 1);
-  for (const KeyLabel& k : keys) showKey(m, k.cap, k.meaning);
+  for (const KeyLabel& k : keys) {
+    if (k.pageKey) {
+      writePageKey(m, k.cap);
+      writeKeyText(m, k.meaning);
+    } else {
+      showKey(m, k.cap, k.meaning);
+    }
+  }
   useNormal(m);
 }
 
@@ -66,7 +72,7 @@ void drawScreen(Module& m, const ScreenLayout& layout) {
     showRuleLine(m);
   }
   drawTexts(m, layout.texts);
-  drawKeyBar(m, layout.keys);
+  if (!layout.keys.empty()) drawKeyBar(m, layout.keys);
   useNormal(m);
 }
 

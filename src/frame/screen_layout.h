@@ -26,6 +26,7 @@ struct ScreenText {
 struct KeyLabel {
   std::string cap;
   std::string meaning;
+  bool pageKey = false;  // the cap in the page-key pair (PgUp, PgDn)
 };
 
 struct ScreenLayout {
@@ -37,6 +38,7 @@ struct ScreenLayout {
 // Clears the screen and draws the layout; the kit is left in the normal pair.
 void drawScreen(Module& m, const ScreenLayout& layout);
 void drawTexts(Module& m, const std::vector<ScreenText>& texts);
+// The keys from row 25 column 1 on, the kit after the last in the normal pair.
 void drawKeyBar(Module& m, const std::vector<KeyLabel>& keys);
 
 struct MenuEntry {

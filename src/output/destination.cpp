@@ -79,23 +79,20 @@ std::string fieldValue(const OutputChannel& out, int field) {
   }
 }
 
-void showFieldValue(Module& m, const OutputChannel& out, int field) {
-  setPosition(m, kFileFields[field].row, kValueColumn);
-  writeValue(m, padded(fieldValue(out, field), kFileFields[field].width));
-  useNormal(m);
+ScreenText fieldValueText(const OutputChannel& out, int field) {
+  return {kFileFields[field].row, kValueColumn, padded(fieldValue(out, field), kFileFields[field].width),
+          TextRole::value};
 }
 
+void showFieldValue(Module& m, const OutputChannel& out, int field) { drawTexts(m, {fieldValueText(out, field)}); }
+
 void drawFileScreen(Module& m, const OutputChannel& out) {
-  clearScreen(m);
-  showTitle(m, "O u t p u t   D r i v e  /  F i l e n a m e");
-  showRuleLine(m);
+  ScreenLayout screen{"O u t p u t   D r i v e  /  F i l e n a m e", {}, {{"F10", "Continue"}}};
   for (int field = 0; field < 3; ++field) {
-    writeTextAt(m, kFileFields[field].row, 1, kFileFields[field].prompt);
-    showFieldValue(m, out, field);
+    screen.texts.push_back({kFileFields[field].row, 1, kFileFields[field].prompt});
+    screen.texts.push_back(fieldValueText(out, field));
   }
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Continue");
-  useNormal(m);
+  drawScreen(m, screen);
 }
 
 char capital(char c) {

@@ -27,11 +27,7 @@ int rulesMenu(Module& m) {
 
 void eraseScreen(RulesState& state) {
   Module& m = state.m;
-  clearScreen(m);
-  showTitle(m, "E r a s e   R u l e s");
-  showRuleLine(m);
-  setPosition(m, 6, 1);
-  writeText(m, "Are you sure ");
+  drawScreen(m, {"E r a s e   R u l e s", {{6, 1, "Are you sure "}}, {}});
   if (askYesNo(m, 0) == 'Y') eraseRules(state);
 }
 
