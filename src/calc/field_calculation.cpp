@@ -34,12 +34,6 @@ void drawEquationScreen(CalcState& state) {
   writeText(m, m.block.fieldNames[static_cast<std::size_t>(state.resultField)] + " = ");
 }
 
-void clearRow24(Module& m) {
-  setPosition(m, 24, 1);
-  useNormal(m);
-  clearLine(m);
-}
-
 }  // namespace
 
 bool equationScreen(CalcState& state) {
@@ -81,7 +75,7 @@ bool equationScreen(CalcState& state) {
       state.compiledCalculation = compiled.code;
       return true;
     }
-    clearRow24(m);
+    clearMessageRow(m, 24);
   }
 }
 

@@ -324,10 +324,7 @@ FieldOutcome editDrive(Module& m, const DrivePathRequest& r, Place& place, const
     if (letter != place.letter) {
       std::optional<std::string> dir = currentDirectoryOf(m, letter);
       if (!dir) {
-        useNormal(m);
-        setPosition(m, 24, 1);
-        clearLine(m);
-        setPosition(m, 24, 1);
+        clearMessageRow(m, 24);
         writeError(m, "Drive Error  ");
         beep(m);
         useNormal(m);

@@ -108,12 +108,6 @@ void putBack(Module& m, const KeptKit& kept) {
   m.kit = kept.kit;
 }
 
-void clearMessageRow(Module& m, int row) {
-  useNormal(m);
-  setPosition(m, row, 1);
-  clearLine(m);
-}
-
 Key showMessageAndWait(Module& m, TextRole role, std::string_view text) {
   clearMessageRows(m);
   setPosition(m, 24, 1);

@@ -79,9 +79,6 @@ struct KeptKit {
 KeptKit keepKit(const Module& m);
 void putBack(Module& m, const KeptKit& kept);
 
-// The message row (24) or the prompt row (25) blank in the normal pair, the kit at its
-// column 1 in that pair.
-void clearMessageRow(Module& m, int row);
 // A message on row 24 in its role's pair and the "press Enter" prompt on row 25; both rows
 // blank again once the key is read (Enter or Esc, which is returned).
 Key showMessageAndWait(Module& m, TextRole role, std::string_view text);

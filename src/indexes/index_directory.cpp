@@ -56,10 +56,7 @@ int drawPage(Module& m, const IndexDirectory& d) {
 
 // A name typed on row 24 from its first letter; empty after Esc.
 std::string typedName(Module& m, char first) {
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearLine(m);
-  setPosition(m, 24, 1);
+  clearMessageRow(m, 24);
   const FieldEdit edit = editField(m, std::string(1, first), kMaxName, 1);
   if (edit.key == keys::kEsc) return "";
   return upperCase(trimLeft(trimRight(edit.text)));
