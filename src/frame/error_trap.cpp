@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/startup.h"
 #include "platform/dos_error.h"
 
@@ -128,16 +129,10 @@ bool showRecordManagerError(Module& m, int status, const RecordManagerFailure& f
   if (isSilentDetail(failure.detail)) return false;
   if (status == 9 || status == 11) return false;
 
-  const KitState savedKit = m.kit;
+  const KeptMessageRows kept = keepMessageRows(m);
   const int cursorRow = m.console->screen.cursorRow;
   const int cursorColumn = m.console->screen.cursorColumn;
-  const std::string row24 = saveRow(m, 24);
-  const std::string row25 = saveRow(m, 25);
-  useNormal(m);
-  for (int row : {24, 25}) {
-    setPosition(m, row, 1);
-    writeText(m, std::string(kScreenColumns, ' '));
-  }
+  clearMessageRows(m);
 
   const ErrorLine line = errorLineFor(m.block, failure.context);
   setPosition(m, 24, 1);
@@ -153,9 +148,7 @@ bool showRecordManagerError(Module& m, int status, const RecordManagerFailure& f
   writeText(m, "xit to Main Menu");
 
   const Key key = readErrorScreenKey(m, line.retryOffered);
-  restoreRow(m, 24, row24);
-  restoreRow(m, 25, row25);
-  m.kit = savedKit;
+  putBack(m, kept);
   if (key == Key::character('R')) {
     placeCursor(m, cursorRow, cursorColumn);
     return true;

@@ -99,6 +99,14 @@ KeptKit keepKit(const Module& m) {
   return {m.kit, screen.cursorRow, screen.cursorColumn, screen.cursorVisible, screen.cursorShape};
 }
 
+KeptMessageRows keepMessageRows(const Module& m) { return {saveRow(m, 24), saveRow(m, 25), m.kit}; }
+
+void putBack(Module& m, const KeptMessageRows& kept) {
+  restoreRow(m, 24, kept.row24);
+  restoreRow(m, 25, kept.row25);
+  m.kit = kept.kit;
+}
+
 void putBack(Module& m, const KeptKit& kept) {
   ScreenBuffer& screen = m.console->screen;
   screen.cursorRow = kept.cursorRow;

@@ -79,6 +79,16 @@ struct KeptKit {
 KeptKit keepKit(const Module& m);
 void putBack(Module& m, const KeptKit& kept);
 
+// Rows 24 and 25 and the kit's place and colours, taken before a prompt is drawn over the
+// message rows and put back once it is answered; the cursor is the caller's.
+struct KeptMessageRows {
+  std::string row24;
+  std::string row25;
+  KitState kit;
+};
+KeptMessageRows keepMessageRows(const Module& m);
+void putBack(Module& m, const KeptMessageRows& kept);
+
 // A message on row 24 in its role's pair and the "press Enter" prompt on row 25; both rows
 // blank again once the key is read (Enter or Esc, which is returned).
 Key showMessageAndWait(Module& m, TextRole role, std::string_view text);

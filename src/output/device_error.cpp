@@ -2,6 +2,7 @@
 #include "base/failure.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "output/channel_io.h"
 #include "output/page_output.h"
 #include "platform/dos_error.h"
@@ -44,14 +45,8 @@ bool isPrintDeviceError(int code) {
 }
 
 bool printDeviceErrorPrompt(Module& m, OutputChannel& out) {
-  const KitState savedKit = m.kit;
-  const std::string row24 = saveRow(m, 24);
-  const std::string row25 = saveRow(m, 25);
-  useNormal(m);
-  for (int row : {24, 25}) {
-    setPosition(m, row, 1);
-    clearLine(m);
-  }
+  const KeptMessageRows kept = keepMessageRows(m);
+  clearMessageRows(m);
   setPosition(m, 24, 1);
   writeError(m, "Print device ERROR.");
   setPosition(m, 25, 1);
@@ -65,9 +60,7 @@ bool printDeviceErrorPrompt(Module& m, OutputChannel& out) {
   flushKeys(m);
   beep(m);
   const Key key = readPromptKey(m);
-  restoreRow(m, 24, row24);
-  restoreRow(m, 25, row25);
-  m.kit = savedKit;
+  putBack(m, kept);
   if (key == Key::character('R')) return true;
   // The channel is left as it is: no closing codes, no end-of-session screen.
   abandonChannel(out);

@@ -94,5 +94,24 @@ TEST(MessageRows, KeptKitAndCursorComeBack) {
   EXPECT_EQ(screen.cursorColumn, 12);
 }
 
+TEST(MessageRows, KeptRowsComeBackWithTheKit) {
+  TestModule t;
+  writeTextAt(t.m, 24, 1, "help line");
+  setPosition(t.m, 25, 1);
+  writeKeyText(t.m, "keys");
+  setPosition(t.m, 9, 4);
+  const std::string row24 = t.row(24);
+  const uint8_t keyAttr = t.attr(25, 1);
+  const KeptMessageRows kept = keepMessageRows(t.m);
+  clearMessageRows(t.m);
+  writeTextAt(t.m, 24, 1, "a prompt over the rows");
+  putBack(t.m, kept);
+  EXPECT_EQ(t.row(24), row24);
+  EXPECT_EQ(t.text(25, 1, 4), "keys");
+  EXPECT_EQ(t.attr(25, 1), keyAttr);
+  EXPECT_EQ(t.m.kit.row, 9);
+  EXPECT_EQ(t.m.kit.column, 4);
+}
+
 }  // namespace
 }  // namespace q7
