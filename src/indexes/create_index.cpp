@@ -27,15 +27,13 @@ constexpr std::size_t kMaxListed = (kLastNameRow - kFirstNameRow + 1) * kNamesPe
 constexpr std::string_view kNamePrompt = "Enter filename for the index file : ";
 
 void drawFileNames(Module& m, const std::vector<std::string>& names) {
-  clearScreen(m);
-  showTitle(m, "I n d e x   F i l e s");
-  showRuleLine(m);
-  useNormal(m);
-  if (names.empty()) writeTextAt(m, kFirstNameRow, 1, "No Index Files !");
+  ScreenLayout screen{"I n d e x   F i l e s", {}, {}};
+  if (names.empty()) screen.texts.push_back({kFirstNameRow, 1, "No Index Files !"});
   for (std::size_t i = 0; i < names.size(); ++i) {
-    writeTextAt(m, kFirstNameRow + static_cast<int>(i / kNamesPerRow), kNameColumns[i % kNamesPerRow],
-                names[i]);
+    screen.texts.push_back(
+        {kFirstNameRow + static_cast<int>(i / kNamesPerRow), kNameColumns[i % kNamesPerRow], names[i]});
   }
+  drawScreen(m, screen);
 }
 
 // The name of the new index file, or nullopt when the answer is empty or Esc.
@@ -43,9 +41,7 @@ std::optional<std::string> askFileName(Module& m) {
   const std::vector<std::string> names = indexFileNames(m, kMaxListed);
   drawFileNames(m, names);
   for (;;) {
-    useNormal(m);
-    setPosition(m, 25, 1);
-    clearLine(m);
+    clearMessageRow(m, 25);
     writeText(m, kNamePrompt);
     const FieldEdit edit = editField(m, "", kMaxName);
     const std::string name = upperCase(trimLeft(trimRight(edit.text)));
