@@ -7,6 +7,7 @@
 #include "frame/editor.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/protected_indexes.h"
 #include "records/record_ops.h"
 #include "select/range_screen.h"
@@ -22,16 +23,9 @@ constexpr int kCountColumn = 22;  // after "Records Calculated :" and a blank
 
 void drawEquationScreen(CalcState& state) {
   Module& m = state.m;
-  clearScreen(m);
-  showTitle(m, "F i e l d   C a l c u l a t i o n   E q u a t i o n");
-  showRuleLine(m);
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Continue    ");
-  showKey(m, "F1", "fieldnames    ");
-  showKey(m, "F2", "Functions");
-  useNormal(m);
-  setPosition(m, kEquationRow, 1);
-  writeText(m, m.block.fieldNames[static_cast<std::size_t>(state.resultField)] + " = ");
+  drawScreen(m, {"F i e l d   C a l c u l a t i o n   E q u a t i o n",
+                 {{kEquationRow, 1, m.block.fieldNames[static_cast<std::size_t>(state.resultField)] + " = "}},
+                 {{"F10", "Continue    "}, {"F1", "fieldnames    "}, {"F2", "Functions"}}});
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void drawScreen(Module& m, const ScreenLayout& layout) {
   clearScreen(m);
   if (!layout.title.empty()) {
     showTitle(m, layout.title);
-    showRuleLine(m);
+    if (layout.ruleLine) showRuleLine(m);
   }
   drawTexts(m, layout.texts);
   if (!layout.keys.empty()) drawKeyBar(m, layout.keys);

@@ -30,9 +30,10 @@ struct KeyLabel {
 };
 
 struct ScreenLayout {
-  std::string title;  // centred on row 1, with the rule line on row 23; empty: neither
+  std::string title;  // centred on row 1; empty: none
   std::vector<ScreenText> texts;
   std::vector<KeyLabel> keys;  // the key bar, from row 25 column 1
+  bool ruleLine = true;        // the rule line on row 23 under a title
 };
 
 // Clears the screen and draws the layout; the kit is left in the normal pair.

@@ -143,9 +143,7 @@ bool editFileField(Module& m, OutputChannel& out, int field, Key& key) {
 }
 
 void showNotice(Module& m, std::string_view line) {
-  clearScreen(m);
-  showTitle(m, "N o t i c e");
-  writeTextAt(m, 6, 1, line);
+  drawScreen(m, {"N o t i c e", {{6, 1, std::string(line)}}, {}, false});
   setPosition(m, 8, 1);
   pressEnter(m);
 }
