@@ -1,7 +1,6 @@
 #include "forms/form_run.h"
 
 #include "base/failure.h"
-#include "engine/record_manager.h"
 #include "forms/form_rows.h"
 #include "forms/form_value.h"
 #include "frame/kit.h"
@@ -132,11 +131,7 @@ FormValueSource valueSource(FormsState& s) {
     const std::vector<std::string>& texts = s.context.record.texts;
     return k < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(k)] : std::string();
   };
-  source.memo = [&s](const std::string& reference) -> std::string {
-    const int status = records::readMemo(s.m, reference);
-    if (status != 0 && status != engine::kStatusNote) return {};
-    return s.m.recordManager->memoBuffer(0);
-  };
+  source.memo = [&s](const std::string& reference) { return records::memoText(s.m, reference); };
   return source;
 }
 
