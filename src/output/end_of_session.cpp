@@ -1,5 +1,6 @@
 // Paper movement on demand and the screen shown after printer output.
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "output/channel_io.h"
 #include "output/page_output.h"
 
@@ -34,14 +35,9 @@ void ejectPage(Module& m, OutputChannel& out) {
 }
 
 void showEndOfSession(Module& m, OutputChannel& out) {
-  clearScreen(m);
-  showTitle(m, "E n d   o f   S e s s i o n");
-  showRuleLine(m);
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Main Menu   ");
-  showKey(m, "F1", "Line Feed Printer   ");
-  showKey(m, "F2", "Form Feed Printer");
-  useNormal(m);
+  drawScreen(m, {"E n d   o f   S e s s i o n",
+                 {},
+                 {{"F10", "Main Menu   "}, {"F1", "Line Feed Printer   "}, {"F2", "Form Feed Printer"}}});
   hideCursor(m);
   const KeyTable& t = m.block.keyTable;
   for (;;) {
