@@ -7,9 +7,9 @@
 
 #include "calc/field_menu.h"
 #include "calc/case_text.h"
-#include "frame/choice_list.h"
 #include "frame/kit.h"
 #include "frame/protected_indexes.h"
+#include "frame/screen_layout.h"
 #include "records/record_ops.h"
 #include "select/range_screen.h"
 #include "select/walker.h"
@@ -18,42 +18,21 @@ namespace q7 {
 
 namespace {
 
-struct ConversionItem {
-  std::string_view text;
-  std::string_view help;
-};
-
-constexpr std::array<ConversionItem, 6> kConversions = {{
-    {"Uppercase Conversion", "Convert all characters to uppercase"},
-    {"Lowercase Conversion", "Convert all characters to lowercase"},
-    {"First Character Conversion", "Convert the first character to uppercase"},
-    {"Word Conversion", "Convert the first character of each word to uppercase"},
-    {"X Lower & First", "Convert to lowercase, then convert first character to uppercase"},
-    {"Z Lower & Word", "Convert to lowercase, then convert the first of each word to uppercase"},
-}};
-
 constexpr int kCountColumn = 20;  // after "Records Converted: "
 
 // The conversion chosen, 1 to 6, or 0.
 int conversionMenu(Module& m) {
-  clearScreen(m);
-  showTitle(m, "C h a r a c t e r   C a s e   C o n v e r s i o n   M e n u");
-  showRuleLine(m);
-  ChoiceList list;
-  for (std::size_t i = 0; i < kConversions.size(); ++i) {
-    setPosition(m, 6 + 2 * static_cast<int>(i), 25);
-    writeHotText(m, kConversions[i].text);
-    list.itemHelp.emplace_back(kConversions[i].help);
-    // The bar lies over the whole item, as on the module menu.
-    list.barWidth = std::max(list.barWidth, static_cast<int>(kConversions[i].text.size()));
-  }
-  list.itemCount = static_cast<int>(kConversions.size());
-  list.firstRow = 6;
-  list.rowStep = 2;
-  list.firstColumn = 25;
-  list.hotLetters = "ULFWXZ";
-  list.options = choice::kHotLetters | choice::kBarWidth;
-  return chooseFromList(m, list).chosenNumber;
+  HotLetterMenu menu;
+  menu.screen.title = "C h a r a c t e r   C a s e   C o n v e r s i o n   M e n u";
+  menu.entries = {
+      {"Uppercase Conversion", 'U', "Convert all characters to uppercase"},
+      {"Lowercase Conversion", 'L', "Convert all characters to lowercase"},
+      {"First Character Conversion", 'F', "Convert the first character to uppercase"},
+      {"Word Conversion", 'W', "Convert the first character of each word to uppercase"},
+      {"X Lower & First", 'X', "Convert to lowercase, then convert first character to uppercase"},
+      {"Z Lower & Word", 'Z', "Convert to lowercase, then convert the first of each word to uppercase"},
+  };
+  return chooseFromMenu(m, menu);
 }
 
 bool anyMarked(const CalcState& state) {

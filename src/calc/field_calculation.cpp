@@ -6,6 +6,7 @@
 #include "frame/editor.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/protected_indexes.h"
 #include "records/record_ops.h"
 #include "select/range_screen.h"
@@ -21,22 +22,9 @@ constexpr int kCountColumn = 22;  // after "Records Calculated :" and a blank
 
 void drawEquationScreen(CalcState& state) {
   Module& m = state.m;
-  clearScreen(m);
-  showTitle(m, "F i e l d   C a l c u l a t i o n   E q u a t i o n");
-  showRuleLine(m);
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Continue    ");
-  showKey(m, "F1", "fieldnames    ");
-  showKey(m, "F2", "Functions");
-  useNormal(m);
-  setPosition(m, kEquationRow, 1);
-  writeText(m, m.block.fieldNames[static_cast<std::size_t>(state.resultField)] + " = ");
-}
-
-void clearRow24(Module& m) {
-  setPosition(m, 24, 1);
-  useNormal(m);
-  clearLine(m);
+  drawScreen(m, {"F i e l d   C a l c u l a t i o n   E q u a t i o n",
+                 {{kEquationRow, 1, m.block.fieldNames[static_cast<std::size_t>(state.resultField)] + " = "}},
+                 {{"F10", "Continue    "}, {"F1", "fieldnames    "}, {"F2", "Functions"}}});
 }
 
 }  // namespace
@@ -59,11 +47,9 @@ bool equationScreen(CalcState& state) {
     text = edit.text;
     position = edit.position;
     if (key == t.function[1] || key == t.function[2]) {
-      const std::string saved = saveRow(m, 24);
       const PickedItem picked = key == t.function[1]
                                     ? pickFieldName(m, state.pickers, text, position)
                                     : pickFunction(m, state.pickers, text, position);
-      restoreRow(m, 24, saved);
       text = picked.text.substr(0, kMaxEquation);
       position = std::min(picked.position, kMaxEquation);
       continue;
@@ -82,7 +68,7 @@ bool equationScreen(CalcState& state) {
       state.compiledCalculation = compiled.code;
       return true;
     }
-    clearRow24(m);
+    clearMessageRow(m, 24);
   }
 }
 

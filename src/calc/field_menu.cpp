@@ -6,6 +6,7 @@
 #include "frame/editor.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 
 namespace q7 {
 
@@ -39,35 +40,22 @@ struct FieldMenu {
   }
 
   void drawPage() {
-    Module& mm = m();
-    clearScreen(mm);
-    showTitle(mm, "F i e l d   S e l e c t i o n   M e n u");
+    ScreenLayout page{"F i e l d   S e l e c t i o n   M e n u", {}, {}};
     for (int k = pageStart(); k <= pageEnd(); ++k) {
       const int row = k - pageStart() + 2;
-      if (caseMode()) drawMark(k);
-      setPosition(mm, row, kNameColumn);
-      writeText(mm, block().fieldNames[static_cast<std::size_t>(k)]);
-      setPosition(mm, row, kTypeColumn);
       std::string type = "  " + std::string(1, typeOf(k));
       if (typeOf(k) == 'C' || typeOf(k) == 'N')
         type += ":" + std::to_string(block().fieldWidths[static_cast<std::size_t>(k)]);
-      writeText(mm, type);
+      page.texts.push_back({row, kNameColumn, block().fieldNames[static_cast<std::size_t>(k)]});
+      page.texts.push_back({row, kTypeColumn, type});
     }
-    showRuleLine(mm);
-    setPosition(mm, 25, 1);
-    if (caseMode()) {
-      showKey(mm, "F3", "All Character Fields   ");
-      showKey(mm, "F10", "Continue  ");
-    }
-    if (pageStart() > 1) {
-      writePageKey(mm, "PgUp");
-      writeKeyText(mm, " Prev. Page  ");
-    }
-    if (pageEnd() < fieldCount()) {
-      writePageKey(mm, "PgDn");
-      writeKeyText(mm, " Next  Page  ");
-    }
-    useNormal(mm);
+    if (caseMode()) page.keys = {{"F3", "All Character Fields   "}, {"F10", "Continue  "}};
+    if (pageStart() > 1) page.keys.push_back({"PgUp", " Prev. Page  ", true});
+    if (pageEnd() < fieldCount()) page.keys.push_back({"PgDn", " Next  Page  ", true});
+    drawScreen(m(), page);
+    if (caseMode())
+      for (int k = pageStart(); k <= pageEnd(); ++k) drawMark(k);
+    useNormal(m());
   }
 
   // The next C field after k, wrapping to field 1; k itself when it is the only one.

@@ -7,6 +7,7 @@
 #include "expr/number_text.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/startup.h"
 #include "format/value_format.h"
 #include "select/range_screen.h"
@@ -47,20 +48,14 @@ void showSlotName(Module& m, int slot, int field) {
 }
 
 void drawSetup(Module& m, const Statistics& stats) {
-  clearScreen(m);
-  showTitle(m, "S t a t i s t i c s");
-  showRuleLine(m);
+  // The help line is shown whatever the help-line switch says.
+  drawScreen(m, {"S t a t i s t i c s",
+                 {{24, 1, "Enter the fieldname for statistical display", TextRole::help}},
+                 {{"F1", "Fieldnames   "}, {"F10", "Continue   "}}});
   for (int slot = 1; slot <= kStatisticsSlots; ++slot) {
     showLabel(m, slot, false);
     showSlotName(m, slot, stats.slots[static_cast<std::size_t>(slot)].field);
   }
-  setPosition(m, 24, 1);
-  writeHelp(m, "Enter the fieldname for statistical display");
-  useNormal(m);
-  setPosition(m, 25, 1);
-  showKey(m, "F1", "Fieldnames   ");
-  showKey(m, "F10", "Continue   ");
-  useNormal(m);
 }
 
 int fieldNamed(const Module& m, const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 
 namespace q7 {
 
@@ -66,14 +67,8 @@ void drawPrompt(Module& m, const ChoiceList& l) {
 
 void drawHelp(Module& m, const ChoiceList& l) {
   if (has(l, choice::kNoHelp) || m.block.helpLine == 0) return;
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearLine(m);
-  if (has(l, choice::kLetterEnds)) {
-    setPosition(m, 25, 1);
-    clearLine(m);
-  }
-  setPosition(m, 24, 1);
+  if (has(l, choice::kLetterEnds)) clearMessageRow(m, 25);
+  clearMessageRow(m, 24);
   const std::size_t i = static_cast<std::size_t>(l.current);
   writeHelp(m, i < l.itemHelp.size() ? l.itemHelp[i] : std::string());
 }

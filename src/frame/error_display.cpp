@@ -4,26 +4,18 @@
 
 #include "expr/messages.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 
 namespace q7 {
 
 namespace {
 
 void showOnRow24(Module& m, const std::string& message) {
-  const ScreenBuffer saved = m.console->screen;
-  const KitState kit = m.kit;
+  const KeptKit kept = keepKit(m);
   beep(m);
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearLine(m);
-  setPosition(m, 24, 1);
+  clearMessageRow(m, 24);
   writeError(m, "Error : " + message);
-  ScreenBuffer& screen = m.console->screen;
-  screen.cursorRow = saved.cursorRow;
-  screen.cursorColumn = saved.cursorColumn;
-  screen.cursorVisible = saved.cursorVisible;
-  screen.cursorShape = saved.cursorShape;
-  m.kit = kit;
+  putBack(m, kept);
 }
 
 // The longest line the box can show with its message and prompt above row 25.

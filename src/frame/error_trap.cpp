@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/startup.h"
 #include "platform/dos_error.h"
 
@@ -121,22 +122,28 @@ bool showRecordManagerError(Module& m, int status, const RecordManagerFailure& f
   if (isSilentDetail(failure.detail)) return false;
   if (status == 9 || status == 11) return false;
 
-  const KitState savedKit = m.kit;
+  const KeptMessageRows kept = keepMessageRows(m);
   const int cursorRow = m.console->screen.cursorRow;
   const int cursorColumn = m.console->screen.cursorColumn;
-  const std::string row24 = saveRow(m, 24);
-  const std::string row25 = saveRow(m, 25);
-  useNormal(m);
-  for (int row : {24, 25}) {
-    setPosition(m, row, 1);
-    writeText(m, std::string(kScreenColumns, ' '));
-  }
+  clearMessageRows(m);
 
   const ErrorLine line = errorLineFor(m.block, failure.context);
   setPosition(m, 24, 1);
   writeError(m, line.text.substr(0, kScreenColumns));
   setPosition(m, 25, 1);
-  if (line.retryOffered) {
+  writeRetryOrExit(m, line.retryOffered);
+
+  const Key key = readErrorScreenKey(m, line.retryOffered);
+  putBack(m, kept);
+  if (key == Key::character('R')) {
+    placeCursor(m, cursorRow, cursorColumn);
+    return true;
+  }
+  abortToMainMenu(m);
+}
+
+void writeRetryOrExit(Module& m, bool retryOffered) {
+  if (retryOffered) {
     writeKeyText(m, "R");
     useNormal(m);
     writeText(m, "e-try  ");
@@ -144,16 +151,6 @@ bool showRecordManagerError(Module& m, int status, const RecordManagerFailure& f
   writeKeyText(m, "E");
   useNormal(m);
   writeText(m, "xit to Main Menu");
-
-  const Key key = readErrorScreenKey(m, line.retryOffered);
-  restoreRow(m, 24, row24);
-  restoreRow(m, 25, row25);
-  m.kit = savedKit;
-  if (key == Key::character('R')) {
-    placeCursor(m, cursorRow, cursorColumn);
-    return true;
-  }
-  abortToMainMenu(m);
 }
 
 void setAbortCleanup(Module& m, std::function<void()> cleanup) {

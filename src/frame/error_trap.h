@@ -32,6 +32,10 @@ struct RecordManagerFailure {
 // module through abortToMainMenu.
 bool showRecordManagerError(Module& m, int status, const RecordManagerFailure& failure);
 
+// The choice on row 25 of the error screens, from the kit's place: "Re-try  " (when offered)
+// and "Exit to Main Menu", each with its hot letter in the key-text pair.
+void writeRetryOrExit(Module& m, bool retryOffered);
+
 // Work a module must close before it leaves (print channels, the primary index to restore).
 void setAbortCleanup(Module& m, std::function<void()> cleanup);
 [[noreturn]] void abortToMainMenu(Module& m);

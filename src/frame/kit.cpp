@@ -210,9 +210,7 @@ void showRuleLine(Module& m) {
 void showHelp(Module& m, std::string_view text) {
   if (m.block.helpLine == 0) return;
   const ColourPair saved = m.kit.colour;
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearLine(m);
+  clearMessageRow(m, 24);
   writeHelp(m, text);
   setColour(m, saved);
 }
@@ -356,12 +354,15 @@ void markPrompt(Module& m, int row, int width, bool current) {
   useNormal(m);
 }
 
-void clearMessageRows(Module& m) {
+void clearMessageRow(Module& m, int row) {
   useNormal(m);
-  for (int row : {24, 25}) {
-    setPosition(m, row, 1);
-    clearLine(m);
-  }
+  setPosition(m, row, 1);
+  clearLine(m);
+}
+
+void clearMessageRows(Module& m) {
+  clearMessageRow(m, 24);
+  clearMessageRow(m, 25);
 }
 
 }  // namespace q7

@@ -52,7 +52,9 @@ void hideCursor(Module& m);
 // The first width cells of a prompt's row in the highlight pair while its field is being
 // edited, in the normal pair otherwise; the kit's pair is normal afterwards.
 void markPrompt(Module& m, int row, int width, bool current);
-// Rows 24 and 25 blank in the normal pair (the message and prompt rows).
+// The message row (24) or the prompt row (25) blank in the normal pair, the kit at its
+// column 1 in that pair; clearMessageRows blanks both and leaves the kit on row 25.
+void clearMessageRow(Module& m, int row);
 void clearMessageRows(Module& m);
 void showCursor(Module& m, CursorShape shape);
 void placeCursor(Module& m, int row, int column);

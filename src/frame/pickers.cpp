@@ -8,6 +8,7 @@
 #include "frame/editor.h"
 #include "base/failure.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/startup.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
@@ -223,21 +224,12 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 void drawDriveScreen(Module& m, const Place& place) {
-  clearScreen(m);
-  showTitle(m, "D r i v e   S e l e c t i o n");
-  showRuleLine(m);
-  setPosition(m, 25, 1);
-  writeKeyCap(m, "F10");
-  writeKeyText(m, "Continue");
-  useNormal(m);
-  setPosition(m, kDriveRow, 1);
-  writeText(m, "Drive  : ");
-  writeKeyText(m, std::string(1, place.letter));
-  useNormal(m);
-  setPosition(m, kPathRow, 1);
-  writeText(m, "Path   : ");
-  writeKeyText(m, place.path);
-  useNormal(m);
+  drawScreen(m, {"D r i v e   S e l e c t i o n",
+                 {{kDriveRow, 1, "Drive  : "},
+                  {kDriveRow, 10, std::string(1, place.letter), TextRole::keyText},
+                  {kPathRow, 1, "Path   : "},
+                  {kPathRow, 10, place.path, TextRole::keyText}},
+                 {{"F10", "Continue"}}});
 }
 
 void markLabel(Module& m, int row, bool current) {
@@ -324,10 +316,7 @@ FieldOutcome editDrive(Module& m, const DrivePathRequest& r, Place& place, const
     if (letter != place.letter) {
       std::optional<std::string> dir = currentDirectoryOf(m, letter);
       if (!dir) {
-        useNormal(m);
-        setPosition(m, 24, 1);
-        clearLine(m);
-        setPosition(m, 24, 1);
+        clearMessageRow(m, 24);
         writeError(m, "Drive Error  ");
         beep(m);
         useNormal(m);

@@ -2,19 +2,13 @@
 
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/startup.h"
 
 namespace q7 {
 
 void runPlaceholderModule(Module& m, std::string_view title) {
-  clearScreen(m);
-  showTitle(m, title);
-  showRuleLine(m);
-  setPosition(m, 6, 1);
-  writeWarning(m, "This module is not built yet.");
-  setPosition(m, 25, 1);
-  showKey(m, "Esc", "Main menu");
-  useNormal(m);
+  drawScreen(m, {std::string(title), {{6, 1, "This module is not built yet.", TextRole::warning}}, {{"Esc", "Main menu"}}});
   hideCursor(m);
   for (;;) {
     const Key key = readKey(m);

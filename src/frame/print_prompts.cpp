@@ -1,8 +1,8 @@
 #include "frame/print_prompts.h"
 
-#include <string>
-
+#include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 
 namespace q7 {
 
@@ -20,30 +20,17 @@ Key readDeviceErrorAnswer(Module& m) {
 }  // namespace
 
 bool askPrintDeviceRetry(Module& m) {
-  const KitState savedKit = m.kit;
-  const std::string row24 = saveRow(m, 24);
-  const std::string row25 = saveRow(m, 25);
-  useNormal(m);
-  for (int row : {24, 25}) {
-    setPosition(m, row, 1);
-    clearLine(m);
-  }
+  const KeptMessageRows kept = keepMessageRows(m);
+  clearMessageRows(m);
   setPosition(m, 24, 1);
   writeError(m, "Print device ERROR.");
   setPosition(m, 25, 1);
-  writeKeyText(m, "R");
-  useNormal(m);
-  writeText(m, "e-try  ");
-  writeKeyText(m, "E");
-  useNormal(m);
-  writeText(m, "xit to Main Menu");
+  writeRetryOrExit(m, true);
   // A key typed before the failure must not answer the prompt.
   flushKeys(m);
   beep(m);
   const Key key = readDeviceErrorAnswer(m);
-  restoreRow(m, 24, row24);
-  restoreRow(m, 25, row25);
-  m.kit = savedKit;
+  putBack(m, kept);
   return key == Key::character('R');
 }
 

@@ -9,6 +9,7 @@
 #include "frame/error_trap.h"
 #include "base/failure.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
 
@@ -44,13 +45,8 @@ void rewriteSettingsRecord(Module& m, const std::string& dosPath, Change change)
 }
 
 void showDiskPrompt(Module& m) {
-  clearScreen(m);
-  showTitle(m, "N o t i c e");
-  showRuleLine(m);
+  drawScreen(m, {"N o t i c e", {{6, 1, "Please put PROGRAM DISK #1 in drive " + m.block.programDrive, TextRole::error}}, {}});
   beep(m);
-  setPosition(m, 6, 1);
-  writeError(m, "Please put PROGRAM DISK #1 in drive " + m.block.programDrive);
-  useNormal(m);
   setPosition(m, 8, 1);
   pressEnter(m);
 }
@@ -75,10 +71,7 @@ void returnToMainMenu(Module& m) {
   if (m.block.lowestFreeMemory == 0 || kLargestFreeParagraphs < m.block.lowestFreeMemory) {
     m.block.lowestFreeMemory = kLargestFreeParagraphs;
   }
-  clearScreen(m);
-  showTitle(m, "L o a d i n g   M a i n   M e n u");
-  showRuleLine(m);
-  writeTextAt(m, 6, 1, "Please Wait");
+  drawScreen(m, {"L o a d i n g   M a i n   M e n u", {{6, 1, "Please Wait"}}, {}});
   useProgramDirectory(m);
   hideCursor(m);
   chainToMainMenu(m);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "frame/choice_list.h"
+#include "frame/screen_layout.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
 #include "indexes/index_build.h"
@@ -27,15 +27,13 @@ constexpr std::size_t kMaxListed = (kLastNameRow - kFirstNameRow + 1) * kNamesPe
 constexpr std::string_view kNamePrompt = "Enter filename for the index file : ";
 
 void drawFileNames(Module& m, const std::vector<std::string>& names) {
-  clearScreen(m);
-  showTitle(m, "I n d e x   F i l e s");
-  showRuleLine(m);
-  useNormal(m);
-  if (names.empty()) writeTextAt(m, kFirstNameRow, 1, "No Index Files !");
+  ScreenLayout screen{"I n d e x   F i l e s", {}, {}};
+  if (names.empty()) screen.texts.push_back({kFirstNameRow, 1, "No Index Files !"});
   for (std::size_t i = 0; i < names.size(); ++i) {
-    writeTextAt(m, kFirstNameRow + static_cast<int>(i / kNamesPerRow), kNameColumns[i % kNamesPerRow],
-                names[i]);
+    screen.texts.push_back(
+        {kFirstNameRow + static_cast<int>(i / kNamesPerRow), kNameColumns[i % kNamesPerRow], names[i]});
   }
+  drawScreen(m, screen);
 }
 
 // The name of the new index file, or nullopt when the answer is empty or Esc.
@@ -43,9 +41,7 @@ std::optional<std::string> askFileName(Module& m) {
   const std::vector<std::string> names = indexFileNames(m, kMaxListed);
   drawFileNames(m, names);
   for (;;) {
-    useNormal(m);
-    setPosition(m, 25, 1);
-    clearLine(m);
+    clearMessageRow(m, 25);
     writeText(m, kNamePrompt);
     const FieldEdit edit = editField(m, "", kMaxName);
     const std::string name = upperCase(trimLeft(trimRight(edit.text)));
@@ -59,14 +55,7 @@ std::optional<std::string> askFileName(Module& m) {
     if (std::find(names.begin(), names.end(), name) != names.end() || isListed(m.block, name) ||
         fileExists(m.drives, m.block.dataDrive + m.block.dataPath + name + ".NDX")) {
       beep(m);
-      setPosition(m, 24, 1);
-      clearLine(m);
-      writeText(m, "You may not create an index with any of the above names.");
-      setPosition(m, 25, 1);
-      clearLine(m);
-      pressEnter(m);
-      setPosition(m, 24, 1);
-      clearLine(m);
+      showMessageAndWait(m, TextRole::normal, "You may not create an index with any of the above names.");
       continue;
     }
     return name;
@@ -76,25 +65,14 @@ std::optional<std::string> askFileName(Module& m) {
 enum class Mode { table, equation, none };
 
 Mode chooseMode(Module& m) {
-  clearScreen(m);
-  showTitle(m, "I n d e x   C r e a t i o n");
-  showRuleLine(m);
-  constexpr std::string_view kTable = "Table Mode", kEquation = "Equation Mode";
-  useNormal(m);
-  setPosition(m, 6, 27);
-  writeHotText(m, kTable);
-  setPosition(m, 8, 27);
-  writeHotText(m, kEquation);
-  ChoiceList list;
-  list.itemCount = 2;
-  list.firstRow = 6;
-  list.rowStep = 2;
-  list.firstColumn = 27;
-  list.barWidth = static_cast<int>(kEquation.size());
-  list.hotLetters = "TE";
-  list.itemHelp = {"Create an Index by filling in a table", "Create an Index by entering an equation"};
-  list.options = choice::kHotLetters | choice::kBarWidth;
-  switch (chooseFromList(m, list).chosenNumber) {
+  HotLetterMenu menu;
+  menu.screen.title = "I n d e x   C r e a t i o n";
+  menu.column = 27;
+  menu.entries = {
+      {"Table Mode", 'T', "Create an Index by filling in a table"},
+      {"Equation Mode", 'E', "Create an Index by entering an equation"},
+  };
+  switch (chooseFromMenu(m, menu)) {
     case 1: return Mode::table;
     case 2: return Mode::equation;
     default: return Mode::none;

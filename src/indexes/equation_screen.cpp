@@ -3,6 +3,7 @@
 #include "frame/editor.h"
 #include "frame/error_display.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 
 namespace q7 {
 
@@ -45,11 +46,7 @@ void showEquation(Module& m, const std::string& text) {
 }
 
 void drawScreen(Module& m, const IndexSettings& s) {
-  clearScreen(m);
-  showTitle(m, "I n d e x   E q u a t i o n");
-  showRuleLine(m);
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Continue");
+  drawScreen(m, {"I n d e x   E q u a t i o n", {}, {{"F10", "Continue"}}});
   writeLabel(m, kEquationRow, {"Index equation :  "});
   showEquation(m, s.equation);
   writeLabel(m, kAllowRow, {"Allow          : [ ", "A", "ll / ", "U", "nique only / unique with ", "E",
@@ -113,11 +110,9 @@ Leave editEquation(IndexState& state, ScreenState& s) {
     s.settings.equation = edit.text == " " ? std::string() : edit.text;
     s.position = edit.position;
     if (edit.key == t.function[1] || edit.key == t.function[2]) {
-      const std::string saved = saveRow(m, 24);
       const PickedItem picked = edit.key == t.function[1]
                                     ? pickFieldName(m, state.pickers, s.settings.equation, s.position)
                                     : pickFunction(m, state.pickers, s.settings.equation, s.position);
-      restoreRow(m, 24, saved);
       s.settings.equation = picked.text.substr(0, kMaxIndexEquation);
       s.position = std::min(picked.position, kMaxIndexEquation);
       continue;

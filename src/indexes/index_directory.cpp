@@ -5,6 +5,7 @@
 #include "frame/choice_list.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/pickers.h"
 #include "indexes/index_list.h"
 
@@ -25,41 +26,27 @@ int pageCount(const IndexDirectory& d) {
 
 // The names of the page shown, from 0.
 int drawPage(Module& m, const IndexDirectory& d) {
-  clearScreen(m);
-  showTitle(m, "I n d e x   D i r e c t o r y");
-  showRuleLine(m);
-  useNormal(m);
-  writeTextAt(m, 3, kNameColumn, "Available Indexes");
+  ScreenLayout screen{"I n d e x   D i r e c t o r y", {{3, kNameColumn, "Available Indexes"}},
+                      {{"F10", "Continue  "}}};
   const int first = d.page * kPerPage;
   const int shown = std::clamp(static_cast<int>(d.names.size()) - first, 0, kPerPage);
-  if (d.names.empty()) writeTextAt(m, kFirstRow, kNameColumn, "No Indexes available  ");
+  if (d.names.empty()) screen.texts.push_back({kFirstRow, kNameColumn, "No Indexes available  "});
   for (int i = 0; i < shown; ++i) {
     const std::string& name = d.names[static_cast<std::size_t>(first + i)];
-    if (isListed(m.block, name)) writeTextAt(m, kFirstRow + i, kMarkColumn, std::string(1, kMark));
-    writeTextAt(m, kFirstRow + i, kNameColumn, name);
+    if (isListed(m.block, name)) screen.texts.push_back({kFirstRow + i, kMarkColumn, std::string(1, kMark)});
+    screen.texts.push_back({kFirstRow + i, kNameColumn, name});
   }
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Continue  ");
   if (d.names.size() > static_cast<std::size_t>(kPerPage)) {
-    if (d.page > 0) {
-      writePageKey(m, "PgUp");
-      writeKeyText(m, "Prev Page  ");
-    }
-    if (d.page + 1 < pageCount(d)) {
-      writePageKey(m, "PgDn");
-      writeKeyText(m, "Next Page  ");
-    }
+    if (d.page > 0) screen.keys.push_back({"PgUp", "Prev Page  ", true});
+    if (d.page + 1 < pageCount(d)) screen.keys.push_back({"PgDn", "Next Page  ", true});
   }
-  useNormal(m);
+  drawScreen(m, screen);
   return shown;
 }
 
 // A name typed on row 24 from its first letter; empty after Esc.
 std::string typedName(Module& m, char first) {
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearLine(m);
-  setPosition(m, 24, 1);
+  clearMessageRow(m, 24);
   const FieldEdit edit = editField(m, std::string(1, first), kMaxName, 1);
   if (edit.key == keys::kEsc) return "";
   return upperCase(trimLeft(trimRight(edit.text)));

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "frame/choice_list.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/startup.h"
 #include "indexes/create_index.h"
 #include "indexes/index_state.h"
@@ -16,51 +16,22 @@ namespace q7 {
 
 namespace {
 
-struct MenuItem {
-  std::string_view text;
-  std::string_view help;
-};
-
-constexpr MenuItem kItems[] = {
-    {"Primary Index Selection", "Choose one of the indexes as the Primary Index"},
-    {"Create an Index", "Create a new Index file"},
-    {"Erase an Index", "Erase an Index file"},
-    {"Update Indexes", "Re-build all or selected Indexes"},
-    {"Select an Index", "Add an external Index to the index list"},
-    {"De-Select an Index", "Remove an Index from the index list"},
-};
-constexpr int kItemCount = sizeof(kItems) / sizeof(kItems[0]);
-constexpr int kFirstRow = 6;
-constexpr int kColumn = 27;
-
-// The entry chosen (from 1), or 0 after Esc.
+// The entry chosen (from 1), or 0 after Esc; the bar starts on the entry chosen last.
 int indexMenu(IndexState& state) {
-  Module& m = state.m;
-  clearScreen(m);
-  showTitle(m, "D a t a b a s e   I n d e x   O p t i o n s");
-  showRuleLine(m);
-  setPosition(m, 25, 1);
-  showKey(m, "Esc", "Main menu");
-  useNormal(m);
-  ChoiceList list;
-  int widest = 0;
-  for (int i = 0; i < kItemCount; ++i) {
-    setPosition(m, kFirstRow + 2 * i, kColumn);
-    writeHotText(m, kItems[i].text);
-    list.itemHelp.emplace_back(kItems[i].help);
-    widest = std::max(widest, static_cast<int>(kItems[i].text.size()));
-  }
-  list.itemCount = kItemCount;
-  list.firstRow = kFirstRow;
-  list.rowStep = 2;
-  list.firstColumn = kColumn;
-  list.barWidth = widest;
-  list.hotLetters = "PCEUSD";
-  list.current = state.menuEntry;
-  list.options = choice::kHotLetters | choice::kStartEntry | choice::kBarWidth;
-  const ChoiceResult chosen = chooseFromList(m, list);
-  if (chosen.chosenNumber > 0) state.menuEntry = chosen.chosenNumber - 1;
-  return chosen.chosenNumber;
+  HotLetterMenu menu;
+  menu.screen = {"D a t a b a s e   I n d e x   O p t i o n s", {}, {{"Esc", "Main menu"}}};
+  menu.column = 27;
+  menu.entries = {
+      {"Primary Index Selection", 'P', "Choose one of the indexes as the Primary Index"},
+      {"Create an Index", 'C', "Create a new Index file"},
+      {"Erase an Index", 'E', "Erase an Index file"},
+      {"Update Indexes", 'U', "Re-build all or selected Indexes"},
+      {"Select an Index", 'S', "Add an external Index to the index list"},
+      {"De-Select an Index", 'D', "Remove an Index from the index list"},
+  };
+  const int chosen = chooseFromMenu(state.m, menu, state.menuEntry);
+  if (chosen > 0) state.menuEntry = chosen - 1;
+  return chosen;
 }
 
 }  // namespace

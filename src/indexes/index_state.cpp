@@ -1,6 +1,7 @@
 #include "indexes/index_state.h"
 
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/startup.h"
 
 namespace q7 {
@@ -13,11 +14,7 @@ int indexFlagsOf(int duplicates, bool caseSensitive, char keyType) {
 }
 
 void showIndexError(Module& m, std::string_view title, std::string_view message) {
-  clearScreen(m);
-  showTitle(m, title);
-  showRuleLine(m);
-  useNormal(m);
-  writeTextAt(m, 6, 1, message);
+  drawScreen(m, {std::string(title), {{6, 1, std::string(message)}}, {}});
   setPosition(m, 25, 1);
   pressEnter(m);
 }

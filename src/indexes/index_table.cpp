@@ -4,6 +4,7 @@
 #include "frame/error_trap.h"
 #include "frame/help_pickers.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 
 namespace q7 {
 
@@ -49,14 +50,9 @@ void drawLevel(Module& m, const IndexTable& table, int level) {
 }
 
 void drawScreen(Module& m, const IndexTable& table) {
-  clearScreen(m);
-  showTitle(m, "I n d e x   T a b l e");
-  showRuleLine(m);
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Continue    ");
-  showKey(m, "F5", "Delete");
-  useNormal(m);
-  writeTextAt(m, 2, 1, "Level    Field         Direction  ");
+  drawScreen(m, {"I n d e x   T a b l e",
+                 {{2, 1, "Level    Field         Direction  "}},
+                 {{"F10", "Continue    "}, {"F5", "Delete"}}});
   for (int level = 0; level < kIndexLevels; ++level) drawLevel(m, table, level);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/choice_list.h"
+#include "frame/screen_layout.h"
 #include "frame/kit.h"
 #include "indexes/equation_screen.h"
 #include "indexes/index_build.h"
@@ -22,29 +22,18 @@ constexpr std::size_t kShownExpression = 40;
 // 0 after Esc, 1 for all, else 1 + the index chosen.
 int chooseRebuild(Module& m, const std::vector<std::string>& expressions) {
   const HandoverBlock& b = m.block;
-  clearScreen(m);
-  showTitle(m, "S e l e c t   I n d e x   t o   R e b u i l d");
-  showRuleLine(m);
-  useNormal(m);
-  setPosition(m, kFirstRow, kColumn);
-  writeHotText(m, "A..");
-  writeText(m, " All ");
-  ChoiceList list;
-  list.itemHelp.push_back("Update all the indexes");
+  HotLetterMenu menu;
+  menu.screen.title = "S e l e c t   I n d e x   t o   R e b u i l d";
+  menu.firstRow = kFirstRow;
+  menu.column = kColumn;
+  menu.entries.push_back({"A..", 'A', "Update all the indexes", " All "});
   for (int k = 1; k <= b.indexCount; ++k) {
-    setPosition(m, kFirstRow + 2 * k, kColumn);
-    writeHotText(m, std::string(1, kLetters[static_cast<std::size_t>(k)]) + ".. ");
-    writeText(m, expressions[static_cast<std::size_t>(k)].substr(0, kShownExpression));
-    list.itemHelp.push_back("Update/Change the index: " + b.indexNames[static_cast<std::size_t>(k)]);
+    const char letter = kLetters[static_cast<std::size_t>(k)];
+    menu.entries.push_back({std::string(1, letter) + "..", letter,
+                            "Update/Change the index: " + b.indexNames[static_cast<std::size_t>(k)],
+                            " " + expressions[static_cast<std::size_t>(k)].substr(0, kShownExpression)});
   }
-  list.itemCount = b.indexCount + 1;
-  list.firstRow = kFirstRow;
-  list.rowStep = 2;
-  list.firstColumn = kColumn;
-  list.hotLetters = std::string(kLetters.substr(0, static_cast<std::size_t>(list.itemCount)));
-  list.current = std::clamp(b.primaryIndex, 0, b.indexCount);
-  list.options = choice::kHotLetters | choice::kStartEntry;
-  return chooseFromList(m, list).chosenNumber;
+  return chooseFromMenu(m, menu, std::clamp(b.primaryIndex, 0, b.indexCount));
 }
 
 // The fields of the index list slot that changing an index rewrites.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/failure.h"
-#include "frame/choice_list.h"
+#include "frame/screen_layout.h"
 #include "frame/kit.h"
 #include "indexes/index_list.h"
 #include "platform/dos_error.h"
@@ -22,34 +22,24 @@ constexpr std::size_t kShownExpression = 45;
 // The index chosen from the list (1..indexCount), or 0 after Esc.
 int chooseIndex(Module& m, std::string_view title, std::string_view verb) {
   const HandoverBlock& b = m.block;
-  clearScreen(m);
-  showTitle(m, title);
-  showRuleLine(m);
-  ChoiceList list;
+  HotLetterMenu menu;
+  menu.screen.title = std::string(title);
+  menu.column = kLetterColumn;
+  menu.detailColumn = kExpressionColumn;
   for (int k = 1; k <= b.indexCount; ++k) {
-    const int row = kFirstRow + 2 * (k - 1);
-    useNormal(m);
-    setPosition(m, row, kLetterColumn);
-    writeHotText(m, std::string(1, kLetters[static_cast<std::size_t>(k - 1)]) + "..");
-    writeTextAt(m, row, kExpressionColumn, indexExpression(m, k).substr(0, kShownExpression));
-    list.itemHelp.push_back(std::string(verb) + " the index: " + b.indexNames[static_cast<std::size_t>(k)]);
+    const char letter = kLetters[static_cast<std::size_t>(k - 1)];
+    menu.entries.push_back({std::string(1, letter) + "..", letter,
+                            std::string(verb) + " the index: " + b.indexNames[static_cast<std::size_t>(k)],
+                            indexExpression(m, k).substr(0, kShownExpression)});
   }
-  list.itemCount = b.indexCount;
-  list.firstRow = kFirstRow;
-  list.rowStep = 2;
-  list.firstColumn = kLetterColumn;
-  list.hotLetters = std::string(kLetters.substr(0, static_cast<std::size_t>(b.indexCount)));
-  list.options = choice::kHotLetters;  // F10 counts as Enter
-  return chooseFromList(m, list).chosenNumber;
+  return chooseFromMenu(m, menu);
 }
 
 bool confirmErase(Module& m, int index) {
-  useNormal(m);
+  clearMessageRows(m);
   setPosition(m, 24, 1);
-  clearLine(m);
   writeText(m, "Erase index          : " + m.block.indexNames[static_cast<std::size_t>(index)]);
   setPosition(m, 25, 1);
-  clearLine(m);
   writeText(m, "Are You Sure?  ");
   return askYesNo(m, 0) == 'Y';
 }

@@ -23,10 +23,7 @@ bool numericType(char type) { return type == 'N' || type == 'D'; }
 // Writes a question on row 24 whose hot letters are in the key-text pair: parts alternate
 // between normal text and a letter.
 void writeQuestion(Module& m, std::initializer_list<std::string_view> parts) {
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearLine(m);
-  setPosition(m, 24, 1);
+  clearMessageRow(m, 24);
   bool letter = false;
   for (std::string_view part : parts) {
     if (letter) {

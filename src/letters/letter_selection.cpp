@@ -7,6 +7,7 @@
 #include "frame/editor.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/pickers.h"
 
 namespace q7 {
@@ -29,13 +30,8 @@ struct Answer {
 };
 
 void showFileKeys(Module& m) {
-  useNormal(m);
-  setPosition(m, 25, 1);
-  clearLine(m);
-  setPosition(m, 25, 1);
-  showKey(m, "F2", "Change extension   ");
-  showKey(m, "F4", "Change Drive/Path   ");
-  useNormal(m);
+  clearMessageRow(m, 25);
+  drawKeyBar(m, {{"F2", "Change extension   "}, {"F4", "Change Drive/Path   "}});
 }
 
 // The letter directory as the current directory of its drive; false when it cannot be
@@ -90,16 +86,14 @@ Answer noFiles(Module& m, const LetterDirectory& dir) {
 }
 
 void drawPage(Module& m, const std::vector<std::string>& names, int page, int pageCount) {
-  clearScreen(m);
-  showTitle(m, kListTitle);
-  showRuleLine(m);
-  useNormal(m);
+  ScreenLayout screen{std::string(kListTitle), {}, {}};
   const int first = page * kLetterFilesPerPage;
   const int count = std::min<int>(kLetterFilesPerPage, static_cast<int>(names.size()) - first);
   for (int i = 0; i < count; ++i) {
-    setPosition(m, kListRow + i % kRowsPerColumn, 1 + kColumnStep * (i / kRowsPerColumn));
-    writeText(m, names[static_cast<std::size_t>(first + i)]);
+    screen.texts.push_back({kListRow + i % kRowsPerColumn, 1 + kColumnStep * (i / kRowsPerColumn),
+                            names[static_cast<std::size_t>(first + i)]});
   }
+  drawScreen(m, screen);
   setPosition(m, 24, 1);
   if (page > 0) {
     writePageKey(m, "PgUp");
@@ -112,26 +106,18 @@ void drawPage(Module& m, const std::vector<std::string>& names, int page, int pa
   showFileKeys(m);
 }
 
-void clearEntryRows(Module& m) {
-  useNormal(m);
-  for (int row : {24, 25}) {
-    setPosition(m, row, 1);
-    clearLine(m);
-  }
-}
-
 // A name typed from its first letter on: Enter or F10 take it (with the extension added
 // when it has no "."), when it is in the list; another key gives up.
 std::optional<std::string> typedName(Module& m, const LetterDirectory& dir,
                                      const std::vector<std::string>& names, char letter) {
-  clearEntryRows(m);
+  clearMessageRows(m);
   std::string text(1, letter);
   int position = 1;
   for (;;) {
     setPosition(m, 24, 1);
     const FieldEdit edit = editField(m, text, kNameWidth, position);
     if (edit.key != keys::kEnter && !matchesRole(edit.key, m.block.keyTable.function[10])) {
-      clearEntryRows(m);
+      clearMessageRows(m);
       return std::nullopt;
     }
     std::string name = upperCase(trimRight(edit.text));
@@ -182,14 +168,8 @@ Answer pickFromList(Module& m, const LetterDirectory& dir, const std::vector<std
 }
 
 void editExtension(Module& m, LetterDirectory& dir) {
-  clearScreen(m);
-  showTitle(m, "F o r m   L e t t e r   E x t e n s i o n");
-  showRuleLine(m);
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Continue");
-  useNormal(m);
   const std::string label = "File extension : ";
-  writeTextAt(m, 6, 1, label);
+  drawScreen(m, {"F o r m   L e t t e r   E x t e n s i o n", {{6, 1, label}}, {{"F10", "Continue"}}});
   showHelp(m, "Enter file extension of " + std::string(kNoun) + " file(s)");
   std::string text = dir.extension;
   for (;;) {
@@ -220,9 +200,7 @@ void changeDrivePath(Module& m, LetterDirectory& dir) {
 
 std::optional<std::string> chooseLetterFile(Module& m, LetterDirectory& dir) {
   for (;;) {
-    clearScreen(m);
-    showTitle(m, kSelectionTitle);
-    showRuleLine(m);
+    drawScreen(m, {std::string(kSelectionTitle), {}, {}});
     if (!enterDirectory(m, dir)) {
       showIllegalPlace(m);
       changeDrivePath(m, dir);

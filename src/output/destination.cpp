@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "base/failure.h"
-#include "frame/choice_list.h"
+#include "frame/screen_layout.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
 #include "frame/pickers.h"
@@ -28,25 +28,15 @@ constexpr std::string_view kScreenDevice = "screen";
 enum class MenuChoice { escape, screen, printer, file };
 
 MenuChoice destinationMenu(Module& m, std::string_view titlePrefix) {
-  clearScreen(m);
-  showTitle(m, std::string(titlePrefix) + "  P r i n t   D e s t i n a t i o n");
-  showRuleLine(m);
-  constexpr std::string_view kItems[] = {"Screen", "Printer", "File"};
-  for (int i = 0; i < 3; ++i) {
-    setPosition(m, 6 + 2 * i, 27);
-    writeHotText(m, kItems[i]);
-  }
-  ChoiceList list;
-  list.itemCount = 3;
-  list.firstRow = 6;
-  list.rowStep = 2;
-  list.firstColumn = 27;
-  list.barWidth = 7;
-  list.hotLetters = "SPF";
-  list.itemHelp = {"Output to the screen", "Output to the printer",
-                   "Output to a file, using currently selected printer control codes"};
-  list.options = choice::kHotLetters | choice::kBarWidth;
-  switch (chooseFromList(m, list).chosenNumber) {
+  HotLetterMenu menu;
+  menu.screen.title = std::string(titlePrefix) + "  P r i n t   D e s t i n a t i o n";
+  menu.column = 27;
+  menu.entries = {
+      {"Screen", 'S', "Output to the screen"},
+      {"Printer", 'P', "Output to the printer"},
+      {"File", 'F', "Output to a file, using currently selected printer control codes"},
+  };
+  switch (chooseFromMenu(m, menu)) {
     case 1: return MenuChoice::screen;
     case 2: return MenuChoice::printer;
     case 3: return MenuChoice::file;
@@ -92,23 +82,20 @@ std::string fieldValue(const OutputChannel& out, int field) {
   }
 }
 
-void showFieldValue(Module& m, const OutputChannel& out, int field) {
-  setPosition(m, kFileFields[field].row, kValueColumn);
-  writeValue(m, padded(fieldValue(out, field), kFileFields[field].width));
-  useNormal(m);
+ScreenText fieldValueText(const OutputChannel& out, int field) {
+  return {kFileFields[field].row, kValueColumn, padded(fieldValue(out, field), kFileFields[field].width),
+          TextRole::value};
 }
 
+void showFieldValue(Module& m, const OutputChannel& out, int field) { drawTexts(m, {fieldValueText(out, field)}); }
+
 void drawFileScreen(Module& m, const OutputChannel& out) {
-  clearScreen(m);
-  showTitle(m, "O u t p u t   D r i v e  /  F i l e n a m e");
-  showRuleLine(m);
+  ScreenLayout screen{"O u t p u t   D r i v e  /  F i l e n a m e", {}, {{"F10", "Continue"}}};
   for (int field = 0; field < 3; ++field) {
-    writeTextAt(m, kFileFields[field].row, 1, kFileFields[field].prompt);
-    showFieldValue(m, out, field);
+    screen.texts.push_back({kFileFields[field].row, 1, kFileFields[field].prompt});
+    screen.texts.push_back(fieldValueText(out, field));
   }
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Continue");
-  useNormal(m);
+  drawScreen(m, screen);
 }
 
 char capital(char c) {
@@ -121,19 +108,7 @@ std::optional<std::string> currentDirectoryOf(Module& m, char letter) {
   return currentDirectory(m.drives, letter, error);
 }
 
-void showDriveError(Module& m) {
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearLine(m);
-  setPosition(m, 24, 1);
-  writeError(m, "Drive Error  ");
-  useNormal(m);
-  setPosition(m, 25, 1);
-  clearLine(m);
-  setPosition(m, 25, 1);
-  pressEnter(m);
-  clearMessageRows(m);
-}
+void showDriveError(Module& m) { showMessageAndWait(m, TextRole::error, "Drive Error  "); }
 
 // Edits one field; false when the field must be edited again (a refused drive).
 bool editFileField(Module& m, OutputChannel& out, int field, Key& key) {
@@ -171,9 +146,7 @@ bool editFileField(Module& m, OutputChannel& out, int field, Key& key) {
 }
 
 void showNotice(Module& m, std::string_view line) {
-  clearScreen(m);
-  showTitle(m, "N o t i c e");
-  writeTextAt(m, 6, 1, line);
+  drawScreen(m, {"N o t i c e", {{6, 1, std::string(line)}}, {}, false});
   setPosition(m, 8, 1);
   pressEnter(m);
 }
@@ -211,14 +184,8 @@ bool mayUseListingName(Module& m, const OutputChannel& out, std::string_view pri
   if (role.empty()) return true;
   std::string name = out.outputFileName;
   for (char& c : name) c = capital(c);
-  clearMessageRows(m);
-  setPosition(m, 24, 1);
-  writeError(m, std::string_view(name + " is " + role + ": choose another name").substr(0, 79));
-  useNormal(m);
-  setPosition(m, 25, 1);
   beep(m);
-  pressEnter(m);
-  clearMessageRows(m);
+  showMessageAndWait(m, TextRole::error, std::string_view(name + " is " + role + ": choose another name").substr(0, 79));
   return false;
 }
 

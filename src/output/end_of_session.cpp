@@ -1,19 +1,15 @@
 #include "output/end_of_session.h"
 
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "output/paper_feed.h"
 
 namespace q7 {
 
 void showEndOfSession(Module& m, OutputChannel& out) {
-  clearScreen(m);
-  showTitle(m, "E n d   o f   S e s s i o n");
-  showRuleLine(m);
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Main Menu   ");
-  showKey(m, "F1", "Line Feed Printer   ");
-  showKey(m, "F2", "Form Feed Printer");
-  useNormal(m);
+  drawScreen(m, {"E n d   o f   S e s s i o n",
+                 {},
+                 {{"F10", "Main Menu   "}, {"F1", "Line Feed Printer   "}, {"F2", "Form Feed Printer"}}});
   hideCursor(m);
   const KeyTable& t = m.block.keyTable;
   for (;;) {

@@ -4,6 +4,7 @@
 
 #include "frame/editor.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 
 namespace q7 {
 
@@ -45,34 +46,27 @@ int wholeNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-void showValue(Module& m, const PageLayout& layout, int field) {
+ScreenText valueText(const PageLayout& layout, int field) {
   const MarginField& f = kFields[field];
   std::string text = std::to_string(layout.*f.value);
   text.resize(f.width, ' ');
-  setPosition(m, f.row, kValueColumn);
-  writeValue(m, text);
-  useNormal(m);
+  return {f.row, kValueColumn, text, TextRole::value};
 }
 
+void showValue(Module& m, const PageLayout& layout, int field) { drawTexts(m, {valueText(layout, field)}); }
+
 void drawMarginsScreen(Module& m, const PageLayout& layout) {
-  clearScreen(m);
-  showTitle(m, "P r i n t e r   M a r g i n s");
-  showRuleLine(m);
+  ScreenLayout screen{"P r i n t e r   M a r g i n s", {}, {{"F10", "Continue"}}};
   for (int field = 0; field < kFieldCount; ++field) {
-    writeTextAt(m, kFields[field].row, 1, kFields[field].prompt);
-    showValue(m, layout, field);
+    screen.texts.push_back({kFields[field].row, 1, kFields[field].prompt});
+    screen.texts.push_back(valueText(layout, field));
   }
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Continue");
-  useNormal(m);
+  drawScreen(m, screen);
 }
 
 // The help text of the entry is shown whatever the help-line switch says.
 void showFieldHelp(Module& m, const char* help) {
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearLine(m);
-  setPosition(m, 24, 1);
+  clearMessageRow(m, 24);
   writeHelp(m, help);
   useNormal(m);
 }

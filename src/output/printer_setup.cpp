@@ -2,6 +2,7 @@
 
 #include "frame/editor.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/pickers.h"
 #include "frame/startup.h"
 #include "output/paper_feed.h"
@@ -30,24 +31,18 @@ constexpr Answer kAnswers[] = {
 std::string yesNo(bool on) { return on ? "Y" : "N"; }
 
 void drawSetupScreen(Module& m, const OutputChannel& out) {
-  clearScreen(m);
-  showTitle(m, "P r i n t e r   S e t u p");
-  showRuleLine(m);
-  setPosition(m, kNameRow, 1);
-  writeText(m, "Printer    : ");
-  writeValue(m, m.block.printer.printerName);
-  useNormal(m);
+  constexpr std::string_view kNameLabel = "Printer    : ";
+  ScreenLayout screen{"P r i n t e r   S e t u p",
+                      {{kNameRow, 1, std::string(kNameLabel)},
+                       {kNameRow, 1 + static_cast<int>(kNameLabel.size()), m.block.printer.printerName, TextRole::value}},
+                      {{"F10", "Print   "}, {"F9", "Change Printer   "}, {"F1", "Line Feed Printer   "},
+                       {"F2", "Form Feed Printer"}}};
   for (const Answer& a : kAnswers) {
-    writeTextAt(m, a.row, 1, a.prompt);
-    writeValue(m, yesNo(out.*a.flag));
-    useNormal(m);
+    const int valueColumn = 1 + static_cast<int>(std::string_view(a.prompt).size());
+    screen.texts.push_back({a.row, 1, a.prompt});
+    screen.texts.push_back({a.row, valueColumn, yesNo(out.*a.flag), TextRole::value});
   }
-  setPosition(m, 25, 1);
-  showKey(m, "F10", "Print   ");
-  showKey(m, "F9", "Change Printer   ");
-  showKey(m, "F1", "Line Feed Printer   ");
-  showKey(m, "F2", "Form Feed Printer");
-  useNormal(m);
+  drawScreen(m, screen);
 }
 
 // Edits one answer until it is Y or N; returns the key that ended the edit.
@@ -73,11 +68,10 @@ Key editAnswer(Module& m, OutputChannel& out, const Answer& a) {
 }
 
 void showNoDriversNotice(Module& m) {
-  clearScreen(m);
-  showTitle(m, "N o t i c e");
-  setPosition(m, 6, 1);
-  writeError(m, "No printer drivers available. Create with option 'OTHER' from main menu");
-  useNormal(m);
+  drawScreen(m, {"N o t i c e",
+                 {{6, 1, "No printer drivers available. Create with option 'OTHER' from main menu", TextRole::error}},
+                 {},
+                 false});
   setPosition(m, 25, 1);
   pressEnter(m);
 }

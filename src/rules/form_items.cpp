@@ -8,6 +8,7 @@
 #include "frame/error_display.h"
 #include "frame/help_pickers.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "rules/field_list.h"
 #include "rules/rules_file.h"
 #include "rules/validation.h"
@@ -15,10 +16,6 @@
 namespace q7 {
 
 namespace {
-
-constexpr int kLetterColumn = 48;
-constexpr int kTextColumn = 15;
-constexpr int kFormulaRow = 14;
 
 constexpr std::string_view kRuleHelp = "`User' is entered at keyboard; `Calculated' is derived from a formula";
 constexpr std::string_view kRequiredHelp = "Required fields cannot be left blank";
@@ -34,15 +31,10 @@ constexpr std::string_view kMinHelp = "Enter smallest value allowed";
 constexpr std::string_view kMaxHelp = "Enter largest value allowed";
 constexpr std::string_view kMaskMismatch = "The default value does not fit its assigned mask.";
 
-void clearRow(Module& m, int row) {
-  setPosition(m, row, 1);
-  useNormal(m);
-  clearLine(m);
-}
-
-// The field editor at a place, in the template's frame when there is one.
-FieldEdit editAt(Module& m, int row, int column, std::string_view text, int width,
-                 std::string_view frame = {}) {
+// The field editor at the item's place, in the template's frame when there is one.
+FieldEdit editAt(Module& m, FormItem item, std::string_view text, int width, std::string_view frame = {}) {
+  const int row = itemPlace(item).row;
+  const int column = itemPlace(item).column;
   setPosition(m, row, column);
   if (frame.empty()) return editField(m, text, width);
   const ColourPair& normal = m.block.palette.normal;
@@ -59,12 +51,12 @@ FieldEdit editAt(Module& m, int row, int column, std::string_view text, int widt
   return editFieldWith(m, std::move(request));
 }
 
-// A one-letter item at column 48. An empty answer keeps the letter; a letter that is not
-// allowed (empty allowed: any letter) beeps and is edited again.
-Key editLetter(Module& m, int row, std::string_view help, char& letter, std::string_view allowed) {
+// A one-letter item. An empty answer keeps the letter; a letter that is not allowed (empty
+// allowed: any letter) beeps and is edited again.
+Key editLetter(Module& m, FormItem item, std::string_view help, char& letter, std::string_view allowed) {
   showHelp(m, help);
   for (;;) {
-    const FieldEdit edit = editAt(m, row, kLetterColumn, std::string(1, letter), 1);
+    const FieldEdit edit = editAt(m, item, std::string(1, letter), 1);
     const char typed = edit.text.empty() ? ' ' : static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(edit.text[0]))).ch());
     if (typed == ' ') return edit.key;
     if (allowed.empty() || allowed.find(typed) != std::string_view::npos) {
@@ -88,7 +80,7 @@ Key editRule(RulesState& state, int field) {
   FieldRule& r = state.rule(field);
   const bool wasCalculated = isCalculated(r);
   char letter = wasCalculated ? 'C' : 'U';
-  const Key key = editLetter(state.m, 12, kRuleHelp, letter, "UC");
+  const Key key = editLetter(state.m, FormItem::rule, kRuleHelp, letter, "UC");
   if (letter == 'C')
     r.ruleKind = 1;
   else if (r.ruleKind != 2)
@@ -105,16 +97,16 @@ Key editRule(RulesState& state, int field) {
   return key;
 }
 
-Key editFlag(Module& m, int row, std::string_view help, int& flag, char yes, char no) {
+Key editFlag(Module& m, FormItem item, std::string_view help, int& flag, char yes, char no) {
   char letter = flag != 0 ? yes : no;
-  const Key key = editLetter(m, row, help, letter, std::string{yes, no});
+  const Key key = editLetter(m, item, help, letter, std::string{yes, no});
   flag = letter == yes ? 1 : 0;
   return key;
 }
 
-Key editChoice(Module& m, int row, std::string_view help, int& choice, std::string_view letters) {
+Key editChoice(Module& m, FormItem item, std::string_view help, int& choice, std::string_view letters) {
   char letter = letters[static_cast<std::size_t>(std::clamp(choice, 0, static_cast<int>(letters.size()) - 1))];
-  const Key key = editLetter(m, row, help, letter, letters);
+  const Key key = editLetter(m, item, help, letter, letters);
   choice = static_cast<int>(letters.find(letter));
   return key;
 }
@@ -122,7 +114,7 @@ Key editChoice(Module& m, int row, std::string_view help, int& choice, std::stri
 Key editRangeCheck(RulesState& state, int field) {
   FieldRule& r = state.rule(field);
   char letter = hasRangeCheck(r) ? 'Y' : 'N';
-  const Key key = editLetter(state.m, 14, kRangeHelp, letter, {});
+  const Key key = editLetter(state.m, FormItem::rangeCheck, kRangeHelp, letter, {});
   r.ruleKind = letter == 'Y' ? 2 : 0;
   return key;
 }
@@ -133,7 +125,7 @@ Key editTemplate(RulesState& state, int field) {
   showHelp(m, kTemplateHelp);
   std::string text = r.fieldTemplate;
   for (;;) {
-    const FieldEdit edit = editAt(m, 15, kTextColumn, text, textWidth(state, field));
+    const FieldEdit edit = editAt(m, FormItem::fieldTemplate, text, textWidth(state, field));
     text = trimRight(edit.text);
     if (templateAcceptable(state.widthOf(field), text)) {
       r.fieldTemplate = text;
@@ -146,19 +138,14 @@ Key editTemplate(RulesState& state, int field) {
 Key editMask(RulesState& state, int field) {
   FieldRule& r = state.rule(field);
   showHelp(state.m, kMaskHelp);
-  const FieldEdit edit = editAt(state.m, 16, kTextColumn, r.mask, textWidth(state, field), frameOf(state, field));
+  const FieldEdit edit = editAt(state.m, FormItem::mask, r.mask, textWidth(state, field), frameOf(state, field));
   r.mask = trimRight(edit.text);
   return edit.key;
 }
 
 void refuseDefault(Module& m) {
   beep(m);
-  clearRow(m, 24);
-  writeError(m, kMaskMismatch);
-  clearRow(m, 25);
-  pressEnter(m);
-  clearRow(m, 24);
-  clearRow(m, 25);
+  showMessageAndWait(m, TextRole::error, kMaskMismatch);
 }
 
 Key editDefault(RulesState& state, int field) {
@@ -169,7 +156,7 @@ Key editDefault(RulesState& state, int field) {
   std::string text = r.defaultValue;
   for (;;) {
     showHelp(m, kDefaultHelp);
-    const FieldEdit edit = editAt(m, 18, kTextColumn, text, width, frameOf(state, field));
+    const FieldEdit edit = editAt(m, FormItem::defaultValue, text, width, frameOf(state, field));
     text = type == 'L' ? upperCase(trimRight(edit.text)) : trimRight(edit.text);
     if (type == 'L' && !logicalDefaultAcceptable(text)) {
       beep(m);
@@ -187,14 +174,14 @@ Key editDefault(RulesState& state, int field) {
 Key editPrompt(RulesState& state, int field) {
   FieldRule& r = state.rule(field);
   showHelp(state.m, kPromptHelp);
-  const FieldEdit edit = editAt(state.m, 19, kTextColumn, r.prompt, kMaxPrompt);
+  const FieldEdit edit = editAt(state.m, FormItem::prompt, r.prompt, kMaxPrompt);
   if (edit.key != keys::kEsc) r.prompt = trimRight(edit.text);
   return edit.key;
 }
 
 Key editLookup(RulesState& state, int field) {
   FieldRule& r = state.rule(field);
-  const Key key = editChoice(state.m, 20, kLookupHelp, r.lookupKind, kLookupLetters);
+  const Key key = editChoice(state.m, FormItem::lookup, kLookupHelp, r.lookupKind, kLookupLetters);
   r.lookupColumns[1] = field;
   return key;
 }
@@ -227,7 +214,7 @@ Key editBound(RulesState& state, int field, bool minimum) {
   const std::string shown = trimRight(shownBound(state, field, bound).substr(0, static_cast<std::size_t>(width)));
   std::string text = shown;
   for (;;) {
-    const FieldEdit edit = editAt(m, minimum ? 15 : 16, kTextColumn, text, width);
+    const FieldEdit edit = editAt(m, minimum ? FormItem::minValue : FormItem::maxValue, text, width);
     text = trimRight(edit.text);
     if (text == shown || typedBound(state, field, text, bound)) return edit.key;
     beep(m);
@@ -236,8 +223,7 @@ Key editBound(RulesState& state, int field, bool minimum) {
 
 // The formula's keys take the help line's place on row 24.
 void showFormulaKeys(Module& m) {
-  clearRow(m, 24);
-  setPosition(m, 24, 1);
+  clearMessageRow(m, 24);
   writeKeyCap(m, "F1");
   writeKeyText(m, "Fieldnames   ");
   writeKeyCap(m, "F2");
@@ -255,7 +241,7 @@ Key editFormula(RulesState& state, int field) {
   int position = 0;
   showFormulaKeys(m);
   for (;;) {
-    setPosition(m, kFormulaRow, kTextColumn);
+    setPosition(m, itemPlace(FormItem::formula).row, itemPlace(FormItem::formula).column);
     const FieldEdit edit = editField(m, text, kMaxFormula, position);
     text = edit.text;
     position = edit.position;
@@ -293,11 +279,11 @@ Key editFormItem(RulesState& state, int field, FormItem item) {
   FieldRule& r = state.rule(field);
   switch (item) {
     case FormItem::rule: return editRule(state, field);
-    case FormItem::required: return editFlag(m, 13, kRequiredHelp, r.required, 'Y', 'N');
-    case FormItem::caseConvert: return editChoice(m, 14, kCaseHelp, r.caseConvert, kCaseLetters);
+    case FormItem::required: return editFlag(m, FormItem::required, kRequiredHelp, r.required, 'Y', 'N');
+    case FormItem::caseConvert: return editChoice(m, FormItem::caseConvert, kCaseHelp, r.caseConvert, kCaseLetters);
     case FormItem::fieldTemplate: return editTemplate(state, field);
     case FormItem::mask: return editMask(state, field);
-    case FormItem::maskLevel: return editFlag(m, 17, kMaskLevelHelp, r.maskLevel, 'E', 'N');
+    case FormItem::maskLevel: return editFlag(m, FormItem::maskLevel, kMaskLevelHelp, r.maskLevel, 'E', 'N');
     case FormItem::defaultValue: return editDefault(state, field);
     case FormItem::prompt: return editPrompt(state, field);
     case FormItem::lookup: return editLookup(state, field);

@@ -10,11 +10,6 @@ namespace q7 {
 
 namespace {
 
-constexpr int kFirstRow = 12;
-constexpr int kLastRow = 20;
-constexpr int kLetterColumn = 48;
-constexpr int kTextColumn = 15;
-
 constexpr std::string_view kRuleLine = "Rule        :      [User entered/Calculated] : ";
 constexpr std::string_view kFixedRuleLine = "Rule        :                 [User entered] : ";
 constexpr std::string_view kCalculatedRuleLine = "Rule        :      [User defined/Calculated] : ";
@@ -24,15 +19,15 @@ constexpr std::string_view kRangeLine = "Range Check :                          
 constexpr std::string_view kMaskLevelLine = "Mask level  :     [No exceptions/Exceptions] : ";
 constexpr std::string_view kLookupLine = "Lookup      :[None/Choice/Verify/Exceptions] :";
 
-void label(Module& m, int row, std::string_view text) { writeTextAt(m, row, 1, text); }
+void label(Module& m, FormItem item, std::string_view text) { writeTextAt(m, itemPlace(item).row, 1, text); }
 
-void value(Module& m, int row, int column, std::string_view text) {
-  setPosition(m, row, column);
+void value(Module& m, FormItem item, std::string_view text) {
+  setPosition(m, itemPlace(item).row, itemPlace(item).column);
   writeValue(m, text);
   useNormal(m);
 }
 
-void letter(Module& m, int row, char c) { value(m, row, kLetterColumn, std::string(1, c)); }
+void letter(Module& m, FormItem item, char c) { value(m, item, std::string(1, c)); }
 
 char yesNo(bool yes) { return yes ? 'Y' : 'N'; }
 
@@ -68,51 +63,52 @@ std::string shownBound(const RulesState& state, int field, double bound) {
 void drawRuleForm(RulesState& state, int field) {
   Module& m = state.m;
   useNormal(m);
-  for (int row = kFirstRow; row <= kLastRow; ++row) {
+  for (int row = kFormFirstRow; row <= kFormLastRow; ++row) {
     setPosition(m, row, 1);
     clearLine(m);
   }
   if (field < 1 || field > state.fieldCount()) return;
   const FieldRule& r = state.rule(field);
   const char type = state.typeOf(field);
+  using enum FormItem;
   if (isCalculated(r)) {
-    label(m, 12, kCalculatedRuleLine);
-    letter(m, 12, 'C');
-    label(m, 14, "Formula     : ");
-    value(m, 14, kTextColumn, r.formula);
+    label(m, rule, kCalculatedRuleLine);
+    letter(m, rule, 'C');
+    label(m, formula, "Formula     : ");
+    value(m, formula, r.formula);
     return;
   }
-  label(m, 12, itemEditable(state, field, FormItem::rule) ? kRuleLine : kFixedRuleLine);
-  letter(m, 12, 'U');
-  label(m, 13, kRequiredLine);
-  letter(m, 13, yesNo(r.required != 0));
+  label(m, rule, itemEditable(state, field, rule) ? kRuleLine : kFixedRuleLine);
+  letter(m, rule, 'U');
+  label(m, required, kRequiredLine);
+  letter(m, required, yesNo(r.required != 0));
   if (type == 'C') {
-    label(m, 14, kCaseLine);
-    letter(m, 14, kCaseLetters[static_cast<std::size_t>(r.caseConvert) % kCaseLetters.size()]);
-    label(m, 15, "Template    : ");
-    value(m, 15, kTextColumn, r.fieldTemplate);
-    label(m, 16, "Mask        : ");
-    value(m, 16, kTextColumn, r.mask);
-    label(m, 17, kMaskLevelLine);
-    letter(m, 17, r.maskLevel != 0 ? 'E' : 'N');
-    label(m, 20, kLookupLine);
-    letter(m, 20, kLookupLetters[static_cast<std::size_t>(r.lookupKind) % kLookupLetters.size()]);
+    label(m, caseConvert, kCaseLine);
+    letter(m, caseConvert, kCaseLetters[static_cast<std::size_t>(r.caseConvert) % kCaseLetters.size()]);
+    label(m, fieldTemplate, "Template    : ");
+    value(m, fieldTemplate, r.fieldTemplate);
+    label(m, mask, "Mask        : ");
+    value(m, mask, r.mask);
+    label(m, maskLevel, kMaskLevelLine);
+    letter(m, maskLevel, r.maskLevel != 0 ? 'E' : 'N');
+    label(m, lookup, kLookupLine);
+    letter(m, lookup, kLookupLetters[static_cast<std::size_t>(r.lookupKind) % kLookupLetters.size()]);
   } else if (type == 'N' || type == 'D') {
-    label(m, 14, kRangeLine);
-    letter(m, 14, yesNo(hasRangeCheck(r)));
+    label(m, rangeCheck, kRangeLine);
+    letter(m, rangeCheck, yesNo(hasRangeCheck(r)));
     if (hasRangeCheck(r)) {
-      label(m, 15, "Min Value   : ");
-      value(m, 15, kTextColumn, shownBound(state, field, r.minValue));
-      label(m, 16, "Max Value   : ");
-      value(m, 16, kTextColumn, shownBound(state, field, r.maxValue));
+      label(m, minValue, "Min Value   : ");
+      value(m, minValue, shownBound(state, field, r.minValue));
+      label(m, maxValue, "Max Value   : ");
+      value(m, maxValue, shownBound(state, field, r.maxValue));
     }
   }
   if (type != 'M') {
-    label(m, 18, "Default     : ");
-    value(m, 18, kTextColumn, r.defaultValue);
+    label(m, defaultValue, "Default     : ");
+    value(m, defaultValue, r.defaultValue);
   }
-  label(m, 19, "Prompt      : ");
-  value(m, 19, kTextColumn, r.prompt);
+  label(m, prompt, "Prompt      : ");
+  value(m, prompt, r.prompt);
 }
 
 void editRuleForm(RulesState& state, int field) {

@@ -1,5 +1,6 @@
 // The rule form of one field, rows 12 to 20 below the field list: labels at column 1, the
-// one-letter values at column 48 and the texts at column 15. Its items by field type:
+// one-letter values at column 48 and the texts at column 15 (itemPlace). Its items by field
+// type:
 //   C          Rule, Required, Case Convert, Template, Mask, Mask level, Default, Prompt, Lookup
 //   N, D       Rule, Required, Range Check, Min Value, Max Value, Default, Prompt
 //   L          Rule, Required, Default, Prompt
@@ -29,6 +30,37 @@ enum class FormItem {
   maxValue,
   formula,
 };
+
+// Where an item stands on the form, its label at column 1 of the row: the row, and the
+// column its value starts at.
+struct ItemPlace {
+  int row = 0;
+  int column = 0;
+};
+
+constexpr int kFormFirstRow = 12;
+constexpr int kFormLastRow = 20;
+
+constexpr ItemPlace itemPlace(FormItem item) {
+  constexpr int kLetterColumn = 48;
+  constexpr int kTextColumn = 15;
+  switch (item) {
+    case FormItem::rule: return {12, kLetterColumn};
+    case FormItem::required: return {13, kLetterColumn};
+    case FormItem::caseConvert:
+    case FormItem::rangeCheck: return {14, kLetterColumn};
+    case FormItem::formula: return {14, kTextColumn};
+    case FormItem::fieldTemplate:
+    case FormItem::minValue: return {15, kTextColumn};
+    case FormItem::mask:
+    case FormItem::maxValue: return {16, kTextColumn};
+    case FormItem::maskLevel: return {17, kLetterColumn};
+    case FormItem::defaultValue: return {18, kTextColumn};
+    case FormItem::prompt: return {19, kTextColumn};
+    case FormItem::lookup: return {20, kLetterColumn};
+  }
+  return {};
+}
 
 // The items of the field's form in their order, as its rule is now.
 std::vector<FormItem> formItems(const RulesState& state, int field);

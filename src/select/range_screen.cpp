@@ -308,11 +308,7 @@ struct RangeScreen {
     useNormal(m);
   }
 
-  void clearHelpLine() {
-    setPosition(m, 24, 1);
-    useNormal(m);
-    clearLine(m);
-  }
+  void clearHelpLine() { clearMessageRow(m, 24); }
 
   // ---- Fields ----
 
