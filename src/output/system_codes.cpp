@@ -27,6 +27,10 @@ template <typename Value>
 void replaceCodes(std::string& text, char letter, Value value) {
   std::size_t at = 0;
   while ((at = text.find('!', at)) != std::string::npos) {
+    if (at + 1 < text.size() && text[at + 1] == '!') {
+      at += 2;  // "!!" stands for one "!"
+      continue;
+    }
     if (at + 1 >= text.size() || capital(text[at + 1]) != letter) {
       ++at;
       continue;
@@ -97,6 +101,15 @@ void expandSystemCodes(std::string& text, const SystemCodeValues& values) {
       return Replacement{2, "<@ " + printerCodesFor(*values.driver, letter) + " >"};
     });
   }
+  for (std::size_t at = 0; (at = text.find("!!", at)) != std::string::npos; ++at) text.erase(at, 1);
+}
+
+void appendLiteral(std::string& text, std::string_view value) {
+  for (std::size_t at; (at = value.find('!')) != std::string_view::npos; value.remove_prefix(at + 1)) {
+    text.append(value.substr(0, at + 1));
+    text += '!';
+  }
+  text.append(value);
 }
 
 }  // namespace q7
