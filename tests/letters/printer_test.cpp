@@ -65,7 +65,11 @@ TEST(LetterFilling, NoFillWritesLinesAsTheyStandWithTheParity) {
       {"<.FILL ->\none\n<.FILL ->\n\ntwo\n<.FILL +>\nthree\nfour", "one\ntwo\nthree four\n"},
       // A line ending in a code group is ended even where the parity drops a blank line.
       {"<.FILL ->\nbold <@91,66,93>\nnext", "bold [B]\nnext\n"},
+      // Switching filling off ends the filled line first; the end is counted.
+      {"<.FILL +>\nPara text\n<.FILL ->\nNext", "Para text\nNext\n"},
+      {"<.FILL +>\nPara\n<.FILL ->\n\nNext", "Para\nNext\n"},
   });
+  EXPECT_EQ(bench.counted, 2);
 }
 
 TEST(LetterFilling, FillModeHoldsFromOneLetterToTheNext) {
@@ -206,6 +210,26 @@ TEST(LetterMerge, FieldsByType) {
       {"<SINCE>|<SINCE.X>|<SINCE:12R>", "07/04/1986|July 4th, 1986|  07/04/1986\n"},
       {"<ACTIVE>", "Yes\n"},
       {"<CITY.2>|<CITY.3>", "Louis,MO|\n"},
+  });
+  // An apostrophe between letters and the code page's accented letters belong to a word;
+  // a quote around a word, the currency signs and other marks do not.
+  const struct {
+    const char* name;
+    const char* words;
+  } words[] = {
+      {"O'Brien J", "O'Brien|J|"},
+      {"Jos\x82 Ruiz", "Jos\x82|Ruiz|"},
+      {"\x90" "mile Pi\xA4" "a", "\x90" "mile|Pi\xA4" "a|"},
+      {"'Nan' Lee", "'Nan|Lee|"},
+      {"rock'n' it", "rock'n|it|"},
+      {"Al\x9B\x9F" "b c", "Al|b|c"},
+  };
+  for (const auto& w : words) {
+    bench.setRecord({w.name});
+    expectPrints(bench, {{"<NAME.1>|<NAME.2>|<NAME.3>", (std::string(w.words) + "\n").c_str()}});
+  }
+  bench.setRecord({"BIG RED", "", "   12.50", "19860704", "T", "", "St. Louis,MO"});
+  expectPrints(bench, {
       {"<name> <NOFIELD> <name>", "<name> <NOFIELD> <name>\n"},
       // "<NAME " has a ">" further on: it is a reference whose options run up to it.
       {"<NAME <NOFIELD>", "BIG RED\n"},
