@@ -7,8 +7,9 @@ namespace q7 {
 namespace {
 
 constexpr int kDefaultOptionWidth = 20;
-// Wider than any money text, which is then taken without its leading blanks.
-constexpr int kNaturalWidth = 60;
+// Wider than any money text (a double has at most 309 whole digits), which is then taken
+// without its leading blanks.
+constexpr int kNaturalWidth = 512;
 
 char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -130,9 +131,10 @@ OptionsResult applyOptions(MergeValue value, std::string_view options, const For
       value.text = amountInWords(value.number, money, tables);
     } else if (money) {
       // An equation's number has no width of its own: it gets the width its money text needs.
-      const int width = value.fromEquation && !widthGiven ? kNaturalWidth : value.width;
-      value.text = numberWithSeparators(value.number, 2, width, NumberStyle::money, tables);
-      if (width == kNaturalWidth) value.text = trimmedLeft(value.text);
+      const bool natural = value.fromEquation && !widthGiven;
+      value.text = numberWithSeparators(value.number, 2, natural ? kNaturalWidth : value.width,
+                                        NumberStyle::money, tables);
+      if (natural) value.text = trimmedLeft(value.text);
     } else if (!justify) {
       value.text = trimmedLeft(value.text);
     } else if (trimmedLeft(trimmedRight(value.text)).size() > static_cast<std::size_t>(value.width)) {

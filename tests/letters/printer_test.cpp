@@ -334,7 +334,7 @@ TEST(LetterMerge, PromptsAreAskedInTurn) {
 
 TEST(LetterMerge, SystemCodesAtOutput) {
   PrinterBench bench;
-  bench.setRecord({"Go!Team !D", "", "", "", "", "", "Buy!now"});
+  bench.setRecord({"Go!Team !D", "D4", "", "", "", "", "Buy!now"});
   expectPrints(bench, {
       {"Page !P.", "Page  1\n"},
       {"at !T, !T2", "at 01:05 pm 13:05\n"},  // "!T," is the run
@@ -342,6 +342,7 @@ TEST(LetterMerge, SystemCodesAtOutput) {
       // Codes come from the letter's own text only: merged values print as they stand.
       {"<NAME> !D <CITY> <{TRIM(CITY)+\"!B\"}>", "Go!Team !D 07/04/1986 Buy!now Buy!now!B\n"},
       {"<NAME*>!P", "Go!Team !D 1\n"},
+      {"on !<TITLE> and !<NAME*>", "on !D4 and !Go!Team !D\n"},
       // "!!" is one "!", so a letter can print a code literally.
       {"!!D !!P, !!!B x!!", "!D !P, ![B] x!\n"},
   });
