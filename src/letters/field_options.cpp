@@ -7,14 +7,30 @@ namespace q7 {
 namespace {
 
 constexpr int kDefaultOptionWidth = 20;
+// Wider than any money text (a double has at most 309 whole digits), which is then taken
+// without its leading blanks.
+constexpr int kNaturalWidth = 512;
 
 char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isWordCharacter(char c) {
+// The code page's accented letters: 80h to A5h, less the currency signs 9Bh to 9Fh.
+bool isAccentedLetter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x80 && u <= 0xA5 && !(u >= 0x9B && u <= 0x9F);
+}
+
+bool isLetter(char c) {
   const char u = capital(c);
-  return (u >= 'A' && u <= 'Z') || isDigit(u) || u == '.' || u == ',' || u == ':' || u == '-' ||
-         u == '/';
+  return (u >= 'A' && u <= 'Z') || isAccentedLetter(c);
+}
+
+// Letters, digits and . , : - / belong to a word, and so does an apostrophe between two
+// letters (O'Brien).
+bool isWordCharacter(std::string_view value, std::size_t i) {
+  const char c = value[i];
+  if (c == '\'') return i > 0 && i + 1 < value.size() && isLetter(value[i - 1]) && isLetter(value[i + 1]);
+  return isLetter(c) || isDigit(c) || c == '.' || c == ',' || c == ':' || c == '-' || c == '/';
 }
 
 std::string trimmedRight(std::string_view text) {
@@ -44,23 +60,22 @@ std::string wordOf(std::string_view value, long n) {
   std::size_t start = 0;
   std::size_t end = 1;
   // The first word starts at the first character, whatever it is.
-  while (end < value.size() && isWordCharacter(value[end])) ++end;
+  while (end < value.size() && isWordCharacter(value, end)) ++end;
   if (value.empty()) return {};
   for (long k = 2; k <= n; ++k) {
     start = end;
-    while (start < value.size() && !isWordCharacter(value[start])) ++start;
+    while (start < value.size() && !isWordCharacter(value, start)) ++start;
     if (start >= value.size()) return {};
     end = start;
-    while (end < value.size() && isWordCharacter(value[end])) ++end;
+    while (end < value.size() && isWordCharacter(value, end)) ++end;
   }
   return std::string(value.substr(start, end - start));
 }
 
 std::string justified(std::string_view text, int width, char how) {
   std::string value = trimmedLeft(trimmedRight(text));
-  if (width <= 0) return {};
-  const std::size_t w = static_cast<std::size_t>(width);
-  if (value.size() >= w) return value.substr(0, w);
+  const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
+  if (value.size() >= w) return value;
   const std::size_t free = w - value.size();
   switch (how) {
     case 'R': return std::string(free, ' ') + value;
@@ -76,6 +91,7 @@ OptionsResult applyOptions(MergeValue value, std::string_view options, const For
   char justify = 0;
   bool money = false;
   bool words = false;
+  bool widthGiven = false;
   for (std::size_t i = 0; i < options.size();) {
     const char c = capital(options[i]);
     if (isDigit(c)) {
@@ -93,6 +109,7 @@ OptionsResult applyOptions(MergeValue value, std::string_view options, const For
       case ':': {
         const long w = readNumber(options, i);
         value.width = w == 0 ? kDefaultOptionWidth : static_cast<int>(w);
+        widthGiven = true;
         if (i < options.size() && options[i] == '.') {
           ++i;
           const long d = readNumber(options, i);
@@ -113,12 +130,16 @@ OptionsResult applyOptions(MergeValue value, std::string_view options, const For
     if (words) {
       value.text = amountInWords(value.number, money, tables);
     } else if (money) {
-      const int digits = value.width - static_cast<int>(tables.currencySymbol.size());
-      value.text = digits < 1 ? std::string()
-                              : numberWithSeparators(value.number, 2, value.width,
-                                                     NumberStyle::money, tables);
+      // An equation's number has no width of its own: it gets the width its money text needs.
+      const bool natural = value.fromEquation && !widthGiven;
+      value.text = numberWithSeparators(value.number, 2, natural ? kNaturalWidth : value.width,
+                                        NumberStyle::money, tables);
+      if (natural) value.text = trimmedLeft(value.text);
     } else if (!justify) {
       value.text = trimmedLeft(value.text);
+    } else if (trimmedLeft(trimmedRight(value.text)).size() > static_cast<std::size_t>(value.width)) {
+      // A number that does not fit its width is stars, as in a number picture.
+      return {std::string(static_cast<std::size_t>(std::max(value.width, 0)), '*'), false};
     }
   } else if (value.type == 'D' && words) {
     value.text = allBlank(value.storedDate) ? std::string() : formatDate(value.storedDate, 8, tables);

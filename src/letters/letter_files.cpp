@@ -11,6 +11,8 @@ namespace q7 {
 namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
+// An editor may put UTF-8's byte order mark in front of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 long long nanoseconds(const timespec& t) {
   return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
@@ -52,17 +54,17 @@ bool readWhole(const DriveMap& drives, const std::string& dosPath, LetterFileCac
 }  // namespace
 
 LetterLines splitLetterText(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   const std::size_t mark = bytes.find(kEndOfFileMark);
   if (mark != std::string_view::npos) bytes = bytes.substr(0, mark);
   LetterLines lines;
   std::size_t pos = 0;
   while (pos < bytes.size()) {
-    std::size_t end = bytes.find('\n', pos);
+    std::size_t end = bytes.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
+    lines.emplace_back(bytes.substr(pos, end - pos));
     pos = end + 1;
+    if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
   }
   return lines;
 }

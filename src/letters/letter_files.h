@@ -1,7 +1,8 @@
 // Letter and include files as the letter run reads them: text lines ended by carriage return
-// and line feed (a lone line feed too), the carriage return dropped, the text ending at an
-// end-of-file mark (1Ah) if it has one. The run reads the letter once for every record, so a
-// file is read once and kept while it stays the same. Whether it still does is looked at
+// and line feed, a lone line feed or a lone carriage return, the text ending at an
+// end-of-file mark (1Ah) if it has one; a UTF-8 byte order mark at the start is skipped. The
+// run reads the letter once for every record, so a file is read once and kept while it stays
+// the same. Whether it still does is looked at
 // (one stat: same file, size, modification and change times) at the first use after the
 // caller starts a new look, which the letter run does each time the screen has been shown
 // since the last one: after every wait for a key, and about 30 times a second while it

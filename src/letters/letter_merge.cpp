@@ -3,7 +3,6 @@
 
 #include "expr/dates.h"
 #include "expr/number_text.h"
-#include "expr/value_text.h"
 #include "frame/kit.h"
 #include "letters/field_options.h"
 #include "letters/letter_printer.h"
@@ -79,11 +78,13 @@ MergeValue fieldValue(const LetterPrinter& p, int field, std::string_view stored
 MergeValue equationValue(LetterPrinter& p, const std::string& equation) {
   const EvalResult& r = evaluatedEquation(p, compiledEquation(p, equation));
   MergeValue v;
+  v.fromEquation = true;
   v.type = r.type == 'M' ? 'C' : r.type;
   switch (r.type) {
     case 'L': v.text = r.number != 0 ? "Yes" : "No"; break;
     case 'N':
-      v.text = shortestNumber(r.number);
+      // The language's own number text: its decimal count, never an exponent.
+      v.text = roundedText(r.number, r.decimals);
       v.number = r.number;
       break;
     case 'D':
@@ -96,21 +97,34 @@ MergeValue equationValue(LetterPrinter& p, const std::string& equation) {
   return v;
 }
 
-// A memo prints at once: the text merged so far as a line of its own, then the memo's lines
-// at the line width, each written as a letter line.
+// One line written as a line of its own: the open line is ended before it, and it is ended
+// after it. A blank memo line is an empty line in fill mode too.
+void printOwnLine(LetterPrinter& p, std::string_view text, bool blankIsEmptyLine) {
+  endLine(p.output, p.sink);
+  startLetterLine(p.output);
+  if (blankIsEmptyLine && p.output.fillMode && allBlank(text)) p.output.emptyLineDue = true;
+  outputLine(p.output, p.sink, text);
+  endLine(p.output, p.sink);
+}
+
+// A memo prints at once: the text merged so far, then each of the memo's lines at the line
+// width, each a line of its own (the text after the memo is one too, see printLetter).
+// Memo text is record data: no system code is read in it.
 void printMemo(LetterPrinter& p, std::string_view reference, std::string& merged) {
-  p.memoOnLine = true;
   if (allBlank(reference)) return;
+  p.memoOnLine = true;
   if (!merged.empty()) {
-    outputLine(p.output, p.sink, merged);
+    printOwnLine(p, merged, false);
     merged.clear();
   }
   const std::string memo = p.hooks.readMemo ? p.hooks.readMemo(reference) : std::string();
   std::string line;
+  std::string literal;
   for (int position = 0; position >= 0 && static_cast<std::size_t>(position) < memo.size();) {
     position = breakMemoLine(memo, position, p.output.lineWidth, line);
-    startLetterLine(p.output);
-    outputLine(p.output, p.sink, line);
+    literal.clear();
+    appendLiteral(literal, line);
+    printOwnLine(p, literal, true);
   }
   startLetterLine(p.output);
 }
@@ -148,7 +162,7 @@ bool mergeLine(LetterPrinter& p, std::string_view line, std::string& merged) {
       const std::string_view options = text.substr(ref.nameEnd, ref.close - ref.nameEnd);
       OptionsResult r = applyOptions(fieldValue(p, ref.field, stored), options, p.tables);
       if (r.dropLine) return false;
-      merged.append(r.text);
+      appendLiteral(merged, r.text);
       continue;
     }
     merged.append(text.substr(pos, equationAt - pos));
@@ -179,7 +193,7 @@ bool mergeLine(LetterPrinter& p, std::string_view line, std::string& merged) {
     const std::string_view options = optionsFrom(text, close + 1, pos);
     OptionsResult r = applyOptions(equationValue(p, equation), options, p.tables);
     if (r.dropLine) return false;
-    merged.append(r.text);
+    appendLiteral(merged, r.text);
   }
 }
 

@@ -224,8 +224,12 @@ void outputLineStart(LetterOutput& out, LetterSink& sink, std::string_view text,
   out.answerOnLine = answered;
 }
 
-void ejectPage(LetterOutput& out, LetterSink& sink) {
+void endLine(LetterOutput& out, LetterSink& sink) {
   if (out.column > 0) endOpenLine(out, sink, true);
+}
+
+void ejectPage(LetterOutput& out, LetterSink& sink) {
+  endLine(out, sink);
   sink.eject();
 }
 

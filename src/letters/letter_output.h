@@ -88,6 +88,8 @@ void outputLineStart(LetterOutput& out, LetterSink& sink, std::string_view text,
 void putText(LetterOutput& out, LetterSink& sink, std::string_view piece, bool glued);
 // Ends the line (in no-fill mode writing the piece first).
 void lineBreak(LetterOutput& out, LetterSink& sink, std::string_view piece);
+// Ends the open output line, counted; nothing when no line is open.
+void endLine(LetterOutput& out, LetterSink& sink);
 // EJECT: the open line is ended and counted, then the page is ended.
 void ejectPage(LetterOutput& out, LetterSink& sink);
 // The end of a letter: an open line is ended, not counted.

@@ -1,14 +1,8 @@
 #include "letters/letter_printer.h"
 
-#include "base/failure.h"
-
 namespace q7 {
 
 namespace {
-
-// The error number of opening a file that is already open: an INCLUDE inside an included
-// file goes to the module's error trap with it.
-constexpr int kFileAlreadyOpen = 55;
 
 void stopIfError(const LetterPrinter& p, std::string message) {
   if (!message.empty()) stopLetter(p, std::move(message));
@@ -24,7 +18,8 @@ bool conditionHolds(LetterPrinter& p, std::string_view argument) {
 }
 
 void openInclude(LetterPrinter& p, std::string_view argument) {
-  if (p.source.include) raiseFailure(kFileAlreadyOpen);
+  // Only one include file is open at a time.
+  if (p.source.include) stopLetter(p, "Include files cannot be nested");
   const std::string name = includeName(argument);
   std::shared_ptr<const LetterLines> lines;
   if (!name.empty() && p.hooks.openInclude) lines = p.hooks.openInclude(name);
@@ -48,6 +43,8 @@ void runCommand(LetterPrinter& p) {
     case CommandKind::fill: {
       const std::optional<bool> on = fillArgument(command.argument);
       if (!on) stopLetter(p, "Unrecognized option");
+      // Filled text still on the line is ended before lines are written as they stand.
+      if (!*on) endLine(p.output, p.sink);
       p.output.fillMode = *on;
       p.output.noFillParity = false;
       break;
@@ -148,9 +145,10 @@ void printLetter(LetterPrinter& p, std::shared_ptr<const LetterLines> letter, in
       continue;
     }
     if (!mergeLine(p, p.line, p.merged)) continue;
-    // What a memo leaves of its line prints only when there is some.
+    // What a memo leaves of its line prints only when there is some, as a line of its own.
     if (p.memoOnLine && p.merged.empty()) continue;
     askPromptsAndWrite(p, p.merged);
+    if (p.memoOnLine) endLine(p.output, p.sink);
   }
   if (p.conditions.level > 0) throw LetterError{std::string(kEndOfFileLine), "Missing ENDIF"};
   endLetterOutput(p.output, p.sink);

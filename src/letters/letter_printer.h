@@ -4,8 +4,7 @@
 // output. The printer knows nothing of screens or files: what it reads and where it writes
 // come in as the hooks below, so the whole letter language runs on strings in tests.
 //
-// Merge fields, resolved left to right in every text line (a line that is only a memo
-// reference prints the memo's lines and nothing more):
+// Merge fields, resolved left to right in every text line:
 //   <NAME opts>     a field of the database: "<" then a capital letter, the name (capitals,
 //                   digits and "_", at most 10 characters in all) and a ">" further on; a
 //                   name that is no field, or written in small letters, prints as it stands
@@ -13,8 +12,12 @@
 //                   directly, a character 173 ending a line dropped), at most 255 characters
 //   <?prompt>       asked of the user when the line is printed (after the fields)
 // Field values print by type: C as stored, D as MM/DD/YYYY with the date separator (empty
-// when blank), L as Yes, No or ?, N as stored; a memo prints its text line by line in place
-// (the text before it on the line first, as a line of its own). Options: field_options.h.
+// when blank), L as Yes, No or ?, N as stored; an equation's number with the decimals the
+// language gives it. A memo prints its text line by line in place: the text before it on the
+// line, each memo line and the text after it are lines of their own, in fill mode too.
+// Merged values print as they stand: no system code is read in them. Options:
+// field_options.h. Only one include file is open at a time: an INCLUDE inside one stops the
+// letter.
 //
 // Every error stops the run: LetterError carries the offending line as read and the
 // message for the error screen.

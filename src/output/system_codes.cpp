@@ -27,6 +27,10 @@ template <typename Value>
 void replaceCodes(std::string& text, char letter, Value value) {
   std::size_t at = 0;
   while ((at = text.find('!', at)) != std::string::npos) {
+    if (at + 1 < text.size() && text[at + 1] == '!') {
+      at += 2;  // "!!" stands for one "!"
+      continue;
+    }
     if (at + 1 >= text.size() || capital(text[at + 1]) != letter) {
       ++at;
       continue;
@@ -97,6 +101,20 @@ void expandSystemCodes(std::string& text, const SystemCodeValues& values) {
       return Replacement{2, "<@ " + printerCodesFor(*values.driver, letter) + " >"};
     });
   }
+  for (std::size_t at = 0; (at = text.find("!!", at)) != std::string::npos; ++at) text.erase(at, 1);
+}
+
+void appendLiteral(std::string& text, std::string_view value) {
+  // A lone "!" of the letter just before the value would pair with the value's first "!",
+  // or make a code with its first letter: it is doubled too, as it is no code either.
+  const std::size_t lastOther = text.find_last_not_of('!');
+  const std::size_t bangs = text.size() - (lastOther == std::string::npos ? 0 : lastOther + 1);
+  if (bangs % 2 == 1 && !value.empty()) text += '!';
+  for (std::size_t at; (at = value.find('!')) != std::string_view::npos; value.remove_prefix(at + 1)) {
+    text.append(value.substr(0, at + 1));
+    text += '!';
+  }
+  text.append(value);
 }
 
 }  // namespace q7

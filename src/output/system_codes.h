@@ -7,6 +7,7 @@
 //       stop is part of the run and goes with it
 //   !T  the time as "HH:MM": a run ending in "2" the 24-hour clock, anything else the
 //       12-hour clock with " am" or " pm" (noon "12:00 pm", half past midnight "00:30 am")
+//   !!  one "!": a letter prints "!D" literally as "!!D"
 //   !N !B !I !U !O  exactly two characters: the printer driver's code list of that letter,
 //       as a code group "<@ " + list + " >" for the printer and listing files, nothing on
 //       the screen
@@ -47,7 +48,11 @@ struct SystemCodeValues {
 };
 
 // Replaces every system code in text: all !D first, leftmost first, then all !P, all !T,
-// then !N, !B, !I, !U and !O. Text without a "!" is left as it is.
+// then !N, !B, !I, !U and !O; "!!" is no code and prints as one "!". Text without a "!" is
+// left as it is.
 void expandSystemCodes(std::string& text, const SystemCodeValues& values);
+// Appends value to text so that no system code is read in it: record data merged into a
+// letter line prints as it stands (every "!" doubled, which expandSystemCodes undoes).
+void appendLiteral(std::string& text, std::string_view value);
 
 }  // namespace q7

@@ -181,16 +181,20 @@ TEST(LetterRun, MissingEndifStopsAfterTheTextBeforeIt) {
   EXPECT_EQ(flow.listing(), "{INIT}\r\n\r\n     Text before. Text inside.\r\n{RESET}");
 }
 
-TEST(LetterRun, AnIncludeInsideAnIncludeGoesToTheErrorTrap) {
+TEST(LetterRun, AnIncludeInsideAnIncludeShowsTheLetterErrorScreen) {
   LetterFlow flow;
   flow.letter("OUTER.LTR", {"Outer.", "<.INCLUDE INNER.TXT>"});
-  flow.letter("INNER.TXT", {"<.INCLUDE INNER.TXT>"});
+  flow.letter("INNER.TXT", {"Inner.", "<.INCLUDE INNER.TXT>"});
   ASSERT_EQ(flow.run(toListing("OUTER", kGoldenMargins) + "{Enter}"), 0) << flow.last.errors;
-  const Screen trap = flow.screenWith("Internal Error:  55");
-  ASSERT_FALSE(trap.empty());
-  EXPECT_EQ(row(trap, 24).substr(0, 33), "Internal Error:  55   [in line:  ");
+  EXPECT_TRUE(flow.screenWith("Internal Error").empty());
+  const Screen box = flow.screenWith("E r r o r");
+  ASSERT_FALSE(box.empty());
+  EXPECT_EQ(row(box, 6), "<.INCLUDE INNER.TXT>");
+  EXPECT_EQ(row(box, 8), "Include files cannot be nested");
+  EXPECT_EQ(row(box, 10), "Press Enter to Continue");
   // The listing is still closed properly, with the text before and the reset codes.
-  EXPECT_EQ(flow.listing(), "{INIT}\r\n\r\n     Outer.\r\n{RESET}");
+  EXPECT_EQ(flow.listing(), "{INIT}\r\n\r\n     Outer. Inner.\r\n{RESET}");
+  EXPECT_EQ(title(flow.last.screens.back()), "L o a d i n g   M a i n   M e n u");
 }
 
 TEST(LetterRun, IncludeNamesStayOnTheirDrive) {

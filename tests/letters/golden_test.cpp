@@ -48,5 +48,33 @@ TEST(LetterGolden, SystemCodesCodeGroupsAndPages) {
   expectGolden(flow, "CODES", "CODES.LST");
 }
 
+TEST(LetterGolden, NumbersJustifiedAndMoney) {
+  LetterFlow flow;
+  flow.golden("NUMBERS.LTR");
+  expectGolden(flow, "NUMBERS", "NUMBERS.LST");
+}
+
+// The letter has a byte order mark and carriage returns alone as line ends; its include file
+// line feeds alone and an end-of-file mark.
+TEST(LetterGolden, LineEndsFillSwitchesAndMemoLines) {
+  LetterFlow flow;
+  flow.golden("LINES.LTR");
+  flow.golden("LINES.TXT");
+  expectGolden(flow, "LINES", "LINES.LST");
+}
+
+// Names with apostrophes, accented letters and "!" in them.
+TEST(LetterGolden, RecordDataAsItStands) {
+  LetterFlow flow;
+  flow.people(
+      "NAME,TITLE,CITY,AMOUNT,SINCE,ACTIVE,NOTES\n"
+      "Sean O'Brien,,Buy!now,,,,\n"
+      "Jos\u00e9 Mu\u00f1oz,,C\u00f3rdoba,,,,\n"
+      "Go!Team,,!D,,,,\n"
+      "Ann 'Nan' L\u00e9e-Zo\u00eb,,Cork,,,,\n");
+  flow.golden("DATA.LTR");
+  expectGolden(flow, "DATA", "DATA.LST");
+}
+
 }  // namespace
 }  // namespace q7::test

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(LetterFiles, LinesEndAtLineFeedsAndTheEndMark) {
+TEST(LetterFiles, LinesEndAtAnyLineEndAndTheEndMark) {
   struct Case {
     std::string bytes;
     LetterLines lines;
@@ -27,7 +27,12 @@ TEST(LetterFiles, LinesEndAtLineFeedsAndTheEndMark) {
       {"one\r\ntwo\r\n", {"one", "two"}},
       {"one\ntwo", {"one", "two"}},
       {"\r\n\r\nx", {"", "", "x"}},
-      {"a\rb\r\n", {"a\rb"}},  // a lone carriage return stays in the line
+      // A lone carriage return ends a line as well.
+      {"a\rb\r\n", {"a", "b"}},
+      {"one\rtwo\r\rfour\r", {"one", "two", "", "four"}},
+      {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
+      // A byte order mark in front of the first line is skipped; elsewhere it is text.
+      {"\xEF\xBB\xBF<.FILL ->\r\nx\xEF\xBB\xBF", {"<.FILL ->", "x\xEF\xBB\xBF"}},
       {"kept\r\ncut\x1A" "after", {"kept", "cut"}},
       {"\x1A" "nothing", {}},
   };

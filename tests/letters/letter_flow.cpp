@@ -49,8 +49,7 @@ bool shows(const Screen& screen, const std::string& text) {
 }  // namespace
 
 LetterFlow::LetterFlow() {
-  dir.write("rows.csv", kRows);
-  dir.q7db({"create", (dir.root / "PEOPLE.DBF").string(), kFields, "--from", (dir.root / "rows.csv").string()});
+  people(kRows);
   dir.write("Q7.PTA", kDriver);
   // Q7.CFG: the data location, the database, help lines on, printer A.
   std::string cfg = "C:\\";
@@ -60,6 +59,12 @@ LetterFlow::LetterFlow() {
   cfg.resize(256, '\0');
   dir.write(dir.home / "Q7.CFG", cfg);
   dir.write(dir.home / "printers", "PRN = file " + (dir.root / "printed.txt").string() + "\n");
+}
+
+void LetterFlow::people(const std::string& rows) const {
+  dir.write("rows.csv", rows);
+  dir.q7db({"create", (dir.root / "PEOPLE.DBF").string(), kFields, "--from",
+            (dir.root / "rows.csv").string(), "--force"});
 }
 
 void LetterFlow::letter(const std::string& name, const std::vector<std::string>& lines) const {

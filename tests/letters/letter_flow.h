@@ -18,6 +18,9 @@ struct LetterFlow {
   RunResult last;
 
   LetterFlow();
+  // The database made again with other rows (CSV with a header line, UTF-8) of the same
+  // fields.
+  void people(const std::string& rows) const;
   // A file in the data directory, its lines ended by CR LF.
   void letter(const std::string& name, const std::vector<std::string>& lines) const;
   // A file from tests/letters/golden into the data directory.

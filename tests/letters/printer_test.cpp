@@ -65,7 +65,11 @@ TEST(LetterFilling, NoFillWritesLinesAsTheyStandWithTheParity) {
       {"<.FILL ->\none\n<.FILL ->\n\ntwo\n<.FILL +>\nthree\nfour", "one\ntwo\nthree four\n"},
       // A line ending in a code group is ended even where the parity drops a blank line.
       {"<.FILL ->\nbold <@91,66,93>\nnext", "bold [B]\nnext\n"},
+      // Switching filling off ends the filled line first; the end is counted.
+      {"<.FILL +>\nPara text\n<.FILL ->\nNext", "Para text\nNext\n"},
+      {"<.FILL +>\nPara\n<.FILL ->\n\nNext", "Para\nNext\n"},
   });
+  EXPECT_EQ(bench.counted, 2);
 }
 
 TEST(LetterFilling, FillModeHoldsFromOneLetterToTheNext) {
@@ -190,13 +194,10 @@ TEST(LetterCommands, IncludedFiles) {
       {"<.include   PART.TXT  > trailing", "included Ann\n"},
       {"<.IF .F.>\n<.INCLUDE PART.TXT>\n<.ENDIF>\nend", "end\n"},
   });
-  // Only one include file can be open: a second goes to the module's error trap.
-  try {
-    bench.print("<.INCLUDE NEST.TXT>");
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.code, 55);
-  }
+  // Only one include file can be open: a second stops the letter, showing its line.
+  std::string line;
+  EXPECT_EQ(bench.error("<.INCLUDE NEST.TXT>", &line), "Include files cannot be nested");
+  EXPECT_EQ(line, "<.INCLUDE PART.TXT>");
 }
 
 TEST(LetterMerge, FieldsByType) {
@@ -209,11 +210,33 @@ TEST(LetterMerge, FieldsByType) {
       {"<SINCE>|<SINCE.X>|<SINCE:12R>", "07/04/1986|July 4th, 1986|  07/04/1986\n"},
       {"<ACTIVE>", "Yes\n"},
       {"<CITY.2>|<CITY.3>", "Louis,MO|\n"},
+  });
+  // An apostrophe between letters and the code page's accented letters belong to a word;
+  // a quote around a word, the currency signs and other marks do not.
+  const struct {
+    const char* name;
+    const char* words;
+  } words[] = {
+      {"O'Brien J", "O'Brien|J|"},
+      {"Jos\x82 Ruiz", "Jos\x82|Ruiz|"},
+      {"\x90" "mile Pi\xA4" "a", "\x90" "mile|Pi\xA4" "a|"},
+      {"'Nan' Lee", "'Nan|Lee|"},
+      {"rock'n' it", "rock'n|it|"},
+      {"Al\x9B\x9F" "b c", "Al|b|c"},
+  };
+  for (const auto& w : words) {
+    bench.setRecord({w.name});
+    expectPrints(bench, {{"<NAME.1>|<NAME.2>|<NAME.3>", (std::string(w.words) + "\n").c_str()}});
+  }
+  bench.setRecord({"BIG RED", "", "   12.50", "19860704", "T", "", "St. Louis,MO"});
+  expectPrints(bench, {
       {"<name> <NOFIELD> <name>", "<name> <NOFIELD> <name>\n"},
       // "<NAME " has a ">" further on: it is a reference whose options run up to it.
       {"<NAME <NOFIELD>", "BIG RED\n"},
       {"<<NAME>>", "<BIG RED>\n"},
-      {"a<NAME*>b|<NAME:9C>|<NAME:10C>|<NAME:3R>", "aBIG REDb| BIG RED |  BIG RED |BIG\n"},
+      // Justification never cuts a text or a date: it takes the room it needs.
+      {"a<NAME*>b|<NAME:9C>|<NAME:10C>|<NAME:3R>|<NAME:3L>|<SINCE:4R>|<SINCE.X:6C>",
+       "aBIG REDb| BIG RED |  BIG RED |BIG RED|BIG RED|07/04/1986|July 4th, 1986\n"},
   });
   bench.setRecord({"", "", "", "", "n"});
   expectPrints(bench, {{"[<SINCE>][<SINCE.X>][<ACTIVE>]", "[][][No]\n"}});
@@ -237,10 +260,17 @@ TEST(LetterMerge, NumbersMoneyAndWords) {
   expectPrints(bench, {
       {"<AMOUNT$>", "********\n"},  // $1,234.50 does not fit in 8
       {"<AMOUNT:12$>|<AMOUNT:12$L>|", "   $1,234.50|$1,234.50   |\n"},
-      {"<AMOUNT:1$>|", "|\n"},  // no room for a digit
+      {"<AMOUNT:1$>|", "*|\n"},  // no room for a digit
       {"<AMOUNT.X>", "One thousand two hundred thirty four and 50/100\n"},
       {"<AMOUNT$X>", "One thousand two hundred thirty four and 50/100 Dollars\n"},
       {"<AMOUNT:10.1R>|<AMOUNT:.0>", "    1234.5|1235\n"},
+      // A number justified in a width it cannot fit is stars; words are never cut.
+      {"<AMOUNT:3R>|<AMOUNT:6.1L>|<AMOUNT:7C>|<AMOUNT:4.0R>",
+       "***|1234.5|1234.50|1235\n"},
+      {"<AMOUNT:5.1R>|<AMOUNT:3$R>", "*****|***\n"},
+      {"<AMOUNT.XR>|<AMOUNT:9X$L>",
+       "One thousand two hundred thirty four and 50/100|"
+       "One thousand two hundred thirty four and 50/100 Dollars\n", 120},
   });
   bench.block.europeanFormat = 1;
   bench.printer.tables.europeanFormat = true;
@@ -251,7 +281,13 @@ TEST(LetterMerge, Equations) {
   PrinterBench bench;
   bench.setRecord({"Ann", "", "   12.50", "19860704"});
   expectPrints(bench, {
-      {"<{AMOUNT*2}> <{AMOUNT > 5}> <{SINCE+1}> <{TRIM(NAME)+\"!\"}>", "25 Yes 07/05/1986 Ann!\n"},
+      {"<{AMOUNT*2}> <{AMOUNT > 5}> <{SINCE+1}> <{TRIM(NAME)+\"!\"}>", "25.00 Yes 07/05/1986 Ann!\n"},
+      // A number is written with the language's own decimal count: no exponent, no noise.
+      {"<{2000000}>|<{7*1.15}>|<{0.1+0.2}>|<{1/4}>|<{-3}>|<{123456789012}>",
+       "2000000|8.05|0.3|0|-3|123456789012\n"},
+      // Money on an equation takes the width its text needs; a ":" width still holds.
+      {"<{AMOUNT*200}$>|<{AMOUNT*2}$R>|<{-AMOUNT}$>|<{AMOUNT}:12$>|<{AMOUNT}:4$>",
+       "$2,500.00|$25.00|$-12.50|      $12.50|****\n"},
       {"<{AMOUNT*2}:8.2R>|<{SINCE}X>", "   25.00|July 4th, 1986\n"},
       // Without a closing ">" the rest of the line is options, and not printed.
       {"Sum <{1+1} is here", "Sum 2\n"},
@@ -271,9 +307,16 @@ TEST(LetterMerge, MemosPrintLineByLineInPlace) {
   bench.setRecord({"Ann", "", "", "", "", "         1"});
   bench.memos["         1"] = "First line.\r\nSecond <NAME> line.\x1A";
   expectPrints(bench, {
-      {"Notes: <NOTES> end", "Notes: First line. Second <NAME> line.  end\n"},
+      // The text before the memo, each memo line and the text after it are lines of their
+      // own, filled or not; the lines around it are not joined to them.
+      {"Notes: <NOTES> end", "Notes:\nFirst line.\nSecond <NAME> line.\n end\n"},
       {"<.FILL ->\nNotes: <NOTES:5R> end", "Notes:\nFirst line.\nSecond <NAME> line.\n end\n"},
+      {"<.FILL +>\nGamma\n<NOTES>\nDelta\nEpsilon", "Gamma\nFirst line.\nSecond <NAME> line.\nDelta Epsilon\n"},
+      {"<.FILL +>\nGamma\nsee <NOTES>and\nDelta", "Gamma\nsee\nFirst line.\nSecond <NAME> line.\nand\nDelta\n"},
   });
+  // A blank line inside the memo stays an empty line; "!" in it is no code.
+  bench.memos["         1"] = "One !D\r\n\r\nTwo";
+  expectPrints(bench, {{"Memo\n<NOTES>\nend", "Memo\nOne !D\n\nTwo\nend\n"}});
   bench.setRecord({"Ann"});  // an empty reference prints nothing
   expectPrints(bench, {{"Notes: <NOTES> end", "Notes:  end\n"}});
 }
@@ -291,11 +334,17 @@ TEST(LetterMerge, PromptsAreAskedInTurn) {
 
 TEST(LetterMerge, SystemCodesAtOutput) {
   PrinterBench bench;
-  bench.setRecord({"!D"});
+  bench.setRecord({"Go!Team !D", "D4", "", "", "", "", "Buy!now"});
   expectPrints(bench, {
       {"Page !P.", "Page  1\n"},
-      {"<NAME> at !T, !T2", "07/04/1986 at 01:05 pm 13:05\n"},  // "!T," is the run
+      {"at !T, !T2", "at 01:05 pm 13:05\n"},  // "!T," is the run
       {"!Bbold!N", "[B]bold[N]\n"},
+      // Codes come from the letter's own text only: merged values print as they stand.
+      {"<NAME> !D <CITY> <{TRIM(CITY)+\"!B\"}>", "Go!Team !D 07/04/1986 Buy!now Buy!now!B\n"},
+      {"<NAME*>!P", "Go!Team !D 1\n"},
+      {"on !<TITLE> and !<NAME*>", "on !D4 and !Go!Team !D\n"},
+      // "!!" is one "!", so a letter can print a code literally.
+      {"!!D !!P, !!!B x!!", "!D !P, ![B] x!\n"},
   });
 }
 
