@@ -15,9 +15,10 @@
 //     LPT2 = device /dev/usb/lp0        a device (or any existing file) written to directly
 //     PRN  = file ~/q7-print.txt        a file the printed text is appended to
 //     COM1 = spool                      the device's spool file
-// NAME is one of LPT1, LPT2, LPT3, PRN, COM1 to COM4, AUX (any case, a trailing colon
-// allowed). Paths may start with "~/"; relative paths are taken from the configuration
-// directory. A device whose line is malformed is not ready (error 71) rather than printed
+// A "#" at the start of a line or after a blank starts a comment, outside quotes
+// (user_config.h). NAME is one of LPT1, LPT2, LPT3, PRN, COM1 to COM4, AUX (any case, a
+// trailing colon allowed). Paths may start with "~/"; relative paths are taken from the
+// configuration directory. A device whose line is malformed is not ready (error 71) rather than printed
 // somewhere else. Without an entry a device prints to its spool file spool/NAME.txt in the
 // configuration directory, except PRN and LPT1, which use "lp" when it is on the PATH.
 //
