@@ -87,7 +87,8 @@ void waitForSheet(Module& m, OutputChannel& out);
 
 // F1 and F2 on the Printer Setup and End of Session screens: open deviceName, write an
 // empty line (feedLine) or finish a page as endPage does without the sheet pause and
-// without counting (ejectPage), close. A device that cannot be opened beeps.
+// without counting (ejectPage), close. A device that cannot be opened, or a driver whose
+// codes cannot be sent, is told on the message rows (output_problems.h).
 void feedLine(Module& m, OutputChannel& out);
 void ejectPage(Module& m, OutputChannel& out);
 

@@ -58,7 +58,8 @@ struct PrinterChannel {
   int pid = -1;  // the print command, which leads its own process group
   host::File file;        // a file or spool file the job is appended to
   uint64_t jobStart = 0;  // the file's size when the job began
-  std::string description;
+  std::string description;  // where the device prints: "command lp -d office", "device ..."
+  std::string problem;      // after a failed open: why ("No such file or directory")
   bool toFile = false;  // a file or spool file: its failures are file failures
   PrinterChannel() = default;
   PrinterChannel(const PrinterChannel&) = delete;
@@ -72,7 +73,8 @@ struct PrinterChannel {
 bool printerOpen(const PrinterChannel& channel);
 // True when the name is a device name rather than a file name (LPT1-3, PRN, COM1-4, AUX).
 bool isDeviceName(std::string_view name);
-// Each returns a DOS error number, 0 on success.
+// Each returns a DOS error number, 0 on success. A failed open leaves the reason in the
+// channel's problem and where the device prints in its description.
 int openPrinter(std::string_view deviceName, PrinterChannel& channel);
 // written, when given, is how many bytes the device accepted, also when the write failed.
 int writePrinter(PrinterChannel& channel, const void* data, std::size_t size,
@@ -89,6 +91,7 @@ struct PrinterRoute {
   PrinterKind kind = PrinterKind::notReady;
   std::vector<std::string> argv;  // command
   std::filesystem::path path;     // device or file
+  std::string problem;            // notReady: why ("printers line 3 is malformed")
 };
 // The entries of a printers file's text by device name (upper case, no colon); problems
 // lists each malformed line, and a malformed line for a device name makes it notReady.
