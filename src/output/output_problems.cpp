@@ -11,10 +11,11 @@ namespace q7 {
 
 namespace {
 
-std::string driverFileName(const Module& m) {
+// "Q7.PTA line 12", or without a printer letter "line 12".
+std::string driverLine(const Module& m, int line) {
   const char letter = m.block.printerLetter;
-  if (letter < 'A' || letter > 'Z') return "The printer driver";
-  return std::string("Q7.PT") + letter;
+  const std::string where = "line " + std::to_string(line);
+  return letter >= 'A' && letter <= 'Z' ? std::string("Q7.PT") + letter + " " + where : where;
 }
 
 // The trap's words for a DOS error, or its number where the trap has none.
@@ -30,8 +31,8 @@ std::string driverCodeProblem(const Module& m) {
     try {
       decodeCodeList(*item.codes);
     } catch (const Failure&) {
-      return driverFileName(m) + " line " + std::to_string(item.line) +
-             ": a code outside 0 to 255 (" + *item.codes + ")";
+      return "Printer driver " + driverLine(m, item.line) + ": a code outside 0 to 255 (" +
+             *item.codes + ")";
     }
   }
   return {};
@@ -40,16 +41,22 @@ std::string driverCodeProblem(const Module& m) {
 std::string openFailureMessage(const Module& m, const OutputChannel& out, int error) {
   if (out.destination == Destination::file)
     return "Cannot write " + out.deviceName + ": " + errorWords(error);
-  const PrinterChannel& printer = out.printer;
-  std::string message = "Cannot print on " + out.deviceName + ": " +
-                        (printer.problem.empty() ? errorWords(error) : printer.problem);
   // The device name comes from the driver: its line is where to put it right.
-  if (!isDeviceName(out.deviceName)) return message + " (" + driverFileName(m) + " line 2)";
+  const std::string deviceLine = " (printer driver " + driverLine(m, 2) + ")";
+  if (out.deviceName.empty()) return "Cannot print: no printer device named" + deviceLine;
+  if (!isDeviceName(out.deviceName))
+    return "Cannot print on " + out.deviceName + ": not a printer device name" + deviceLine;
+  const PrinterChannel& printer = out.printer;
+  const std::string message = "Cannot print on " + out.deviceName + ": " +
+                              (printer.problem.empty() ? errorWords(error) : printer.problem);
   if (printer.description.empty()) return message;
   // Where it prints, its end kept when the row is too short for all of it.
   std::string where = printer.description;
-  const std::size_t room = kScreenColumns > message.size() + 6 ? kScreenColumns - message.size() - 3 : 3;
-  if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
+  const std::size_t used = message.size() + 3;  // with " (" and ")"
+  if (used + where.size() > kScreenColumns) {
+    const std::size_t keep = kScreenColumns > used + 3 ? kScreenColumns - used - 3 : 0;
+    where = "..." + where.substr(where.size() - keep);
+  }
   return message + " (" + where + ")";
 }
 

@@ -11,7 +11,8 @@
 namespace q7 {
 
 // Empty when every code list of the block's driver decodes; else the message naming the
-// driver file and the line of the first list that does not ("Q7.PTA line 12: ...").
+// driver file and the line of the first list that does not ("Printer driver Q7.PTA line
+// 12: ...").
 std::string driverCodeProblem(const Module& m);
 
 // The message for an open of the channel's device that failed with the DOS error.

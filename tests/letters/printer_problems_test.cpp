@@ -30,11 +30,11 @@ TEST(PrinterProblems, TheMessageSaysWhatIsWrongAndWhere) {
       {"PRN = shell lp   # not a kind of printer\n", "", "", "P{F10}",
        "Cannot print on PRN: printers line 1 is malformed"},
       {"", "\r\nPRN\r\n", "\r\nLPT9\r\n", "P{F10}",
-       "Cannot print on LPT9: not a printer device name (Q7.PTA line 2)"},
+       "Cannot print on LPT9: not a printer device name (printer driver Q7.PTA line 2)"},
       {"", "\r\n91,85,93\r\n", "\r\n91,300,93\r\n", "P{F10}",
-       "Q7.PTA line 12: a code outside 0 to 255 (91,300,93)"},
+       "Printer driver Q7.PTA line 12: a code outside 0 to 255 (91,300,93)"},
       {"", "\r\n123,82,69,83,69,84,125\r\n", "\r\n-1\r\n", "F{F10}",
-       "Q7.PTA line 4: a code outside 0 to 255 (-1)"},
+       "Printer driver Q7.PTA line 4: a code outside 0 to 255 (-1)"},
   };
   for (const Case& c : cases) {
     LetterFlow flow;

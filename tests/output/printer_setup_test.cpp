@@ -121,8 +121,8 @@ TEST(PrinterSetup, PaperMovesThatCannotBeMadeSayWhy) {
   p.m.block.printer.ejectType = 3;
   p.type("{F2}{Enter}{F10}");
   EXPECT_TRUE(showPrinterSetup(p.m, p.out));
-  EXPECT_EQ(rowOf(p.backEnd->waits[6], 24).substr(0, 47),
-            "Q7.PTC line 7: a code outside 0 to 255 (27,256)");
+  EXPECT_EQ(rowOf(p.backEnd->waits[6], 24).substr(0, 62),
+            "Printer driver Q7.PTC line 7: a code outside 0 to 255 (27,256)");
 }
 
 TEST(PrinterSetup, TheEndOfSessionScreenMovesThePaperUntilF10) {
