@@ -1,6 +1,5 @@
 #include "calc/calc_state.h"
 
-#include "engine/record_manager.h"
 #include "frame/kit.h"
 #include "records/record_ops.h"
 
@@ -15,8 +14,7 @@ CalcState::CalcState(Module& module)
 void showRunCount(Module& m, int column, uint16_t count) { showRunningCount(m, 6, column, count); }
 
 void writeWalkedRecord(Module& m, const RecordWalker& walker) {
-  engine::RecordManager& rm = *m.recordManager;
-  rm.recordBuffer(0) = walker.image;
+  records::recordBuffer(m) = walker.image;
   records::writeRecordWithMark(m, walker.currentRecord, walker.deleted);
 }
 

@@ -7,7 +7,6 @@
 
 #include "calc/field_menu.h"
 #include "calc/case_text.h"
-#include "engine/record_manager.h"
 #include "frame/choice_list.h"
 #include "frame/kit.h"
 #include "frame/protected_indexes.h"

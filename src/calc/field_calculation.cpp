@@ -2,7 +2,6 @@
 
 #include "calc/field_menu.h"
 #include "format/field_text.h"
-#include "engine/record_manager.h"
 #include "frame/error_display.h"
 #include "frame/editor.h"
 #include "frame/error_trap.h"

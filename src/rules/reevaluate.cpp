@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/record_manager.h"
 #include "expr/number_text.h"
 #include "format/value_format.h"
 #include "frame/error_display.h"
@@ -130,7 +129,6 @@ RunCounts reevaluateRules(RulesState& state) {
   if (marking) showCount(m, 8, 0);
 
   const RunPlan plan = planOf(state);
-  engine::RecordManager& rm = *m.recordManager;
   ExprContext& context = state.context;
   EvalResult result;
   std::string stored;
@@ -139,8 +137,8 @@ RunCounts reevaluateRules(RulesState& state) {
     if (keyAvailable(m) && readKey(m) == keys::kEsc) break;
     bool deleted = false;
     const int status = records::readRecord(m, recno, deleted);
-    if (status != 0 && status != engine::kStatusNote) continue;
-    image = rm.recordBuffer(0);
+    if (!succeeded(status)) continue;
+    image = records::recordBuffer(m);
     image.resize(static_cast<std::size_t>(m.block.recordLength), ' ');
     context.record.currentRecord = static_cast<uint16_t>(recno);
     context.record.deleted = deleted;
@@ -166,7 +164,7 @@ RunCounts reevaluateRules(RulesState& state) {
       if (picture.find('*') == std::string::npos) image.replace(p.offset, p.width, picture);
     }
 
-    rm.recordBuffer(0) = image;
+    records::recordBuffer(m) = image;
     records::writeRecordWithMark(m, recno, bad || deleted);
     if (bad) {
       ++counts.markedBad;
