@@ -26,6 +26,11 @@ bool onScreen(int cell) { return cell >= 0 && cell < kCells; }
 
 bool isCapital(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
+// A letter of the text against a hot letter given as a capital: either case matches.
+bool sameLetter(uint8_t c, char capital) {
+  return c == static_cast<uint8_t>(capital) || (c >= 'a' && c <= 'z' && c - 32 == capital);
+}
+
 // Writes text from the current place with per-cell attributes chosen by attrAt(i).
 template <typename AttrAt>
 void putText(Module& m, std::string_view text, AttrAt attrAt) {
@@ -123,7 +128,7 @@ void recolourHot(Module& m, int count, char hotLetter) {
   for (int cell = first; cell < first + count; ++cell) {
     if (!onScreen(cell)) continue;
     Cell& c = screen.cells[cell];
-    const bool isHot = !hotFound && isCapital(c.ch) && (hotLetter == 0 || c.ch == static_cast<uint8_t>(hotLetter));
+    const bool isHot = !hotFound && (hotLetter == 0 ? isCapital(c.ch) : sameLetter(c.ch, hotLetter));
     hotFound = hotFound || isHot;
     c.attr = isHot ? hot : normal;
   }

@@ -34,7 +34,8 @@ void clearCells(Module& m, int count);     // count blanks in the current pair
 void clearLine(Module& m);                 // clearCells(80)
 void writeHotText(Module& m, std::string_view text);  // the current pair stays as it was
 // The next count cells in the normal pair, but for the hot letter in the key-text pair: the
-// first capital, or the first capital equal to hotLetter when one is given.
+// first capital, or when a hotLetter (a capital) is given the first letter that is it in
+// either case ("indeXes" for X).
 void recolourHot(Module& m, int count, char hotLetter = 0);
 std::string saveRow(const Module& m, int row);  // 160 bytes: character, attribute pairs
 void restoreRow(Module& m, int row, const std::string& saved);

@@ -192,9 +192,10 @@ void prepareLetterOutput(LetterRun& r) {
   out.margin = driver.leftOffset + r.layout.leftMargin;
   out.sendCodes = toPrinterOrFile(r);
   // The driver's U and O codes as they are now: the printer destination may have read
-  // another driver since the module started.
-  out.uCodes = decodeCodeList(driver.uCodes);
-  out.oCodes = decodeCodeList(driver.oCodes);
+  // another driver since the module started. The screen takes no codes, so a driver that
+  // cannot be sent does not matter to it (the printer and a file checked it on opening).
+  out.uCodes = out.sendCodes ? decodeCodeList(driver.uCodes) : std::string();
+  out.oCodes = out.sendCodes ? decodeCodeList(driver.oCodes) : std::string();
   out.systemCodes.start = &r.start;
   out.systemCodes.tables = &p.tables;
   out.systemCodes.driver = &driver;

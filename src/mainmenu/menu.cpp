@@ -14,9 +14,11 @@ constexpr int kFirstRow = 6;
 constexpr int kRowStep = 2;
 constexpr int kColumn = 30;
 constexpr int kBarWidth = 20;
-// One a entry, in menu order (the modules, then Exit): a letter of the entry's name that no
-// other entry's name is marked by.
-constexpr const char* kHotLetters = "LRICSFE";
+// One an entry, in menu order (the modules, then Exit), each entry's own: Form Letters,
+// Statistics, Input Forms and Exit by their first letter, Field Rules and Field Calculations
+// (whose F is Form Letters') by their second word's, Indexes (whose I is Input Forms') by
+// its X.
+constexpr const char* kHotLetters = "FRXCSIE";
 
 const std::vector<std::string>& itemHelp() {
   static const std::vector<std::string> help = {

@@ -11,6 +11,7 @@
 #include "output/code_list.h"
 #include "output/device_error.h"
 #include "output/end_of_session.h"
+#include "output/output_problems.h"
 #include "output/own_files.h"
 #include "output/page_output.h"
 #include "output/pending_output.h"
@@ -274,8 +275,16 @@ Destination chooseDestination(Module& m, OutputChannel& out, std::string_view ti
 
 bool openOutput(Module& m, OutputChannel& out) {
   if (out.open) closeChannelDevice(out);
-  if (openChannelDevice(m, out) != dos::kOk) {
+  // The codes are checked before anything is opened: a driver that cannot be sent creates
+  // no listing file and starts no print job.
+  std::string problem = out.destination == Destination::screen ? "" : driverCodeProblem(m);
+  if (problem.empty()) {
+    const int error = openChannelDevice(m, out);
+    if (error != dos::kOk) problem = openFailureMessage(m, out, error);
+  }
+  if (!problem.empty()) {
     closeChannelDevice(out);
+    showOutputProblem(m, problem);
     cancel(out);
     return false;
   }

@@ -44,9 +44,10 @@ Destination chooseDestination(Module& m, OutputChannel& out, std::string_view ti
 // Opens deviceName for writing (a listing file is replaced), waits for the first sheet when
 // the driver's eject type is 2, writes the initialisation codes (and the compressed-on codes
 // when compressed print is on) to the printer or file, and sets pageNumber and lineNumber
-// to 1. False when the output cannot be opened: destination is then cancelled and
-// outputKind none (closeOutput does nothing), and the caller beeps and calls
-// chooseDestination again. May throw PrintRunStopped (the sheet pause).
+// to 1. False when the output cannot be opened, or the driver's codes cannot be sent
+// (a code outside 0 to 255): the reason is shown on the message rows (output_problems.h),
+// destination is then cancelled and outputKind none (closeOutput does nothing), and the
+// caller beeps and calls chooseDestination again. May throw PrintRunStopped (the sheet pause).
 bool openOutput(Module& m, OutputChannel& out);
 
 // Sends the compressed-off codes (when compressed print is on) and the reset codes to the

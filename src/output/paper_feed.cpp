@@ -3,6 +3,7 @@
 #include "frame/kit.h"
 #include "output/channel_io.h"
 #include "output/device_error.h"
+#include "output/output_problems.h"
 #include "output/page_output.h"
 #include "output/pending_output.h"
 
@@ -17,8 +18,13 @@ void movePaper(Module& m, const OutputChannel& out, Move move) {
   paper.outputKind = OutputKind::device;
   paper.deviceName = out.deviceName;
   paper.lineNumber = out.lineNumber;
-  if (openChannelDevice(m, paper) != 0) {
-    beep(m);
+  std::string problem = driverCodeProblem(m);
+  if (problem.empty()) {
+    const int error = openChannelDevice(m, paper);
+    if (error != 0) problem = openFailureMessage(m, paper, error);
+  }
+  if (!problem.empty()) {
+    showOutputProblem(m, problem);
     return;
   }
   move(paper);

@@ -8,7 +8,8 @@ namespace q7 {
 
 // Open deviceName on a channel of its own (the run's channel stays as it is), write an empty
 // line (feedLine) or finish a page as endPage does without the sheet pause and without
-// counting (ejectPage), close. A device that cannot be opened beeps.
+// counting (ejectPage), close. A device that cannot be opened, or a driver whose codes
+// cannot be sent, is told on the message rows (output_problems.h).
 void feedLine(Module& m, OutputChannel& out);
 void ejectPage(Module& m, OutputChannel& out);
 

@@ -37,6 +37,13 @@ std::vector<int> numbersOf(std::string_view text) {
 
 }  // namespace
 
+std::vector<DriverCodeLine> driverCodeLines(const PrinterDriver& d) {
+  return {{3, &d.initCodes},  {4, &d.resetCodes}, {7, &d.ejectCodes},
+          {9, &d.nCodes},     {10, &d.bCodes},    {11, &d.iCodes},
+          {12, &d.uCodes},    {13, &d.oCodes},    {14, &d.compressedOnCodes},
+          {15, &d.compressedOffCodes}};
+}
+
 void readPrinterDriverFile(const DriveMap& drives, std::string_view dosPath,
                            PrinterDriver& d) {
   auto text = [](std::string& item) { return [&item](const std::string& l) { item = l; }; };

@@ -9,7 +9,9 @@
 // of the file: the items read so far are set, the others keep their values.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/handover.h"
 #include "platform/drives.h"
@@ -18,5 +20,12 @@ namespace q7 {
 
 void readPrinterDriverFile(const DriveMap& drives, std::string_view dosPath,
                            PrinterDriver& driver);
+
+// The driver's code lists with the lines of the file they are read from.
+struct DriverCodeLine {
+  int line = 0;
+  const std::string* codes = nullptr;
+};
+std::vector<DriverCodeLine> driverCodeLines(const PrinterDriver& driver);
 
 }  // namespace q7

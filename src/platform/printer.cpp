@@ -84,7 +84,7 @@ bool onPath(const std::string& program) {
 }
 
 PrinterRoute spoolRoute(const std::string& device) {
-  return PrinterRoute{PrinterKind::file, {}, configDirectory() / "spool" / (device + ".txt")};
+  return PrinterRoute{PrinterKind::file, {}, configDirectory() / "spool" / (device + ".txt"), {}};
 }
 
 int deviceWriteError(int err) {
@@ -173,6 +173,7 @@ int startCommand(const std::vector<std::string>& argv, PrinterChannel& channel) 
   if (n > 0) {
     ::close(data[1]);
     ::waitpid(pid, nullptr, 0);
+    channel.problem = host::errorText(childErr);
     return dos::kDiskNotReady;
   }
   // Written without blocking, so that a command that stops reading gives a timeout.
@@ -185,12 +186,20 @@ int startCommand(const std::vector<std::string>& argv, PrinterChannel& channel) 
 int openRoute(const PrinterRoute& route, PrinterChannel& channel) {
   switch (route.kind) {
     case PrinterKind::notReady:
+      channel.problem = route.problem.empty() ? "not ready" : route.problem;
       return dos::kDiskNotReady;
-    case PrinterKind::command:
-      return startCommand(route.argv, channel);
+    case PrinterKind::command: {
+      const int error = startCommand(route.argv, channel);
+      if (error != dos::kOk && channel.problem.empty())
+        channel.problem = "the command cannot be started";
+      return error;
+    }
     case PrinterKind::device: {
       int fd = ::open(route.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-      if (fd < 0) return dos::kDiskNotReady;
+      if (fd < 0) {
+        channel.problem = host::errorText(errno);
+        return dos::kDiskNotReady;
+      }
       channel.fd = fd;
       return dos::kOk;
     }
@@ -200,10 +209,15 @@ int openRoute(const PrinterRoute& route, PrinterChannel& channel) {
       // Any existing file may be printed to (a device too), so the file is opened here and
       // only written through the host file layer, whose failures tests can inject.
       int fd = ::open(route.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd < 0) return dos::fromWriteErrno(errno);
+      if (fd < 0) {
+        const int err = errno;
+        channel.problem = host::errorText(err);
+        return dos::fromWriteErrno(err);
+      }
       struct stat st {};
       if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
+        channel.problem = "a directory, not a file";
         return dos::kPathAccessError;
       }
       host::adopt(fd, route.path.string(), channel.file);
@@ -215,21 +229,21 @@ int openRoute(const PrinterRoute& route, PrinterChannel& channel) {
   return dos::kDiskNotReady;
 }
 
-std::string describe(const std::string& device, const PrinterRoute& route) {
+std::string describe(const PrinterRoute& route) {
   switch (route.kind) {
     case PrinterKind::command: {
-      std::string text = device + ": command";
+      std::string text = "command";
       for (const auto& word : route.argv) text += " " + word;
       return text;
     }
     case PrinterKind::device:
-      return device + ": device " + route.path.string();
+      return "device " + route.path.string();
     case PrinterKind::file:
-      return device + ": file " + route.path.string();
+      return "file " + route.path.string();
     case PrinterKind::notReady:
       break;
   }
-  return device + ": not ready";
+  return {};
 }
 
 enum class CommandState : uint8_t { running, ended, gone };
@@ -362,6 +376,7 @@ PrinterChannel::PrinterChannel(PrinterChannel&& other) noexcept
       file(std::move(other.file)),
       jobStart(other.jobStart),
       description(std::move(other.description)),
+      problem(std::move(other.problem)),
       toFile(std::exchange(other.toFile, false)) {}
 
 PrinterChannel& PrinterChannel::operator=(PrinterChannel&& other) noexcept {
@@ -372,6 +387,7 @@ PrinterChannel& PrinterChannel::operator=(PrinterChannel&& other) noexcept {
     file = std::move(other.file);
     jobStart = other.jobStart;
     description = std::move(other.description);
+    problem = std::move(other.problem);
     toFile = std::exchange(other.toFile, false);
   }
   return *this;
@@ -411,6 +427,7 @@ std::map<std::string, PrinterRoute> parsePrinterConfig(std::string_view text,
       route = spoolRoute(device);
     } else {
       problems.push_back(where + "expected \"command PROGRAM ARGS\", \"device PATH\", \"file PATH\" or \"spool\"");
+      route.problem = "printers line " + std::to_string(line.line) + " is malformed";
     }
     routes[device] = route;
   }
@@ -427,19 +444,24 @@ PrinterRoute printerRoute(std::string_view deviceName) {
     auto routes = parsePrinterConfig(text, problems);
     if (auto it = routes.find(device); it != routes.end()) return it->second;
   } else if (err != ENOENT) {
-    return {};
+    return PrinterRoute{PrinterKind::notReady, {}, {}, "cannot read printers: " + host::errorText(err)};
   }
   if ((device == "PRN" || device == "LPT1") && onPath("lp"))
-    return PrinterRoute{PrinterKind::command, {"lp"}, {}};
+    return PrinterRoute{PrinterKind::command, {"lp"}, {}, {}};
   return spoolRoute(device);
 }
 
 int openPrinter(std::string_view deviceName, PrinterChannel& channel) {
   releasePrinter(channel);
+  channel.problem.clear();
   std::string device = normalDeviceName(deviceName);
-  if (device.empty()) return dos::kPathAccessError;
+  if (device.empty()) {
+    channel.description.clear();
+    channel.problem = "not a printer device name";
+    return dos::kPathAccessError;
+  }
   PrinterRoute route = printerRoute(device);
-  channel.description = describe(device, route);
+  channel.description = describe(route);
   return openRoute(route, channel);
 }
 

@@ -15,9 +15,10 @@
 //     LPT2 = device /dev/usb/lp0        a device (or any existing file) written to directly
 //     PRN  = file ~/q7-print.txt        a file the printed text is appended to
 //     COM1 = spool                      the device's spool file
-// NAME is one of LPT1, LPT2, LPT3, PRN, COM1 to COM4, AUX (any case, a trailing colon
-// allowed). Paths may start with "~/"; relative paths are taken from the configuration
-// directory. A device whose line is malformed is not ready (error 71) rather than printed
+// A "#" at the start of a line or after a blank starts a comment, outside quotes
+// (user_config.h). NAME is one of LPT1, LPT2, LPT3, PRN, COM1 to COM4, AUX (any case, a
+// trailing colon allowed). Paths may start with "~/"; relative paths are taken from the
+// configuration directory. A device whose line is malformed is not ready (error 71) rather than printed
 // somewhere else. Without an entry a device prints to its spool file spool/NAME.txt in the
 // configuration directory, except PRN and LPT1, which use "lp" when it is on the PATH.
 //
@@ -57,7 +58,8 @@ struct PrinterChannel {
   int pid = -1;  // the print command, which leads its own process group
   host::File file;        // a file or spool file the job is appended to
   uint64_t jobStart = 0;  // the file's size when the job began
-  std::string description;
+  std::string description;  // where the device prints: "command lp -d office", "device ..."
+  std::string problem;      // after a failed open: why ("No such file or directory")
   bool toFile = false;  // a file or spool file: its failures are file failures
   PrinterChannel() = default;
   PrinterChannel(const PrinterChannel&) = delete;
@@ -71,7 +73,8 @@ struct PrinterChannel {
 bool printerOpen(const PrinterChannel& channel);
 // True when the name is a device name rather than a file name (LPT1-3, PRN, COM1-4, AUX).
 bool isDeviceName(std::string_view name);
-// Each returns a DOS error number, 0 on success.
+// Each returns a DOS error number, 0 on success. A failed open leaves the reason in the
+// channel's problem and where the device prints in its description.
 int openPrinter(std::string_view deviceName, PrinterChannel& channel);
 // written, when given, is how many bytes the device accepted, also when the write failed.
 int writePrinter(PrinterChannel& channel, const void* data, std::size_t size,
@@ -88,6 +91,7 @@ struct PrinterRoute {
   PrinterKind kind = PrinterKind::notReady;
   std::vector<std::string> argv;  // command
   std::filesystem::path path;     // device or file
+  std::string problem;            // notReady: why ("printers line 3 is malformed")
 };
 // The entries of a printers file's text by device name (upper case, no colon); problems
 // lists each malformed line, and a malformed line for a device name makes it notReady.

@@ -20,6 +20,22 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+// The line without its comment: a "#" at the start of the line or after a blank starts one,
+// unless it stands inside a quoted part ("..." or '...', closed on the same line); a "#"
+// right after other text ("lpt#2") is part of it.
+std::string_view withoutComment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t close = line.find(c, i + 1);
+      if (close != std::string_view::npos) i = close;
+    } else if (c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
 fs::path homeDirectory() {
   const char* home = std::getenv("HOME");
   return home && *home ? fs::path(home) : fs::path("/");
@@ -46,10 +62,10 @@ std::vector<ConfigLine> parseConfigLines(std::string_view text, std::string_view
   int number = 0;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
-    std::string_view line = trim(text.substr(0, end));
+    std::string_view line = trim(withoutComment(text.substr(0, end)));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
-    if (line.empty() || line.front() == '#') continue;
+    if (line.empty()) continue;
     std::size_t equals = line.find('=');
     std::string_view name = trim(line.substr(0, equals));
     if (equals == std::string_view::npos || name.empty()) {

@@ -7,8 +7,8 @@
 //                 D = /srv/shared/dbase
 //                 E = ~/letters
 //             a letter A-Z, "=", a host directory ("~/" is the home directory; a relative
-//             directory is taken from the configuration directory). Blank lines and lines
-//             starting with "#" are ignored.
+//             directory is taken from the configuration directory). Blank lines and
+//             comments are ignored.
 //   printers  the printer mapping (printer.h).
 //   spool/    spool files of printers that have no other place to print.
 #pragma once
@@ -33,8 +33,10 @@ struct ConfigLine {
   std::string name;
   std::string value;
 };
-// The settings of a configuration file: blank lines and "#" comments skipped, blanks around
-// name and value removed. A line without "=" or without a name is reported in problems as
+// The settings of a configuration file: blank lines and comments skipped, blanks around name
+// and value removed. A comment starts at a "#" at the start of a line or after a blank, and
+// runs to the end of the line; a "#" inside quotes ("a #b", 'a #b') or right after other
+// text (lpt#2) belongs to the value. A line without "=" or without a name is reported in problems as
 // "FILE line N: ..." and skipped.
 std::vector<ConfigLine> parseConfigLines(std::string_view text, std::string_view fileName,
                                          std::vector<std::string>& problems);

@@ -338,9 +338,9 @@ TEST_F(FormRun, EscGoesBackAStep) {
 TEST_F(FormRun, ThePrimaryIndexIsPutBackAfterTheRun) {
   s.index("UPPER(NAME)", "BYNAME");
   s.printer('A', driver);
-  // From the main menu: Input Forms, F9 and the index, the default form to a listing file;
+  // From the main menu: Input Forms (I), F9 and the index, the default form to a listing file;
   // back at the main menu Input Forms again shows record number order.
-  ASSERT_EQ(s.run("F{F9}B{F10}F{F10}F{Esc}E", true), 0);
+  ASSERT_EQ(s.run("I{F9}B{F10}F{F10}I{Esc}E", true), 0);
   const std::string listing = s.listing();
   std::vector<std::string> order;
   for (const std::string& line : lines(listing))

@@ -282,7 +282,7 @@ TEST_F(IndexFlow, SelectAnIndexMadeByAnotherToolKeepItCurrentAndRebuildIt) {
   suite.write("PARTS.DRF", referenceWith("", 0, std::string(10, '\0')));
   // From the main menu: select it (all duplicates, case-sensitive as dBASE III made it),
   // then a calculation changes every city, then the index manager rebuilds it.
-  ASSERT_EQ(run({}, "iSXBCITY{Enter}{Enter}Y{Enter}{Esc}{Esc}"
+  ASSERT_EQ(run({}, "xSXBCITY{Enter}{Enter}Y{Enter}{Esc}{Esc}"
                     "c{Enter}{Down}{Enter}'Z'+CITY{F10}{F10}{Esc}"),
             3)
       << last.errors;
@@ -315,7 +315,7 @@ TEST_F(IndexFlow, DamagedAndForeignFilesInTheDirectory) {
 TEST_F(IndexFlow, TheSampleDatabaseIsIndexedFromTheMainMenu) {
   suite.makeSample();
   suite.q7db({"index", path("CUSTOMER.DBF"), "UPPER(NAME)", path("BYNAME.NDX")});
-  last = suite.run("q7", {"CUSTOMER.DBF"}, "iCBYZIP{Enter}EZIP+UPPER(NAME){F10}{Esc}E");
+  last = suite.run("q7", {"CUSTOMER.DBF"}, "xCBYZIP{Enter}EZIP+UPPER(NAME){F10}{Esc}E");
   ASSERT_EQ(last.status, 0) << last.errors;
   int status = 0;
   const std::string out = commandOutput(programPath("q7db") + " check " + shellQuoted(path("BYZIP.NDX")) + " " +

@@ -65,17 +65,22 @@ TEST(MainMenuFlow, HeadlessShowsTheMainMenu) {
 TEST(MainMenuFlow, HomeEndAndHotLetters) {
   SuiteDir dir;
   dir.makeSample();
-  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{End}{Home}c{Esc}s{Esc}E");
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{End}{Home}c{Esc}s{Esc}i{Esc}x{Esc}E");
   ASSERT_EQ(r.status, 0) << r.errors;
   ASSERT_GE(r.screens.size(), 5u);
   EXPECT_EQ(trimmed(r.screens[1][23]), "Leave the program");  // End: on Exit
   EXPECT_EQ(trimmed(r.screens[2][23]), "Print form letters from the records of the database");
   EXPECT_EQ(trimmed(r.screens[3][0]),
             std::string(13, ' ') + "F i e l d   C a l c u l a t i o n   S e l e c t i o n");
-  bool statistics = false;
+  // s, i and x: Statistics, Input Forms (not Indexes, whose hot letter is its X), Indexes.
+  std::vector<std::string> titles;
   for (const Screen& screen : r.screens)
-    statistics = statistics || screen[0].find("S t a t i s t i c s") != std::string::npos;
-  EXPECT_TRUE(statistics);
+    if (!isMainMenu(screen) && (titles.empty() || titles.back() != trimmed(screen[0])))
+      titles.push_back(trimmed(screen[0]));
+  ASSERT_EQ(titles.size(), 4u);
+  EXPECT_NE(titles[1].find("S t a t i s t i c s"), std::string::npos) << titles[1];
+  EXPECT_NE(titles[2].find("P r i n t   F o r m"), std::string::npos) << titles[2];
+  EXPECT_NE(titles[3].find("I n d e x"), std::string::npos) << titles[3];
   EXPECT_TRUE(isMainMenu(r.screens.back()));
 }
 

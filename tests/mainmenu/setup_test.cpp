@@ -69,7 +69,7 @@ TEST(MainMenuSetup, PrinterDriverFile) {
   dir.write("Q7.PTA", dir.read(fs::path(Q7_SOURCE_DIR) / "demo" / "Q7.PTA"));
   PrinterDriver d;
   readPrinterDriverFile(drives, "C:\\Q7.PTA", d);
-  EXPECT_EQ(d.printerName, "Plain text printer");
+  EXPECT_EQ(d.printerName, "Escape-code printer: bold, italic, underline, compressed");
   EXPECT_EQ(d.deviceName, "PRN");
   EXPECT_EQ(d.initCodes, "27,64");
   EXPECT_EQ(d.ejectType, 1);

@@ -14,6 +14,10 @@ using test::PrintModule;
 constexpr std::string_view kPrefix = "P r i n t   F o r m   L e t t e r :";
 
 std::string rowOf(const std::string& screen, int row) { return screen.substr((row - 1) * 81, 80); }
+std::string trimmedRow(const std::string& screen, int row) {
+  std::string text = rowOf(screen, row);
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
 
 TEST(Destination, EscOnTheMenuCancelsAndOpensNothing) {
   PrintModule p("{Esc}");
@@ -143,20 +147,27 @@ TEST(Destination, DiskChangeNoticesOnlyWhenTheFlagAsks) {
   }
 }
 
-TEST(Destination, AnOutputThatCannotBeOpenedCancels) {
-  PrintModule p("F{Enter}nowhere{F10}");
+// An output that cannot be opened says which file or device and why, on the message rows,
+// and cancels the destination; nothing is left open.
+TEST(Destination, AnOutputThatCannotBeOpenedSaysWhyAndCancels) {
+  PrintModule p("F{Enter}nowhere{F10}{Enter}");
   ASSERT_EQ(chooseDestination(p.m, p.out, kPrefix), Destination::file);
   EXPECT_FALSE(openOutput(p.m, p.out));
   EXPECT_EQ(p.out.destination, Destination::cancelled);
+  EXPECT_EQ(trimmedRow(p.backEnd->waits.back(), 24), "Cannot write C:\\NOWHERE\\Q7.LST: Path error");
+  EXPECT_EQ(p.beeps(), 1);
 
-  PrintModule q("P{F10}");
+  PrintModule q("P{F10}{Enter}");
   q.printers("LPT1 = bogus\n");  // a broken line: the printer is not ready
   q.m.block.printer.deviceName = "LPT1";
   ASSERT_EQ(chooseDestination(q.m, q.out, kPrefix), Destination::printer);
   EXPECT_FALSE(openOutput(q.m, q.out));
   EXPECT_EQ(q.out.destination, Destination::cancelled);
+  EXPECT_EQ(trimmedRow(q.backEnd->waits.back(), 24),
+            "Cannot print on LPT1: printers line 1 is malformed");
   closeOutput(q.m, q.out);  // nothing was opened: no codes, no prompt
-  EXPECT_EQ(q.beeps(), 0);
+  EXPECT_EQ(q.beeps(), 1);
+  EXPECT_EQ(trimmedRow(q.backEnd->waits.back(), 25), "Press Enter to Continue");
 }
 
 }  // namespace

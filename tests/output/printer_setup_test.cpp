@@ -101,13 +101,28 @@ TEST(PrinterSetup, F1AndF2MoveThePaper) {
   }
 }
 
-TEST(PrinterSetup, APrinterThatCannotBeOpenedBeeps) {
-  PrintModule p("{F1}{F10}");
-  p.printers("LPT1 = bogus\n");
+// F1 and F2 on a printer that cannot be opened, or with a driver whose eject codes cannot
+// be sent, say so and stay on the screen.
+TEST(PrinterSetup, PaperMovesThatCannotBeMadeSayWhy) {
+  PrintModule p("{F1}{Enter}{F2}{Enter}{F10}");
+  p.printers("LPT1 = device " + p.home("no-such-dir/lp0").string() + "\n");
   p.out.destination = Destination::printer;
   p.out.deviceName = "LPT1";
+  p.m.block.printerLetter = 'C';
   EXPECT_TRUE(showPrinterSetup(p.m, p.out));
-  EXPECT_EQ(p.beeps(), 1);
+  EXPECT_EQ(p.beeps(), 2);
+  ASSERT_EQ(p.backEnd->waits.size(), 5u);
+  // The device's long path is cut at its start, so that its end shows.
+  std::string message = rowOf(p.backEnd->waits[1], 24);
+  message.erase(message.find_last_not_of(' ') + 1);
+  EXPECT_TRUE(message.starts_with("Cannot print on LPT1: No such file or directory (...")) << message;
+  EXPECT_TRUE(message.ends_with("/home/no-such-dir/lp0)")) << message;
+  p.m.block.printer.ejectCodes = "27,256";
+  p.m.block.printer.ejectType = 3;
+  p.type("{F2}{Enter}{F10}");
+  EXPECT_TRUE(showPrinterSetup(p.m, p.out));
+  EXPECT_EQ(rowOf(p.backEnd->waits[6], 24).substr(0, 62),
+            "Printer driver Q7.PTC line 7: a code outside 0 to 255 (27,256)");
 }
 
 TEST(PrinterSetup, TheEndOfSessionScreenMovesThePaperUntilF10) {

@@ -38,6 +38,17 @@ struct PrinterFixture : ::testing::Test {
   }
 };
 
+// The first fenced block of the README after the line holding marker.
+std::string readmeBlockAfter(std::string_view marker) {
+  const std::string readme = test::readFile(fs::path(Q7_SOURCE_DIR) / "README.md");
+  const std::size_t at = readme.find(marker);
+  if (at == std::string::npos) return {};
+  const std::size_t open = readme.find("```\n", at);
+  const std::size_t close = readme.find("```\n", open + 4);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  return readme.substr(open + 4, close - open - 4);
+}
+
 }  // namespace
 
 TEST(Printer, OnlyDeviceNamesAreDevices) {
@@ -86,6 +97,39 @@ TEST(Printer, ConfigurationLines) {
                           "printers line 9: \"LPT9\" is not a printer device name",
                           "printers line 12: expected \"command PROGRAM ARGS\", \"device PATH\", "
                           "\"file PATH\" or \"spool\""}));
+}
+
+// The README's printers file, copied as it stands, comments and all: each device prints
+// where its line says.
+TEST_F(PrinterFixture, TheReadmeExamplesWorkAsWritten) {
+  const std::string example = readmeBlockAfter("only by the file `printers`");
+  ASSERT_NE(example.find("LPT1 = command lp -d office"), std::string::npos) << example;
+  std::vector<std::string> problems;
+  const auto routes = parsePrinterConfig(example, problems);
+  EXPECT_EQ(problems, std::vector<std::string>{});
+  EXPECT_EQ(routes.at("LPT2").kind, PrinterKind::device);
+  EXPECT_EQ(routes.at("LPT2").path, "/dev/usb/lp0");
+
+  const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "/";
+  ::setenv("HOME", home.path.c_str(), 1);
+  home.write("printers", example);
+  tool("lp", "for a in \"$@\"; do echo \"[$a]\"; done > \"$Q7_HOME/args.out\"; cat >> \"$Q7_HOME/lp.out\"");
+  EXPECT_EQ(print("LPT1", "to lp"), 0);
+  EXPECT_EQ(print("PRN", "to the file"), 0);
+  EXPECT_EQ(print("COM1", "to the spool"), 0);
+  ::setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_EQ(home.read("args.out"), "[-d]\n[office]\n");
+  EXPECT_EQ(home.read("lp.out"), "to lp");
+  EXPECT_EQ(home.read("q7-print.txt"), "to the file");
+  EXPECT_EQ(home.read("spool/COM1.txt"), "to the spool");
+  for (const auto& entry : fs::directory_iterator(home.path))
+    EXPECT_EQ(entry.path().filename().string().find('#'), std::string::npos) << entry.path();
+
+  const std::string raw = readmeBlockAfter("map the driver's device to `lp`");
+  const auto rawRoutes = parsePrinterConfig(raw, problems);
+  EXPECT_EQ(rawRoutes.at("PRN").argv,
+            (std::vector<std::string>{"lp", "-d", "office", "-o", "raw"}));
+  EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 TEST_F(PrinterFixture, DefaultsAreLpOrTheSpoolFile) {

@@ -55,6 +55,33 @@ TEST(UserConfig, DrivesFile) {
   ::unsetenv("Q7_HOME");
 }
 
+// A "#" starts a comment at the start of a line or after a blank, outside quotes.
+TEST(UserConfig, CommentsEndTheLine) {
+  struct Case {
+    const char* line;
+    const char* value;  // nullptr: no setting
+  } cases[] = {
+      {"# a whole line", nullptr},
+      {"   # indented", nullptr},
+      {"X = a b   # a note", "a b"},
+      {"X = a b\t# after a tab", "a b"},
+      {"X = a#b", "a#b"},
+      {"X = lp -d 'my #1' \"x #y\" # note", "lp -d 'my #1' \"x #y\""},
+      {"X = it's # unclosed quotes quote nothing", "it's"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    const auto lines = parseConfigLines(c.line, "test", problems);
+    EXPECT_EQ(problems, std::vector<std::string>{}) << c.line;
+    if (c.value == nullptr) {
+      EXPECT_TRUE(lines.empty()) << c.line;
+    } else {
+      ASSERT_EQ(lines.size(), 1u) << c.line;
+      EXPECT_EQ(lines[0].value, c.value) << c.line;
+    }
+  }
+}
+
 TEST(Clock, FixedByEnvironmentOrTests) {
   ::setenv("Q7_NOW", "20240229235958", 1);
   DateTime t = nowLocal();
