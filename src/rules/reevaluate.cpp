@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/record_manager.h"
 #include "expr/number_text.h"
 #include "format/value_format.h"
 #include "frame/error_display.h"
 #include "frame/kit.h"
 #include "frame/protected_indexes.h"
-#include "records/record_ops.h"
 #include "rules/rules_store.h"
+#include "select/record_run.h"
+#include "select/walker.h"
 #include "rules/validation.h"
 
 namespace q7 {
@@ -130,22 +130,16 @@ RunCounts reevaluateRules(RulesState& state) {
   if (marking) showCount(m, 8, 0);
 
   const RunPlan plan = planOf(state);
-  engine::RecordManager& rm = *m.recordManager;
   ExprContext& context = state.context;
   EvalResult result;
   std::string stored;
-  std::string image;
-  for (uint32_t recno = 1; recno <= recordCount; ++recno) {
-    if (keyAvailable(m) && readKey(m) == keys::kEsc) break;
-    bool deleted = false;
-    const int status = records::readRecord(m, recno, deleted);
-    if (status != 0 && status != engine::kStatusNote) continue;
-    image = rm.recordBuffer(0);
-    image.resize(static_cast<std::size_t>(m.block.recordLength), ' ');
-    context.record.currentRecord = static_cast<uint16_t>(recno);
-    context.record.deleted = deleted;
-    context.record.setImage(image);
-
+  RangeSelection range;
+  RecordWalker walker;
+  beginTableWalk(m, range, walker);
+  walker.looksEveryRecord = true;
+  RecordRun run{range, walker, context.record, 6, kCountColumn};
+  runRecords(m, run, [&](RecordRun& r) {
+    std::string& image = r.walker.image;
     // Each formula sees the values computed before it in field order.
     for (const FieldPlan& p : plan.calculated) {
       if (calculatedValue(p.rule->compiledFormula, p.type, static_cast<int>(p.width), p.decimals, context, result,
@@ -165,17 +159,15 @@ RunCounts reevaluateRules(RulesState& state) {
       const std::string picture = numberPicture(number, p.decimals, static_cast<int>(p.width)).text;
       if (picture.find('*') == std::string::npos) image.replace(p.offset, p.width, picture);
     }
-
-    rm.recordBuffer(0) = image;
-    records::writeRecordWithMark(m, recno, bad || deleted);
     if (bad) {
+      r.walker.deleted = true;
       ++counts.markedBad;
       showCount(m, 8, counts.markedBad);
     }
-    ++counts.processed;
-    showCount(m, 6, counts.processed);
-  }
-  records::finishWrites(m);
+    // Every record is written back, changed or not.
+    return RecordStep::changed;
+  });
+  counts.processed = static_cast<uint16_t>(run.count);
   return counts;
 }
 
