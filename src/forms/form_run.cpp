@@ -141,10 +141,8 @@ void runOverRange(FormsState& s) {
     showTitle(m, "P r i n t i n g    F o r m");
     showRuleLine(m);
     writeTextAt(m, 6, 1, "Printing Record : ");
-    run.singleStep = false;
-  } else {
-    run.singleStep = true;
   }
+  run.singleStep = out.destination == Destination::screen;
   restartScreenOutput(out);
   s.sheetCount = 0;
   out.pageNumber = 1;
