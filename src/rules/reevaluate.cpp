@@ -9,9 +9,9 @@
 #include "frame/kit.h"
 #include "frame/protected_indexes.h"
 #include "rules/rules_store.h"
+#include "rules/validation.h"
 #include "select/record_run.h"
 #include "select/walker.h"
-#include "rules/validation.h"
 
 namespace q7 {
 
