@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "frame/module.h"
@@ -31,6 +32,7 @@ struct LetterChannel {
   OutputChannel* out = nullptr;
   const PageLayout* layout = nullptr;
   RecordRun* run = nullptr;  // whether single step is on
+  std::function<void()> showPrinted;  // flushLetterChannel, before the keyboard is read
   bool lookEveryLine = false;  // headless
   std::chrono::steady_clock::time_point lastLook{};
   std::chrono::steady_clock::time_point lastRefresh{};
