@@ -87,14 +87,13 @@ bool runRecords(Module& m, RecordRun& run, const RecordBody& body) {
   return toEnd;
 }
 
-bool printRunGoesOn(Module& m, RecordRun& run, const StepPrompt& prompt, const std::function<void()>& show) {
+bool printRunStops(Module& m, RecordRun& run, const StepPrompt& prompt, const std::function<void()>& show) {
   if (!run.singleStep) {
-    if (!keyAvailable(m)) return true;
     show();
-    if (isStopKey(m, readKey(m))) return false;
-    if (prompt.passesOverKeys) return true;
+    if (isStopKey(m, readKey(m))) return true;
+    if (prompt.passesOverKeys) return false;
   }
-  return stepPrompt(m, run, prompt, show);
+  return !stepPrompt(m, run, prompt, show);
 }
 
 }  // namespace q7

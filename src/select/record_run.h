@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "expr/equation.h"
+#include "frame/kit.h"
 #include "frame/module.h"
 #include "select/range_selection.h"
 
@@ -60,7 +61,12 @@ struct StepPrompt {
 // prompt (unless prompt.passesOverKeys). In single step, or on such a key, the prompt waits:
 // Esc or the abort key end the run, Enter or F10 switch single step off, the blank key
 // switches it on; other keys are ignored. Row 25 is cleared after it. show has what was
-// printed so far shown before a key is read. False when the run is to end.
-bool printRunGoesOn(Module& m, RecordRun& run, const StepPrompt& prompt, const std::function<void()>& show);
+// printed so far shown before a key is read. False when the run is to end. Inline, since a
+// letter run looks after every line and almost always finds no key.
+bool printRunStops(Module& m, RecordRun& run, const StepPrompt& prompt, const std::function<void()>& show);
+inline bool printRunGoesOn(Module& m, RecordRun& run, const StepPrompt& prompt, const std::function<void()>& show) {
+  if (!run.singleStep && !keyAvailable(m)) return true;
+  return !printRunStops(m, run, prompt, show);
+}
 
 }  // namespace q7
