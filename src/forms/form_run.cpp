@@ -70,13 +70,6 @@ void writeRow(FormsState& s, const std::string& row) {
   countFormLine(s);
 }
 
-// After each form page; false when the run is to end. A key pressed while a listing file is
-// written does not bring up the prompt.
-bool singlePageCheck(FormsState& s, RecordRun& run) {
-  const StepPrompt prompt{"Single page  ", true, s.out.destination == Destination::file};
-  return printRunGoesOn(s.m, run, prompt, [&s] { flushOutput(s.m, s.out); });
-}
-
 FormValueSource valueSource(FormsState& s) {
   FormValueSource source;
   source.stored = [&s](int k) -> std::string {
@@ -127,7 +120,7 @@ bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const 
       codes.pageNumber = out.pageNumber;
       if (finishFormRow(line, codes, s.form.skipBlankRows)) writeRow(s, line);
     }
-    if (!singlePageCheck(s, run)) return false;
+    if (!printRunGoesOn(m, run)) return false;
   }
   return true;
 }
@@ -142,7 +135,11 @@ void runOverRange(FormsState& s) {
     showRuleLine(m);
     writeTextAt(m, 6, 1, "Printing Record : ");
   }
+  // On the screen single page is on from the start; a key pressed while a listing file is
+  // written does not bring up the prompt.
   run.singleStep = out.destination == Destination::screen;
+  run.stepPrompt = {"Single page  ", true, out.destination == Destination::file};
+  run.showPrinted = [&s] { flushOutput(s.m, s.out); };
   restartScreenOutput(out);
   s.sheetCount = 0;
   out.pageNumber = 1;

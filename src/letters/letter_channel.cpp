@@ -26,7 +26,7 @@ constexpr StepPrompt kSingleStep{"Single step  ", false, false};
 
 // After a counted line end: a look at the keyboard, or the single-step prompt.
 void lookAtKeyboard(LetterChannel& c) {
-  if (!printRunGoesOn(*c.m, *c.run, kSingleStep, c.showPrinted)) throw LetterRunEnded{};
+  if (!printRunGoesOn(*c.m, *c.run)) throw LetterRunEnded{};
 }
 
 void lineCounted(LetterChannel& c) {
@@ -67,7 +67,8 @@ void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const Pa
   c.layout = &layout;
   c.run = &run;
   run.singleStep = false;
-  c.showPrinted = [&c] { flushLetterChannel(c); };
+  run.stepPrompt = kSingleStep;
+  run.showPrinted = [&c] { flushLetterChannel(c); };
   c.lookEveryLine = m.block.session.headless;
 }
 

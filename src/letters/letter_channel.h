@@ -13,7 +13,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <string>
 
 #include "frame/module.h"
@@ -31,8 +30,7 @@ struct LetterChannel {
   Module* m = nullptr;
   OutputChannel* out = nullptr;
   const PageLayout* layout = nullptr;
-  RecordRun* run = nullptr;  // whether single step is on
-  std::function<void()> showPrinted;  // flushLetterChannel, before the keyboard is read
+  RecordRun* run = nullptr;  // single step, its prompt, and the flush before a key is read
   bool lookEveryLine = false;  // headless
   std::chrono::steady_clock::time_point lastLook{};
   std::chrono::steady_clock::time_point lastRefresh{};

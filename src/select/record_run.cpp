@@ -37,8 +37,9 @@ bool walkRecords(Module& m, RecordRun& run, const RecordBody& body) {
 bool isStopKey(const Module& m, Key key) { return key == keys::kEsc || isAbortKey(m, key); }
 
 // The prompt itself; false when the run is to end.
-bool stepPrompt(Module& m, RecordRun& run, const StepPrompt& prompt, const std::function<void()>& show) {
-  show();
+bool stepPrompt(Module& m, RecordRun& run) {
+  const StepPrompt& prompt = run.stepPrompt;
+  if (run.showPrinted) run.showPrinted();
   const KitState saved = m.kit;
   setPosition(m, 25, 1);
   if (prompt.clearsRow) {
@@ -87,13 +88,13 @@ bool runRecords(Module& m, RecordRun& run, const RecordBody& body) {
   return toEnd;
 }
 
-bool printRunStops(Module& m, RecordRun& run, const StepPrompt& prompt, const std::function<void()>& show) {
+bool printRunStops(Module& m, RecordRun& run) {
   if (!run.singleStep) {
-    show();
+    if (run.showPrinted) run.showPrinted();
     if (isStopKey(m, readKey(m))) return true;
-    if (prompt.passesOverKeys) return false;
+    if (run.stepPrompt.passesOverKeys) return false;
   }
-  return !stepPrompt(m, run, prompt, show);
+  return !stepPrompt(m, run);
 }
 
 }  // namespace q7

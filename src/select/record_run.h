@@ -30,6 +30,13 @@ enum class RecordStep {
   stop,     // the run ends here; the record is not written
 };
 
+// The stop and single-step prompt of a print run, on row 25.
+struct StepPrompt {
+  std::string_view stepText;  // after "SPACE": what one step prints
+  bool clearsRow = false;     // the row is cleared before the prompt is drawn
+  bool passesOverKeys = false;  // keys other than the stop keys do not bring up the prompt
+};
+
 struct RecordRun {
   RangeSelection& range;
   RecordWalker& walker;  // the record handed out: walker.currentRecord, .deleted, .image
@@ -38,35 +45,32 @@ struct RecordRun {
   int countRow = 0;
   int countColumn = 0;
   uint32_t count = 0;
-  bool singleStep = false;  // print runs: stop after every line or page
+  // Print runs: whether to stop after every line or page, the prompt that stops them, and what
+  // has the text printed so far shown before a key is read.
+  bool singleStep = false;
+  StepPrompt stepPrompt{};
+  std::function<void()> showPrinted{};
 };
 
 using RecordBody = std::function<RecordStep(RecordRun&)>;
 
 // Hands each record of the walk begun (the range screen began it) to body, writes the changed
 // ones, counts them all; then ends the run: the writes finished, the running count drawn, the
-// walk left. True when the run went to the end of its range, false
-// when Esc, a failed read or the body stopped it.
+// walk left. True when the run went to the end of its range, false when Esc, a failed read or
+// the body stopped it.
 bool runRecords(Module& m, RecordRun& run, const RecordBody& body);
 
-// The stop and single-step prompt of a print run, on row 25.
-struct StepPrompt {
-  std::string_view stepText;  // after "SPACE": what one step prints
-  bool clearsRow = false;     // the row is cleared before the prompt is drawn
-  bool passesOverKeys = false;  // keys other than the stop keys do not bring up the prompt
-};
 
 // After each line or page of a print run. With single step off the keyboard is looked at
 // without waiting: no key, go on; Esc or the abort key end the run; another key brings up the
-// prompt (unless prompt.passesOverKeys). In single step, or on such a key, the prompt waits:
-// Esc or the abort key end the run, Enter or F10 switch single step off, the blank key
-// switches it on; other keys are ignored. Row 25 is cleared after it. show has what was
-// printed so far shown before a key is read. False when the run is to end. Inline, since a
-// letter run looks after every line and almost always finds no key.
-bool printRunStops(Module& m, RecordRun& run, const StepPrompt& prompt, const std::function<void()>& show);
-inline bool printRunGoesOn(Module& m, RecordRun& run, const StepPrompt& prompt, const std::function<void()>& show) {
+// prompt (unless passesOverKeys). In single step, or on such a key, the prompt waits: Esc or
+// the abort key end the run, Enter or F10 switch single step off, the blank key switches it
+// on; other keys are ignored. Row 25 is cleared after it. False when the run is to end.
+// Inline, since a letter run looks after every line and almost always finds no key.
+bool printRunStops(Module& m, RecordRun& run);
+inline bool printRunGoesOn(Module& m, RecordRun& run) {
   if (!run.singleStep && !keyAvailable(m)) return true;
-  return !printRunStops(m, run, prompt, show);
+  return !printRunStops(m, run);
 }
 
 }  // namespace q7
