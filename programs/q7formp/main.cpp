@@ -1,5 +1,5 @@
 // Form printing, started by the main menu with the hand-over block.
 #include "forms/forms_module.h"
-#include "frame/program.h"
+#include "records/module_database.h"
 
-int main(int argc, char** argv) { return q7::runModule(argc, argv, q7::formsModule()); }
+int main(int argc, char** argv) { return q7::records::runModule(argc, argv, q7::formsModule()); }

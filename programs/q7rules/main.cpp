@@ -1,5 +1,5 @@
 // Field rules, started by the main menu with the hand-over block.
-#include "frame/program.h"
+#include "records/module_database.h"
 #include "rules/rules_module.h"
 
-int main(int argc, char** argv) { return q7::runModule(argc, argv, q7::rulesModule()); }
+int main(int argc, char** argv) { return q7::records::runModule(argc, argv, q7::rulesModule()); }

@@ -111,12 +111,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/record_status.h"
+
 namespace q7::engine {
 
-inline constexpr int kStatusOk = 0;
-inline constexpr int kStatusNote = 8;
-inline constexpr int kStatusPastLast = 9;
-inline constexpr int kStatusBeforeFirst = 11;
+using q7::kStatusBeforeFirst;
+using q7::kStatusNote;
+using q7::kStatusOk;
+using q7::kStatusPastLast;
 
 enum class ErrorClass : int { disk = 1, damaged = 2, access = 3, request = 4, limit = 5 };
 

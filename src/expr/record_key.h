@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/handover.h"
 #include "engine/record_manager.h"
 #include "expr/equation.h"
 
@@ -31,5 +32,10 @@ int recordKey(std::string_view code, ExprContext& context, const engine::KeyReco
 // tables. A key that cannot be built (an evaluation error or a failure of the number format)
 // gives false, which the manager reports as a key that cannot be built. Empty when code is.
 engine::KeyBuilder recordKeyBuilder(std::string code, ExprTables tables);
+
+// The key builder of index 1..5 of the hand-over block: its compiled key equation over the
+// block's tables. Empty when the block holds no compiled equation for it; the record manager
+// then refuses writes to that index.
+engine::KeyBuilder indexKeyBuilder(const HandoverBlock& block, int index);
 
 }  // namespace q7

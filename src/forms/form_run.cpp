@@ -1,12 +1,11 @@
 #include "forms/form_run.h"
 
 #include "base/failure.h"
-#include "engine/record_manager.h"
 #include "forms/form_rows.h"
 #include "forms/form_value.h"
 #include "frame/kit.h"
 #include "output/page_output.h"
-#include "output/system_codes.h"
+#include "output/pending_output.h"
 #include "records/record_ops.h"
 #include "select/record_run.h"
 
@@ -14,46 +13,33 @@ namespace q7 {
 
 namespace {
 
-constexpr int kPageNumberIndent = 72;
-
 int pageLength(const FormsState& s) { return s.m.block.printer.pageLength; }
 
 void emitText(FormsState& s, std::string_view text) { printText(s.m, s.out, text); }
 
 void emitLine(FormsState& s, std::string_view text) { printLine(s.m, s.out, text); }
 
-void writeSheetHeader(FormsState& s) {
-  OutputChannel& out = s.out;
-  if (s.form.printPageNumbers) {
-    emitLine(s, std::string(kPageNumberIndent, ' ') + "Page" + systemPageText(out.pageNumber));
-    emitLine(s, "");
-    out.lineNumber += 2;
-  }
-  bool written = false;
-  for (const std::string& line : s.form.headerLines) {
-    if (line.empty()) continue;
-    emitLine(s, line);
-    ++out.lineNumber;
-    written = true;
-  }
-  if (written) {
-    emitLine(s, "");
-    ++out.lineNumber;
-  }
+// Sheets of the driver's page length, whose last text line is page length - 2, each headed
+// by the page number and the form's non-empty header lines.
+PageModel sheetsOf(const FormsState& s) {
+  PageModel pages;
+  pages.countsLines = pageLength(s) > 0;
+  pages.lastLine = pageLength(s) - 2;
+  pages.header.pageNumberLine = s.form.printPageNumbers;
+  for (const std::string& line : s.form.headerLines)
+    if (!line.empty()) pages.header.lines.push_back(line);
+  if (!pages.header.lines.empty()) pages.header.lines.emplace_back();
+  return pages;
 }
 
 void endSheet(FormsState& s) {
   s.sheetCount = 0;
-  endPage(s.m, s.out);
-  writeSheetHeader(s);
+  nextPage(s.m, s.out, s.pages);
 }
 
 // After every line the form run writes.
 void countFormLine(FormsState& s) {
-  const int length = pageLength(s);
-  if (length <= 0) return;
-  ++s.out.lineNumber;
-  if (s.out.lineNumber >= length - 1) endSheet(s);
+  if (countLine(s.m, s.out, s.pages)) s.sheetCount = 0;
 }
 
 void writeBlankLines(FormsState& s) {
@@ -84,11 +70,7 @@ FormValueSource valueSource(FormsState& s) {
     const std::vector<std::string>& texts = s.context.record.texts;
     return k < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(k)] : std::string();
   };
-  source.memo = [&s](const std::string& reference) -> std::string {
-    const int status = records::readMemo(s.m, reference);
-    if (status != 0 && status != engine::kStatusNote) return {};
-    return s.m.recordManager->memoBuffer(0);
-  };
+  source.memo = [&s](const std::string& reference) { return records::memoText(s.m, reference); };
   return source;
 }
 
@@ -142,9 +124,8 @@ void runOverRange(FormsState& s) {
   run.showPrinted = [&s] { flushOutput(s.m, s.out); };
   restartScreenOutput(out);
   s.sheetCount = 0;
-  out.pageNumber = 1;
-  out.lineNumber = 1;
-  writeSheetHeader(s);
+  s.pages = sheetsOf(s);
+  startFirstPage(m, out, s.pages);
 
   const FormLayout layout = layoutOf(s.form, s.context.tables);
   const FormValueSource source = valueSource(s);

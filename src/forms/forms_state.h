@@ -9,6 +9,7 @@
 #include "forms/form_definition.h"
 #include "frame/module.h"
 #include "output/output_channel.h"
+#include "output/page_output.h"
 #include "output/start_time.h"
 #include "select/range_selection.h"
 
@@ -28,6 +29,7 @@ struct FormsState {
   RangeSelection range;  // mode carries over from one range screen to the next
   RecordWalker walker;
   OutputChannel out;
+  PageModel pages;  // the sheets the output is counted in
   StartTime start;  // the date and time the system codes show
   FormatTables formats;
   // The primary index as it was when the module started; put back when the run ends.

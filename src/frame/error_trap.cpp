@@ -116,13 +116,6 @@ void trapErrors(Module& m, const Failure& failure) {
   pressEnter(m);
 }
 
-bool recordManagerErrorScreen(Module& m, int status) {
-  if (status == 0 || status == 8) return false;
-  flushKeys(m);
-  const RecordManagerFailure failure = lastRecordManagerFailure(m);
-  return showRecordManagerError(m, status, failure);
-}
-
 bool showRecordManagerError(Module& m, int status, const RecordManagerFailure& failure) {
   if (status == 0 || status == 8) return false;
   if (isSilentDetail(failure.detail)) return false;

@@ -18,11 +18,6 @@ std::string trapMessage(int code, int location);
 // The caller then leaves for the main menu without the loading screen.
 void trapErrors(Module& m, const Failure& failure);
 
-// After a record manager operation: returns true when the user asked to repeat it. Statuses
-// 0 and 8 (and 9 and 11, and the silent detail codes) return false at once. Exit leaves the
-// module through abortToMainMenu.
-bool recordManagerErrorScreen(Module& m, int status);
-
 // What the record manager tells about its last failure: the detail code (operation "error
 // detail", followed by "error acknowledge") and the context word (operation "error
 // context"): bits 0-3 the error class, bits 4-7 the detail number, the high byte the file
@@ -31,9 +26,10 @@ struct RecordManagerFailure {
   int detail = 0;
   int context = 0;
 };
-RecordManagerFailure lastRecordManagerFailure(Module& m);
-// The screen itself, for a failure already asked for: recordManagerErrorScreen is
-// flushKeys, lastRecordManagerFailure and this.
+// The record manager error screen for a failed status: returns true when the user asked to
+// repeat the operation (records/retry.h asks the record manager and repeats it). Statuses 0
+// and 8 (and 9 and 11, and the silent detail codes) return false at once. Exit leaves the
+// module through abortToMainMenu.
 bool showRecordManagerError(Module& m, int status, const RecordManagerFailure& failure);
 
 // Work a module must close before it leaves (print channels, the primary index to restore).

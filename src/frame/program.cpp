@@ -12,7 +12,7 @@
 #include "frame/error_trap.h"
 #include "base/failure.h"
 #include "base/handover_file.h"
-#include "frame/module_database.h"
+#include "engine/record_manager.h"
 #include "frame/startup.h"
 #include "platform/dos_error.h"
 #include "platform/escaped_text.h"
@@ -35,10 +35,10 @@ int badStart(const std::string& program, const std::string& message) {
 // The module's own work, up to the moment it leaves for the main menu. Every way out of the
 // module ends here; the failure trap's own failures (a key script running out aside) leave
 // too, since after the trap there is no way back into the module.
-void runBody(Module& m, const ModuleProgram& program) {
+void runBody(Module& m, const ModuleProgram& program, const ModuleDatabase& database) {
   try {
     try {
-      openModuleDatabase(m);
+      database.open(m);
       if (program.startSteps) program.startSteps(m);
       program.body(m);
       returnToMainMenu(m);
@@ -60,9 +60,9 @@ void runBody(Module& m, const ModuleProgram& program) {
 
 // After a start that failed, the module's database is adopted again for whatever the disk
 // prompt leads to; its failures wait for the next start.
-void reopenAfterFailedStart(Module& m) {
+void reopenAfterFailedStart(Module& m, const ModuleDatabase& database) {
   try {
-    openModuleDatabase(m);
+    database.open(m);
   } catch (const LeaveModule&) {
   } catch (const Failure&) {
   }
@@ -153,7 +153,7 @@ void endSession(const std::string& handoverPath) {
   if (dir.filename().string().rfind("q7-session-", 0) == 0) fs::remove(dir, ec);
 }
 
-int runModule(int argc, char** argv, const ModuleProgram& program) {
+int runModule(int argc, char** argv, const ModuleProgram& program, const ModuleDatabase& database) {
   const std::string self = argc > 0 ? fs::path(argv[0]).filename().string() : program.name;
   if (argc != 3 || std::string(argv[1]) != "--handover") {
     return badStart(self, "usage: " + self + " --handover FILE (started by q7; try q7 --module)");
@@ -174,10 +174,10 @@ int runModule(int argc, char** argv, const ModuleProgram& program) {
   engine::RecordManager recordManager;
   m.recordManager = &recordManager;
   try {
-    runBody(m, program);
+    runBody(m, program, database);
     ProgramSwitch toMainMenu(m, console, handoverPath, options);
-    toMainMenu.beforeStart = [&] { handOverModuleDatabase(m); };
-    toMainMenu.afterFailedStart = [&] { reopenAfterFailedStart(m); };
+    toMainMenu.beforeStart = [&] { database.handOver(m); };
+    toMainMenu.afterFailedStart = [&] { reopenAfterFailedStart(m, database); };
     toMainMenu.sessionEndsThere = !m.block.session.moduleOnly.empty();
     startMainMenu(m, programBeside("q7"), std::ref(toMainMenu));
   } catch (const KeyScriptExhausted&) {
@@ -188,7 +188,7 @@ int runModule(int argc, char** argv, const ModuleProgram& program) {
     // The terminal session is ending: the database's open indexes are written back before
     // the program ends by the signal, so they agree with the data file.
     try {
-      handOverModuleDatabase(m);
+      database.handOver(m);
     } catch (const Failure&) {
     } catch (const LeaveModule&) {
     }

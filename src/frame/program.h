@@ -4,8 +4,8 @@
 // A module program is started as `NAME --handover FILE`. The runner loads the hand-over
 // block from FILE, opens the console as the session asks (terminal, or headless with the
 // session's key script from where the last program left it), maps the session's drives,
-// opens the record manager on the database with the inherited lock, re-opens the block's
-// indexes into their slots, runs the module's start steps and its body, and on every way out
+// has the module's database opened (the record manager adopts it with the inherited lock and
+// re-opens the block's indexes), runs the module's start steps and its body, and on every way out
 // leaves for the main menu: the body's LeaveModule, a Failure through trapErrors, or the
 // body's end. Leaving saves the block (with the keys used so far) and starts `q7 --handover
 // FILE` in place of this program; a failed start shows the disk prompt and tries again.
@@ -38,9 +38,17 @@ struct ModuleProgram {
   ModuleBody body;
 };
 
+// The module's side of the session's database (records/module_database.h gives it): open
+// before the start steps, and again after a failed start of the main menu; handOver before
+// the main menu starts, and before the program ends by a signal.
+struct ModuleDatabase {
+  ModuleBody open;
+  ModuleBody handOver;
+};
+
 // The whole life of a module program; returns its exit status when it does not start the
 // main menu in its place.
-int runModule(int argc, char** argv, const ModuleProgram& program);
+int runModule(int argc, char** argv, const ModuleProgram& program, const ModuleDatabase& database);
 
 // Session pieces.
 ConsoleOptions consoleOptionsOf(const SessionState& session, std::size_t scriptOffset);

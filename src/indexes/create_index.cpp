@@ -7,12 +7,12 @@
 #include "frame/choice_list.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
-#include "frame/module_database.h"
 #include "indexes/index_build.h"
 #include "indexes/index_directory.h"
 #include "indexes/index_list.h"
 #include "indexes/index_table.h"
 #include "platform/files.h"
+#include "records/record_ops.h"
 
 namespace q7 {
 
@@ -127,10 +127,10 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
   // is left.
   const std::string file = b.dataDrive + b.dataPath + name + ".NDX";
   const PendingIndex pending(m, k, [&m, k, file] {
-    m.recordManager->discardIndex(k - 1);
+    records::discardIndex(m, k - 1);
     deleteFile(m.drives, file);
   });
-  if (startListedIndex(m, k, accepted.settings.equation) != engine::kStatusOk) {
+  if (startListedIndex(m, k, accepted.settings.equation) != kStatusOk) {
     clearIndexSlot(b, k);
     return;
   }
@@ -140,7 +140,7 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
   useNormal(m);
   writeTextAt(m, 6, 1, "Records indexed:  ");
   if (!fillIndex(m, k, [&](uint32_t n) { showRecordCount(m, 6, 17, n); })) {
-    m.recordManager->discardIndex(k - 1);
+    records::discardIndex(m, k - 1);
     clearIndexSlot(b, k);
     return;
   }

@@ -3,8 +3,9 @@
 #include "base/failure.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
-#include "frame/module_database.h"
+#include "frame/database_paths.h"
 #include "indexes/index_state.h"
+#include "records/module_database.h"
 #include "records/record_ops.h"
 #include "select/primary_key.h"
 
@@ -33,19 +34,18 @@ bool isListed(const HandoverBlock& b, std::string_view name) {
 
 void openListedIndex(Module& m, int index) {
   m.block.keyBuffers[static_cast<std::size_t>(index)] = index;
-  openBlockIndex(m, index);
+  records::openBlockIndex(m, index);
 }
 
 int startListedIndex(Module& m, int index, const std::string& expression) {
   HandoverBlock& b = m.block;
   const auto at = static_cast<std::size_t>(index);
   const std::string path = indexFilePath(m, index);
-  const int status = withRetry(m, [&] {
-    return m.recordManager->newIndex(index - 1, path, expression, b.indexKeyLengths[at], b.indexKeyTypes[at]);
-  });
-  if (status != engine::kStatusOk) return status;
+  const int status =
+      records::newIndex(m, index - 1, path, expression, b.indexKeyLengths[at], b.indexKeyTypes[at]);
+  if (status != kStatusOk) return status;
   b.keyBuffers[at] = index;
-  equipBlockIndex(m, index);
+  records::equipBlockIndex(m, index);
   return status;
 }
 

@@ -5,10 +5,10 @@
 
 #include "frame/choice_list.h"
 #include "frame/kit.h"
-#include "frame/module_database.h"
 #include "indexes/equation_screen.h"
 #include "indexes/index_build.h"
 #include "indexes/index_list.h"
+#include "records/record_ops.h"
 
 namespace q7 {
 
@@ -140,7 +140,7 @@ void rebuildIndexes(IndexState& state) {
   // new equation, which the list keeps only once its file holds it.
   int written = first - 1;
   const CleanupOnLeave onLeave(m, [&m, &b, &written, last, all, first, before] {
-    for (int k = written + 1; k <= last; ++k) m.recordManager->discardIndex(k - 1);
+    for (int k = written + 1; k <= last; ++k) records::discardIndex(m, k - 1);
     if (!all && written < first) restoreSlotFields(b, first, before);
   });
   for (int k = first; k <= last; ++k) {

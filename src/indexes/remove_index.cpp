@@ -5,7 +5,6 @@
 #include "base/failure.h"
 #include "frame/choice_list.h"
 #include "frame/kit.h"
-#include "frame/module_database.h"
 #include "indexes/index_list.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"

@@ -5,7 +5,6 @@
 #include "expr/equation.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
-#include "frame/module_database.h"
 #include "indexes/index_directory.h"
 #include "indexes/index_list.h"
 #include "indexes/trial_evaluation.h"
@@ -85,7 +84,7 @@ bool addToList(IndexState& state, const std::string& name) {
   b.indexNames[static_cast<std::size_t>(k)] = name;
   const PendingIndex pending(m, k);
   const int opened = records::openIndex(m, slot, indexFilePath(m, k));
-  if (opened != engine::kStatusOk && opened != engine::kStatusNote) {
+  if (!succeeded(opened)) {
     clearIndexSlot(b, k);
     return false;
   }

@@ -1,6 +1,7 @@
 #include "letters/letter_channel.h"
 
 #include "frame/kit.h"
+#include "output/pending_output.h"
 
 namespace q7 {
 
@@ -30,7 +31,7 @@ void lookAtKeyboard(LetterChannel& c) {
 }
 
 void lineCounted(LetterChannel& c) {
-  countLine(*c.m, *c.out, *c.layout);
+  countLine(*c.m, *c.out, c.pages);
   bool look = c.lookEveryLine || c.run->singleStep;
   if (++c.linesSinceClock >= kLinesPerClockReading) {
     c.linesSinceClock = 0;
@@ -48,15 +49,14 @@ void lineCounted(LetterChannel& c) {
   if (look) lookAtKeyboard(c);
 }
 
+// The page is filled before it ends when it ends with empty lines, so that they come before
+// the sheet pause too.
 void eject(LetterChannel& c) {
   Module& m = *c.m;
   OutputChannel& out = *c.out;
-  const PageLayout& layout = *c.layout;
-  if (out.destination != Destination::screen && layout.pageLines > 0 && m.block.printer.ejectType == 0) {
-    for (; out.lineNumber <= layout.pageLines; ++out.lineNumber) printLine(m, out, "");
-  }
-  endPage(m, out);
-  startPage(m, out, layout);
+  if (out.destination != Destination::screen && c.pages.countsLines && m.block.printer.ejectType == 0)
+    fillPage(m, out);
+  nextPage(m, out, c.pages);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void eject(LetterChannel& c) {
 void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const PageLayout& layout, RecordRun& run) {
   c.m = &m;
   c.out = &out;
-  c.layout = &layout;
+  c.pages = pagesOf(layout);
   c.run = &run;
   run.singleStep = false;
   run.stepPrompt = kSingleStep;

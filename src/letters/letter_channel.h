@@ -1,6 +1,6 @@
 // The letter run's side of the output channel: what the letter printer writes goes to the
 // channel, and is mirrored on the screen for the printer and file destinations. The channel
-// keeps both until its next block is written (page_output.h), so that neither costs a
+// keeps both until its next block is written (pending_output.h), so that neither costs a
 // system call or a screen update per line; the run has them written and shown before each
 // of its own prompts and waits for a key, and when the screen is due to be shown again
 // (about 30 times a second).
@@ -29,7 +29,7 @@ struct LetterRunEnded {};
 struct LetterChannel {
   Module* m = nullptr;
   OutputChannel* out = nullptr;
-  const PageLayout* layout = nullptr;
+  PageModel pages;  // the run's page layout as the page model counts it
   RecordRun* run = nullptr;  // single step, its prompt, and the flush before a key is read
   bool lookEveryLine = false;  // headless
   std::chrono::steady_clock::time_point lastLook{};

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/record_manager.h"
 #include "frame/editor.h"
 #include "frame/error_display.h"
 #include "frame/error_trap.h"
@@ -178,14 +177,6 @@ std::string askPrompt(LetterRun& r, const std::string& prompt) {
   return edit.text;
 }
 
-// A memo that cannot be read (after the record manager's error screen) prints nothing,
-// rather than what the memo buffer held before.
-std::string memoText(Module& m, std::string_view reference) {
-  const int status = records::readMemo(m, std::string(reference));
-  if (status != engine::kStatusOk && status != engine::kStatusNote) return {};
-  return m.recordManager->memoBuffer(0);
-}
-
 void prepareLetterOutput(LetterRun& r) {
   Module& m = r.m;
   const PrinterDriver& driver = m.block.printer;
@@ -214,7 +205,9 @@ void prepareLetterOutput(LetterRun& r) {
   p.hooks.openInclude = [&r](const std::string& name) {
     return loadLetterFile(r.m.drives, r.files, includePath(name, r.dir.drive, r.dir.path));
   };
-  p.hooks.readMemo = [&r](std::string_view reference) { return memoText(r.m, reference); };
+  p.hooks.readMemo = [&r](std::string_view reference) {
+    return records::memoText(r.m, std::string(reference));
+  };
   p.hooks.ask = [&r](const std::string& prompt) { return askPrompt(r, prompt); };
 }
 
@@ -254,9 +247,7 @@ void printRecord(LetterRun& r) {
   std::shared_ptr<const LetterLines> letter =
       loadLetterFile(m.drives, r.files, r.dir.drive + r.dir.path + r.letterName);
   if (!letter) missingLetter(r);
-  r.out.pageNumber = 1;
-  r.out.lineNumber = 1;
-  startPage(m, r.out, r.layout);
+  startFirstPage(m, r.out, r.channel.pages);
   printLetter(r.printer, std::move(letter), r.layout.columns);
   if (r.out.destination == Destination::screen) {
     flushLetterChannel(r.channel);

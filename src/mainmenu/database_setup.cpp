@@ -7,9 +7,10 @@
 #include "engine/dbt_file.h"
 #include "engine/ndx_file.h"
 #include "expr/equation.h"
+#include "expr/record_key.h"
 #include "expr/tables.h"
 #include "frame/config_records.h"
-#include "frame/module_database.h"
+#include "frame/database_paths.h"
 #include "frame/startup.h"
 #include "output/printer_driver_file.h"
 #include "platform/drives.h"
@@ -184,7 +185,7 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
     rm.setCaseSensitivity(slot, (b.indexFlags[k] & 4) != 0 ? 1 : 0);
     // Installing the builder keys every record of a unique index, which tells whether its
     // file lists the first record of each key.
-    if (engine::KeyBuilder builder = keyBuilderOf(m, k))
+    if (engine::KeyBuilder builder = indexKeyBuilder(m.block, k))
       if (rm.setKeyBuilder(slot, std::move(builder)) != engine::kStatusOk)
         warnings.push_back("Index " + listed.indexNames[i] + ": " + rm.errorMessage());
     if (rm.indexMayLag(slot) && !rebuildLaggingIndex(m, rm, k, warnings)) {

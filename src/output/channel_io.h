@@ -1,6 +1,7 @@
-// The output layer's own access to a channel's device: opening, writing, closing and
-// re-establishing it for a retry, without any prompt; and the protected forms that bring up
-// the device-error prompt. Not for the print runs, which use page_output.h.
+// The devices behind a channel, as the output layer itself reaches them: opening, writing,
+// closing and re-establishing the screen, the printer or the listing file for a retry,
+// without any prompt (the protected forms are in device_error.h). Not for the print runs,
+// which use pending_output.h and page_output.h.
 #pragma once
 
 #include <cstddef>
@@ -28,21 +29,8 @@ int reestablishChannel(Module& m, OutputChannel& out, int error);
 // (abandonPrinter: a print command ended, a printer's file cut back to where the job began).
 void abandonChannel(OutputChannel& out);
 
-// The protected forms: a device failure brings up the prompt; Retry repeats, Exit leaves.
-// closeProtected writes the pending bytes first.
-void writeProtected(Module& m, OutputChannel& out, std::string_view bytes);
-void openProtected(Module& m, OutputChannel& out);
-void closeProtected(Module& m, OutputChannel& out);
-
 // Shows text on the screen as the screen device does (control codes 13, 10 and 12 move the
 // place; everything else is shown).
 void showOnScreen(Module& m, OutputChannel& out, std::string_view text);
-
-// Step 3 of a page end, by the driver's eject type (endPage without the sheet pause and the
-// counting; ejectPage uses it too).
-void finishSheet(Module& m, OutputChannel& out);
-
-// The prompt itself: true for Retry. Exit drops the channel and leaves for the main menu.
-bool printDeviceErrorPrompt(Module& m, OutputChannel& out);
 
 }  // namespace q7

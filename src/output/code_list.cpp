@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/failure.h"
-#include "output/page_output.h"
+#include "output/pending_output.h"
 
 namespace q7 {
 

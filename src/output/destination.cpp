@@ -9,8 +9,11 @@
 #include "frame/pickers.h"
 #include "output/channel_io.h"
 #include "output/code_list.h"
+#include "output/device_error.h"
+#include "output/end_of_session.h"
 #include "output/own_files.h"
 #include "output/page_output.h"
+#include "output/pending_output.h"
 #include "output/printer_setup.h"
 #include "platform/dos_error.h"
 

@@ -1,30 +1,25 @@
-// The "Print device ERROR." prompt and the writes, opens and closes it protects.
+// The protected writes, opens and closes of a channel's device.
+#include "output/device_error.h"
+
 #include "base/failure.h"
 #include "frame/error_trap.h"
-#include "frame/kit.h"
+#include "frame/print_prompts.h"
 #include "output/channel_io.h"
-#include "output/page_output.h"
+#include "output/pending_output.h"
 #include "platform/dos_error.h"
 
 namespace q7 {
 
 namespace {
 
-// R, E, Esc or Enter, taken in capitals; the abort key counts as Exit. Other keys are
-// ignored.
-Key readPromptKey(Module& m) {
-  for (;;) {
-    const Key key = upperKey(readKey(m));
-    if (key == Key::character('R') || key == Key::character('E') || key == keys::kEsc ||
-        key == keys::kEnter || isAbortKey(m, key))
-      return key;
-  }
-}
-
-// A device failure is answered by the user; any other failure goes to the error trap.
+// A device failure is answered by the user: Exit leaves the channel as it is (no closing
+// codes, no end-of-session screen) and goes to the main menu. Any other failure goes to the
+// error trap.
 void answerFailure(Module& m, OutputChannel& out, int error) {
   if (!isPrintDeviceError(error)) raiseFailure(error);
-  printDeviceErrorPrompt(m, out);
+  if (askPrintDeviceRetry(m)) return;
+  abandonChannel(out);
+  abortToMainMenu(m);
 }
 
 }  // namespace
@@ -41,37 +36,6 @@ bool isPrintDeviceError(int code) {
     default:
       return false;
   }
-}
-
-bool printDeviceErrorPrompt(Module& m, OutputChannel& out) {
-  const KitState savedKit = m.kit;
-  const std::string row24 = saveRow(m, 24);
-  const std::string row25 = saveRow(m, 25);
-  useNormal(m);
-  for (int row : {24, 25}) {
-    setPosition(m, row, 1);
-    clearLine(m);
-  }
-  setPosition(m, 24, 1);
-  writeError(m, "Print device ERROR.");
-  setPosition(m, 25, 1);
-  writeKeyText(m, "R");
-  useNormal(m);
-  writeText(m, "e-try  ");
-  writeKeyText(m, "E");
-  useNormal(m);
-  writeText(m, "xit to Main Menu");
-  // A key typed before the failure must not answer the prompt.
-  flushKeys(m);
-  beep(m);
-  const Key key = readPromptKey(m);
-  restoreRow(m, 24, row24);
-  restoreRow(m, 25, row25);
-  m.kit = savedKit;
-  if (key == Key::character('R')) return true;
-  // The channel is left as it is: no closing codes, no end-of-session screen.
-  abandonChannel(out);
-  abortToMainMenu(m);
 }
 
 void writeProtected(Module& m, OutputChannel& out, std::string_view bytes) {

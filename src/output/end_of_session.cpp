@@ -1,37 +1,9 @@
-// Paper movement on demand and the screen shown after printer output.
+#include "output/end_of_session.h"
+
 #include "frame/kit.h"
-#include "output/channel_io.h"
-#include "output/page_output.h"
+#include "output/paper_feed.h"
 
 namespace q7 {
-
-namespace {
-
-// The device opened on its own for one paper movement: the run's channel stays as it is.
-template <typename Move>
-void movePaper(Module& m, const OutputChannel& out, Move move) {
-  OutputChannel paper;
-  paper.destination = Destination::printer;
-  paper.outputKind = OutputKind::device;
-  paper.deviceName = out.deviceName;
-  paper.lineNumber = out.lineNumber;
-  if (openChannelDevice(m, paper) != 0) {
-    beep(m);
-    return;
-  }
-  move(paper);
-  closeProtected(m, paper);
-}
-
-}  // namespace
-
-void feedLine(Module& m, OutputChannel& out) {
-  movePaper(m, out, [&m](OutputChannel& paper) { printLine(m, paper, ""); });
-}
-
-void ejectPage(Module& m, OutputChannel& out) {
-  movePaper(m, out, [&m](OutputChannel& paper) { finishSheet(m, paper); });
-}
 
 void showEndOfSession(Module& m, OutputChannel& out) {
   clearScreen(m);

@@ -7,9 +7,9 @@
 //   openOutput                          opens the device or the listing file and sends the
 //                                       driver's start-up codes
 //   showMarginsScreen (margins_screen.h) the letter run's page layout (printer and file)
-//   printLine / printText / sendCodes   the protected writes (page_output.h, code_list.h)
-//   flushOutput                         writes what is pending (page_output.h)
-//   countLine / startPage / endPage     page counting and page ends
+//   printLine / printText / sendCodes   the protected writes (pending_output.h, code_list.h)
+//   flushOutput                         writes what is pending (pending_output.h)
+//   countLine / startPage / endPage     page counting and page ends (page_output.h)
 //   closeOutput                         the closing codes, the close, the follow-up screens
 //
 // The three destinations and what they write to:
@@ -22,12 +22,12 @@
 // line end as carriage return and line feed, and the driver's codes.
 //
 // For the printer and the file the bytes are kept in the channel and written in blocks
-// (page_output.h says when): a run of many short lines costs a write per block, not per
+// (pending_output.h says when): a run of many short lines costs a write per block, not per
 // line. The screen is written at once.
 //
 // A write that fails is never taken as printed: the device-error prompt offers Retry, which
 // writes the same bytes again (re-opening what must be re-opened first), or Exit, which
-// leaves for the main menu without closing codes. See page_output.h.
+// leaves for the main menu without closing codes. See device_error.h.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +93,6 @@ struct OutputChannel {
 
 // The screen output starts again at the row below what is on the screen; call it after
 // clearing the screen in the middle of a run (openOutput does it as well).
-void restartScreenOutput(OutputChannel& out);
+inline void restartScreenOutput(OutputChannel& out) { out.screen = ScreenOutput{}; }
 
 }  // namespace q7

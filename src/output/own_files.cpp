@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "frame/module_database.h"
+#include "frame/database_paths.h"
 #include "platform/drives.h"
-#include "select/search_list.h"
 
 namespace q7 {
 

@@ -1,18 +1,22 @@
 #include "output/page_output.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 
-#include "frame/kit.h"
-#include "output/channel_io.h"
+#include "frame/print_prompts.h"
 #include "output/code_list.h"
+#include "output/device_error.h"
+#include "output/pending_output.h"
+#include "output/system_codes.h"
 #include "platform/clock.h"
-#include "platform/dos_error.h"
 
 namespace q7 {
 
 namespace {
+
+constexpr int kPageNumberIndent = 72;
 
 // Waits until the clock's second is the target. The clock may be fixed (tests, headless
 // runs), so the wait also ends once the delay has passed by elapsed time.
@@ -25,7 +29,6 @@ void waitAfterFormFeed(int delay) {
 
 }  // namespace
 
-// Step 3 of the page end, shared with ejectPage.
 void finishSheet(Module& m, OutputChannel& out) {
   const PrinterDriver& driver = m.block.printer;
   if (driver.ejectType == 1) {
@@ -38,27 +41,59 @@ void finishSheet(Module& m, OutputChannel& out) {
   } else if (driver.ejectType == 3) {
     sendCodes(m, out, driver.ejectCodes);
   } else {
-    for (int line = out.lineNumber; line <= driver.pageLength; ++line) printLine(m, out, "");
+    fillPage(m, out);
   }
+}
+
+void fillPage(Module& m, OutputChannel& out) {
+  for (; out.lineNumber <= m.block.printer.pageLength; ++out.lineNumber) printLine(m, out, "");
 }
 
 int formFeedTargetSecond(int nowSecond, int delay) { return (nowSecond + delay) % 60; }
 
-void countLine(Module& m, OutputChannel& out, const PageLayout& layout) {
-  if (layout.pageLines == 0) return;
-  ++out.lineNumber;
-  if (out.destination != Destination::screen && out.lineNumber > layout.pageBody()) {
-    endPage(m, out);
-    startPage(m, out, layout);
+PageModel pagesOf(const PageLayout& layout) {
+  PageModel pages;
+  pages.countsLines = layout.pageLines != 0;
+  pages.lastLine = layout.pageBody();
+  pages.header.lines.assign(static_cast<std::size_t>(std::max(layout.topMargin, 0)), std::string());
+  pages.header.shown = true;
+  return pages;
+}
+
+void startFirstPage(Module& m, OutputChannel& out, const PageModel& pages) {
+  out.pageNumber = 1;
+  out.lineNumber = 1;
+  startPage(m, out, pages);
+}
+
+void startPage(Module& m, OutputChannel& out, const PageModel& pages) {
+  const PageHeader& header = pages.header;
+  if (header.pageNumberLine) {
+    printLine(m, out, std::string(kPageNumberIndent, ' ') + "Page" + systemPageText(out.pageNumber));
+    printLine(m, out, "");
+    out.lineNumber += 2;
+  }
+  for (const std::string& line : header.lines) {
+    printLine(m, out, line);
+    if (header.shown) {
+      mirrorText(m, out, line);
+      mirrorLineEnd(m, out);
+    }
+    ++out.lineNumber;
   }
 }
 
-void startPage(Module& m, OutputChannel& out, const PageLayout& layout) {
-  for (int i = 0; i < layout.topMargin; ++i) {
-    printLine(m, out, "");
-    mirrorLineEnd(m, out);
-    ++out.lineNumber;
-  }
+bool countLine(Module& m, OutputChannel& out, const PageModel& pages) {
+  if (!pages.countsLines) return false;
+  ++out.lineNumber;
+  if (out.lineNumber <= pages.lastLine) return false;
+  nextPage(m, out, pages);
+  return true;
+}
+
+void nextPage(Module& m, OutputChannel& out, const PageModel& pages) {
+  endPage(m, out);
+  startPage(m, out, pages);
 }
 
 void endPage(Module& m, OutputChannel& out) {
@@ -81,17 +116,7 @@ void waitForSheet(Module& m, OutputChannel& out) {
     closeProtected(m, out);
     openProtected(m, out);
   }
-  const KitState savedKit = m.kit;
-  setPosition(m, 24, 1);
-  writeKeyCap(m, "Any Key");
-  writeKeyText(m, "Next Sheet");
-  const Key key = readKey(m);
-  m.kit = savedKit;
-  if (key == keys::kEsc || isAbortKey(m, key)) throw PrintRunStopped{};
-  useNormal(m);
-  setPosition(m, 24, 1);
-  clearCells(m, 50);
-  m.kit = savedKit;
+  if (!askForNextSheet(m)) throw PrintRunStopped{};
 }
 
 }  // namespace q7

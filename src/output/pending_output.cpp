@@ -1,13 +1,15 @@
 // The channel's pending bytes and the mirrored text that waits for them: printed text goes
 // to the printer or the listing file in blocks, and is shown on the screen only once its
 // block is written.
+#include "output/pending_output.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
 
 #include "base/failure.h"
 #include "output/channel_io.h"
-#include "output/page_output.h"
+#include "output/device_error.h"
 
 namespace q7 {
 

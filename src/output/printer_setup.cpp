@@ -4,7 +4,7 @@
 #include "frame/kit.h"
 #include "frame/pickers.h"
 #include "frame/startup.h"
-#include "output/page_output.h"
+#include "output/paper_feed.h"
 #include "output/printer_driver_file.h"
 
 namespace q7 {

@@ -1,7 +1,7 @@
 #include "records/record_ops.h"
 
 #include "engine/record_manager.h"
-#include "frame/module_database.h"
+#include "records/retry.h"
 
 namespace q7::records {
 
@@ -92,6 +92,29 @@ int currentKey(Module& m, int slot, uint32_t& recno) {
 
 int readMemo(Module& m, const std::string& memoReference, int memoSlot) {
   return withRetry(m, [&] { return manager(m).readMemo(memoSlot, memoReference); });
+}
+
+std::string memoText(Module& m, const std::string& memoReference) {
+  if (!succeeded(readMemo(m, memoReference))) return {};
+  return manager(m).memoBuffer(0);
+}
+
+int newIndex(Module& m, int slot, const std::string& hostPath, const std::string& keyExpression,
+             int keyLength, int keyType) {
+  return withRetry(m, [&] { return manager(m).newIndex(slot, hostPath, keyExpression, keyLength, keyType); });
+}
+
+void discardIndex(Module& m, int slot) { manager(m).discardIndex(slot); }
+
+std::string& recordBuffer(Module& m, int file) { return manager(m).recordBuffer(file); }
+
+std::string& keyBuffer(Module& m, int slot) { return manager(m).keyBuffer(slot); }
+
+std::string& memoBuffer(Module& m, int memoSlot) { return manager(m).memoBuffer(memoSlot); }
+
+std::string_view scratchBuffer(Module& m) {
+  const auto& scratch = manager(m).scratchBuffer();
+  return {scratch.data(), scratch.size()};
 }
 
 }  // namespace q7::records

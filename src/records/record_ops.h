@@ -1,14 +1,17 @@
-// The modules' record manager operations: each calls the operation on the module's record
-// manager, shows the record manager error screen on a bad status and repeats the operation
-// while the user chooses Retry. They return the last status (0 and 8 success, 9 and 11 the
-// ends of an index, anything else a failure the user did not retry away). Exit on the error
-// screen leaves the module. Walkers that expect the ends of an index call the index
-// operations of engine::RecordManager directly.
+// The modules' record manager operations, the one way the layers above this one reach the
+// record manager: each calls the operation on the module's record manager, shows the record
+// manager error screen on a bad status and repeats the operation while the user chooses
+// Retry (records/retry.h). They return the last status (base/record_status.h: 0 and 8
+// success, 9 and 11 the ends of an index, which show no screen, anything else a failure the
+// user did not retry away). Exit on the error screen leaves the module. The buffers the
+// operations fill and read are the record manager's own (engine/record_manager.h, Buffers).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "base/record_status.h"
 #include "frame/module.h"
 
 namespace q7::records {
@@ -36,5 +39,21 @@ int nextEntryAndRead(Module& m, int slot, bool& deleted, uint32_t& recno, int fi
 int previousEntryAndRead(Module& m, int slot, bool& deleted, uint32_t& recno, int file = 0);
 int currentKey(Module& m, int slot, uint32_t& recno);
 int readMemo(Module& m, const std::string& memoReference, int memoSlot = 0);
+// The memo text named by the reference, read into memo buffer 0; empty when it cannot be
+// read (after the error screen), rather than what the buffer held before.
+std::string memoText(Module& m, const std::string& memoReference);
+
+// Puts a new, empty index for the file at hostPath into slot, replacing what the slot held
+// without writing it back; rebuilding it fills it and writes its file.
+int newIndex(Module& m, int slot, const std::string& hostPath, const std::string& keyExpression,
+             int keyLength, int keyType);
+// Empties the slot without writing the index back: its file and marker stay as they are.
+void discardIndex(Module& m, int slot);
+
+std::string& recordBuffer(Module& m, int file = 0);
+std::string& keyBuffer(Module& m, int slot);
+std::string& memoBuffer(Module& m, int memoSlot = 0);
+// The scratch buffer's bytes (index description writes the key expression there).
+std::string_view scratchBuffer(Module& m);
 
 }  // namespace q7::records

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/record_manager.h"
 #include "frame/kit.h"
 #include "records/record_ops.h"
 
@@ -19,23 +18,22 @@ constexpr std::size_t kMaxExpression = 256;
 
 std::optional<std::string> keyUnderCursor(Module& m, const IndexDescription& index,
                                           uint32_t& recno) {
-  if (records::currentKey(m, index.slot, recno) != engine::kStatusOk) return std::nullopt;
-  return indexFormOfKey(m.recordManager->keyBuffer(index.slot), index.shape);
+  if (records::currentKey(m, index.slot, recno) != kStatusOk) return std::nullopt;
+  return indexFormOfKey(records::keyBuffer(m, index.slot), index.shape);
 }
 
 bool stepIndex(Module& m, int slot, bool forward, uint32_t& recno) {
   const int status = forward ? records::indexNext(m, slot, recno) : records::indexPrevious(m, slot, recno);
-  return status == engine::kStatusOk;
+  return status == kStatusOk;
 }
 
 IndexDescription describeIndex(Module& m, int index) {
   IndexDescription d;
   d.slot = index - 1;
-  engine::RecordManager& rm = *m.recordManager;
   int type = 0;
   int length = 0;
   records::indexDescription(m, d.slot, m.block.scratchBuffer, type, length);
-  const auto& scratch = rm.scratchBuffer();
+  const std::string_view scratch = records::scratchBuffer(m);
   const std::size_t end = std::find(scratch.begin(), scratch.end(), '\0') - scratch.begin();
   d.expression = trimRight(std::string_view(scratch.data(), std::min(end, kMaxExpression)));
   d.shape.length = length;

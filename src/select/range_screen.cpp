@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/record_manager.h"
 #include "frame/error_display.h"
 #include "expr/number_text.h"
 #include "frame/editor.h"
@@ -57,7 +56,6 @@ struct RangeScreen {
   bool indexOrder = false;
   IndexDescription index;
 
-  engine::RecordManager& rm() { return *m.recordManager; }
   const KeyTable& keyTable() const { return m.block.keyTable; }
   int fieldCount() const { return searchList ? 2 : 4; }
   RangeEnd end(Field field) {
@@ -77,7 +75,7 @@ struct RangeScreen {
   // The display value of the record in the record buffer: the primary index equation
   // evaluated with INVERT suppressed. Using INVERT marks the index as descending.
   std::string displayValueOf(uint32_t recno) {
-    context.record.setImage(rm().recordBuffer(0));
+    context.record.setImage(records::recordBuffer(m));
     context.record.currentRecord = static_cast<uint16_t>(recno);
     context.suppressInvert = true;
     EvalResult result;
@@ -124,7 +122,7 @@ struct RangeScreen {
   // Seeks a key given in key buffer form; the cursor is then on an entry unless the index
   // is empty.
   void seek(const std::string& key) {
-    rm().keyBuffer(index.slot) = key;
+    records::keyBuffer(m, index.slot) = key;
     uint32_t recno = 0;
     records::seekKey(m, index.slot, recno);
   }
@@ -186,7 +184,7 @@ struct RangeScreen {
     bool deleted = false;
     uint32_t recno = 0;
     records::previousEntryAndRead(m, index.slot, deleted, recno);
-    if (records::currentKey(m, index.slot, recno) == engine::kStatusOk)
+    if (records::currentKey(m, index.slot, recno) == kStatusOk)
       range.endRecord = static_cast<uint16_t>(recno);
   }
 
@@ -211,10 +209,10 @@ struct RangeScreen {
     bool deleted = false;
     uint32_t recno = 0;
     records::indexTop(m, index.slot);
-    if (records::nextEntryAndRead(m, index.slot, deleted, recno) == engine::kStatusOk)
+    if (records::nextEntryAndRead(m, index.slot, deleted, recno) == kStatusOk)
       if (std::optional<Entry> first = entryUnderCursor()) take(kStartField, *first);
     records::indexBottom(m, index.slot);
-    if (records::previousEntryAndRead(m, index.slot, deleted, recno) == engine::kStatusOk)
+    if (records::previousEntryAndRead(m, index.slot, deleted, recno) == kStatusOk)
       if (std::optional<Entry> last = entryUnderCursor()) take(kEndField, *last);
   }
 

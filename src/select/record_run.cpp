@@ -1,6 +1,5 @@
 #include "select/record_run.h"
 
-#include "engine/record_manager.h"
 #include "frame/kit.h"
 #include "records/record_ops.h"
 #include "select/walker.h"
@@ -11,7 +10,7 @@ namespace {
 
 // The image and the mark go out in one write.
 void writeRunRecord(Module& m, RecordRun& run) {
-  m.recordManager->recordBuffer(0) = run.walker.image;
+  records::recordBuffer(m) = run.walker.image;
   records::writeRecordWithMark(m, run.walker.currentRecord, run.walker.deleted);
 }
 

@@ -1,5 +1,6 @@
 #include "select/search_list.h"
 
+#include "frame/database_paths.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
 
@@ -18,10 +19,6 @@ std::optional<uint16_t> readEntryRecord(SearchListFile& list, uint32_t record) {
 }
 
 }  // namespace
-
-std::string searchListPath(const Module& m) {
-  return m.block.dataDrive + m.block.dataPath + m.block.databaseName + ".SLT";
-}
 
 bool openSearchList(Module& m, RangeSelection& range, RecordWalker& walker) {
   SearchListFile& list = walker.searchList;

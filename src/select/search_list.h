@@ -9,14 +9,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "frame/module.h"
 #include "select/range_selection.h"
 
 namespace q7 {
-
-std::string searchListPath(const Module& m);
 
 // Opens the search list for a walk: recordsToProcess = N, startRecord = entry 1, endRecord =
 // entry N, the position on entry 1; reversed, start and end are exchanged and the position

@@ -1,6 +1,5 @@
 #include "select/walker.h"
 
-#include "engine/record_manager.h"
 #include "frame/kit.h"
 #include "select/key_forms.h"
 #include "select/primary_key.h"
@@ -16,8 +15,7 @@ bool searchListSelected(const Module& m) { return m.block.searchListState == 1; 
 // Positions the primary index for the walk: forward just before the first entry at or
 // after startKey, reversed just after the last entry that carries startKey.
 void positionIndex(Module& m, const RangeSelection& range, const IndexDescription& index) {
-  engine::RecordManager& rm = *m.recordManager;
-  rm.keyBuffer(index.slot) = keyOfIndexForm(range.startKey, index.shape);
+  records::keyBuffer(m, index.slot) = keyOfIndexForm(range.startKey, index.shape);
   uint32_t recno = 0;
   records::seekKey(m, index.slot, recno);
   if (range.direction < 0) {
@@ -125,7 +123,6 @@ namespace {
 int stepToNextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordValues& values) {
   const bool keyPressed = walker.looksEveryRecord ? keyAvailable(m) : keyAvailableDuringRun(m);
   if (keyPressed && readKey(m) == keys::kEsc) return 1;
-  engine::RecordManager& rm = *m.recordManager;
   for (;;) {
     if (walker.endReached) return 1;
     if (!stepWalk(m, range, walker)) {
@@ -142,10 +139,10 @@ int stepToNextRecord(Module& m, RangeSelection& range, RecordWalker& walker, Rec
     // like any other: the record manager error screen says so, and Exit leaves the run.
     bool deleted = false;
     const int status = records::readRecord(m, recno, deleted);
-    if (status != engine::kStatusOk && status != engine::kStatusNote) return 1;
+    if (!succeeded(status)) return 1;
     if (excludedByMode(range.mode, deleted)) continue;
     walker.deleted = deleted;
-    walker.image.assign(rm.recordBuffer(0));
+    walker.image.assign(records::recordBuffer(m));
     values.setImage(walker.image);
     values.currentRecord = static_cast<uint16_t>(recno);
     values.deleted = deleted;

@@ -6,6 +6,7 @@
 #include "support/test_module.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "records/retry.h"
 
 namespace q7 {
 namespace {
@@ -150,7 +151,7 @@ TEST(ErrorTrap, RecordManagerScreenStaysSilent) {
   for (int detail : {390, 1402, 1590}) {
     EXPECT_FALSE(showRecordManagerError(m, 4, RecordManagerFailure{detail, 0x114}));
   }
-  EXPECT_FALSE(recordManagerErrorScreen(m, 8));
+  EXPECT_FALSE(records::recordManagerErrorScreen(m, 8));
   EXPECT_EQ(saveRow(m, 24), row24);
   EXPECT_TRUE(t.sounds().empty());
 }

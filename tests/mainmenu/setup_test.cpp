@@ -8,7 +8,7 @@
 #include "expr/tables.h"
 #include "support/session.h"
 #include "frame/config_records.h"
-#include "frame/module_database.h"
+#include "records/module_database.h"
 #include "mainmenu/command_line.h"
 #include "mainmenu/database_setup.h"
 #include "mainmenu/defaults.h"
@@ -178,7 +178,7 @@ TEST_F(IndexedSample, ModulesKeepTheIndexCurrentThroughItsEquation) {
   module.block = m.block;
   module.drives = m.drives;
   module.recordManager = &moduleRm;
-  openModuleDatabase(module);
+  records::openModuleDatabase(module);
   ASSERT_TRUE(moduleRm.indexOpen(0));
   bool deleted = false;
   ASSERT_EQ(moduleRm.readRecord(0, 1, deleted), 0);
@@ -190,7 +190,7 @@ TEST_F(IndexedSample, ModulesKeepTheIndexCurrentThroughItsEquation) {
   EXPECT_EQ(first, 1u);
   ASSERT_EQ(moduleRm.currentKey(0, first), 0);
   EXPECT_EQ(moduleRm.keyBuffer(0), "ABERDEEN        ");
-  handOverModuleDatabase(module);
+  records::handOverModuleDatabase(module);
   EXPECT_FALSE(moduleRm.isOpen());
 }
 

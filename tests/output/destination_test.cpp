@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "output/page_output.h"
+#include "output/pending_output.h"
 
 namespace q7 {
 namespace {

@@ -14,6 +14,7 @@
 #include "frame/kit.h"
 #include "output/destination.h"
 #include "output/page_output.h"
+#include "output/pending_output.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
 
@@ -191,14 +192,14 @@ void printNumberedPages(PrintModule& p) {
   layout.pageLines = 66;
   layout.topMargin = 6;
   layout.bottomMargin = 6;
-  p.out.lineNumber = 1;
-  startPage(p.m, p.out, layout);
+  const PageModel pages = pagesOf(layout);
+  startFirstPage(p.m, p.out, pages);
   for (int i = 1; i <= 540; ++i) {
     const std::string line = std::string(200, '.') + " line " + std::to_string(i);
     printLine(p.m, p.out, line);
     mirrorText(p.m, p.out, line);
     mirrorLineEnd(p.m, p.out);
-    countLine(p.m, p.out, layout);
+    countLine(p.m, p.out, pages);
   }
   endPage(p.m, p.out);
 }

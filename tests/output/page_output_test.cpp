@@ -1,5 +1,6 @@
 // The bytes a run leaves in a listing file: page ends by eject type, margins, codes.
 #include "output/page_output.h"
+#include "output/pending_output.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,11 @@ std::string textLines(int from, int to) {
 // One letter as the letter run writes it: page counters from 1, the top margin, every line
 // counted, the page end.
 void printLetter(PrintModule& p, const PageLayout& layout, int lines) {
-  p.out.pageNumber = 1;
-  p.out.lineNumber = 1;
-  startPage(p.m, p.out, layout);
+  const PageModel pages = pagesOf(layout);
+  startFirstPage(p.m, p.out, pages);
   for (int i = 1; i <= lines; ++i) {
     printLine(p.m, p.out, "L" + std::to_string(i));
-    countLine(p.m, p.out, layout);
+    countLine(p.m, p.out, pages);
   }
   endPage(p.m, p.out);
 }
@@ -163,14 +163,13 @@ TEST(PageOutput, TheSheetPauseFindsEverythingPrintedOnTheDevice) {
     });
     PageLayout layout = page66();
     layout.topMargin = 1;
-    p.out.pageNumber = 1;
-    p.out.lineNumber = 1;
-    startPage(p.m, p.out, layout);
+    const PageModel pages = pagesOf(layout);
+    startFirstPage(p.m, p.out, pages);
     for (const char* line : {"Dear Sir,", "Yours"}) {
       printLine(p.m, p.out, line);
       mirrorText(p.m, p.out, line);
       mirrorLineEnd(p.m, p.out);
-      countLine(p.m, p.out, layout);
+      countLine(p.m, p.out, pages);
     }
     endPage(p.m, p.out);
     EXPECT_EQ(atPause, "\x1b@\r\nDear Sir,\r\nYours\r\n") << printer;

@@ -5,7 +5,7 @@
 #include "fixture.h"
 #include "frame/config_records.h"
 #include "output/destination.h"
-#include "output/page_output.h"
+#include "output/pending_output.h"
 
 namespace q7 {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "expr/record_key.h"
 #include "expr/tables.h"
-#include "frame/module_database.h"
 #include "format/value_format.h"
 #include "support/fake_console.h"
 #include "support/test_module.h"
@@ -94,7 +94,7 @@ TestDatabase::TestDatabase(std::string databaseName, std::vector<engine::FieldSp
     b.indexFlags[n] = x.flags | (x.type == 'D' ? 8 : 0);
     rm->setCaseSensitivity(static_cast<int>(i), (b.indexFlags[n] & 4) != 0 ? 1 : 0);
     b.indexCount = n;
-    if (engine::KeyBuilder builder = keyBuilderOf(m, n))
+    if (engine::KeyBuilder builder = indexKeyBuilder(m.block, n))
       check(rm->setKeyBuilder(static_cast<int>(i), std::move(builder)), *rm, "key builder");
   }
 

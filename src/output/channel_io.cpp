@@ -1,11 +1,9 @@
 // The devices behind a channel: the screen, the printer and the listing file.
-#include "output/output_channel.h"
+#include "output/channel_io.h"
 
 #include <algorithm>
 
-#include "frame/kit.h"
-#include "output/channel_io.h"
-#include "output/page_output.h"
+#include "output/pending_output.h"
 #include "platform/dos_error.h"
 
 namespace q7 {
@@ -72,8 +70,6 @@ int reopenListingFile(Module& m, OutputChannel& out) {
 }
 
 }  // namespace
-
-void restartScreenOutput(OutputChannel& out) { out.screen = ScreenOutput{}; }
 
 void showOnScreen(Module& m, OutputChannel& out, std::string_view text) {
   ScreenOutput& s = out.screen;

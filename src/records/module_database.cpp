@@ -1,33 +1,48 @@
-#include "frame/module_database.h"
+#include "records/module_database.h"
+
+#include <string>
+#include <utility>
 
 #include "base/failure.h"
+#include "engine/record_manager.h"
 #include "expr/record_key.h"
-#include "expr/tables.h"
-#include "platform/dos_error.h"
-#include "platform/drives.h"
+#include "frame/database_paths.h"
+#include "records/retry.h"
 
-namespace q7 {
+namespace q7::records {
 
-HostPath indexHostPath(const Module& m, int index) {
-  const std::string& name = m.block.indexNames[index];
-  // The name comes from the reference file: only a plain DOS name names a file beside the
-  // database.
-  if (!isDosBaseName(name)) return HostPath{{}, dos::kPathAccessError};
-  return resolvePath(m.drives, m.block.dataDrive + m.block.dataPath + name + ".NDX");
-}
+namespace {
 
-engine::KeyBuilder keyBuilderOf(const Module& m, int index) {
-  // Without a compiled equation there is no builder, and the record manager refuses writes
-  // to that index.
-  return recordKeyBuilder(m.block.indexEquations[index], tablesFromHandover(m.block));
-}
+constexpr uint32_t kKeyedEvery = 255;
+
+// While a rebuild runs, the slot's builder also reports the records it keys, every 256th
+// (reporting each record would cost more than keying it); the plain builder is put back on
+// every way out.
+struct CountingBuilder {
+  engine::RecordManager& rm;
+  int slot;
+  engine::KeyBuilder plain;
+  CountingBuilder(engine::RecordManager& manager, int s, engine::KeyBuilder builder,
+                  const std::function<void(uint32_t)>& keyed)
+      : rm(manager), slot(s), plain(std::move(builder)) {
+    rm.setKeyBuilder(slot, [this, &keyed](const engine::KeyRecord& record, int keyLength, std::string& key) {
+      if ((record.recno & kKeyedEvery) == 0) keyed(record.recno);
+      return plain(record, keyLength, key);
+    });
+  }
+  ~CountingBuilder() { rm.setKeyBuilder(slot, plain); }
+  CountingBuilder(const CountingBuilder&) = delete;
+  CountingBuilder& operator=(const CountingBuilder&) = delete;
+};
+
+}  // namespace
 
 bool equipBlockIndex(Module& m, int index) {
   engine::RecordManager& rm = *m.recordManager;
   const int slot = index - 1;
   withRetry(m, [&] { return rm.attachKeyBuffer(slot, m.block.keyBuffers[index]); });
   rm.setCaseSensitivity(slot, (m.block.indexFlags[index] & 4) != 0 ? 1 : 0);
-  engine::KeyBuilder builder = keyBuilderOf(m, index);
+  engine::KeyBuilder builder = indexKeyBuilder(m.block, index);
   if (!builder) return false;
   withRetry(m, [&] { return rm.setKeyBuilder(slot, builder); });
   return true;
@@ -45,6 +60,15 @@ void openBlockIndex(Module& m, int index) {
   // built again here. When only writing it fails, the index in memory is right and its
   // marker stays: the write-back at the hand-over reports the failure.
   if (rm.indexMayLag(slot)) rm.rebuildIndex(slot);
+}
+
+bool rebuildBlockIndex(Module& m, int index, const std::function<void(uint32_t)>& keyed) {
+  engine::RecordManager& rm = *m.recordManager;
+  const int slot = index - 1;
+  engine::KeyBuilder plain = indexKeyBuilder(m.block, index);
+  if (!plain) return false;
+  const CountingBuilder counting(rm, slot, std::move(plain), keyed);
+  return withRetry(m, [&] { return rm.rebuildIndex(slot); }) == kStatusOk;
 }
 
 void openModuleDatabase(Module& m) {
@@ -69,4 +93,8 @@ void handOverModuleDatabase(Module& m) {
   }
 }
 
-}  // namespace q7
+int runModule(int argc, char** argv, const ModuleProgram& program) {
+  return q7::runModule(argc, argv, program, {openModuleDatabase, handOverModuleDatabase});
+}
+
+}  // namespace q7::records
