@@ -18,7 +18,7 @@
 #include "output/margins_screen.h"
 #include "records/record_ops.h"
 #include "select/range_screen.h"
-#include "select/walker.h"
+#include "select/record_run.h"
 
 namespace q7 {
 
@@ -34,6 +34,7 @@ struct LetterRun {
   ExprContext context;
   RangeSelection range;
   RecordWalker walker;
+  RecordRun run{range, walker, context.record};
   OutputChannel out;
   PageLayout layout;
   LetterDirectory dir;
@@ -200,7 +201,7 @@ void prepareLetterOutput(LetterRun& r) {
   out.systemCodes.tables = &p.tables;
   out.systemCodes.driver = &driver;
   out.systemCodes.toScreen = r.out.destination == Destination::screen;
-  openLetterChannel(r.channel, m, r.out, r.layout);
+  openLetterChannel(r.channel, m, r.out, r.layout, r.run);
   p.sink = letterSinkOf(r.channel);
   p.hooks.openInclude = [&r](const std::string& name) {
     return loadLetterFile(r.m.drives, r.files, includePath(name, r.dir.drive, r.dir.path));
@@ -271,8 +272,10 @@ void printAllLetters(LetterRun& r) {
   restartScreenOutput(r.out);
   r.runStarted = true;
   try {
-    while (!r.walker.endReached && nextRecord(m, r.range, r.walker, r.context.record) == 0)
+    runRecords(m, r.run, [&r](RecordRun&) {
       printRecord(r);
+      return RecordStep::kept;
+    });
   } catch (const LetterRunEnded&) {
   } catch (const PrintRunStopped&) {
   } catch (const LetterError& e) {
