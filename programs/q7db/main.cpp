@@ -2,15 +2,28 @@
 // benchmarks. Output is plain text, one fact per line.
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/problem.h"
 #include "platform/host_file.h"
 #include "platform/escaped_text.h"
 #include "verbs.h"
 
 namespace q7db {
 
+namespace {
+
+// The arguments of the verb that may name files, as the user typed them.
+std::vector<std::string> gGivenArguments;
+
+}  // namespace
+
 int badArgument(const std::string& message) {
-  std::fprintf(stderr, "q7db: %s\n", q7::escapeControls(message).c_str());
+  // The engine names a file by its name alone; the user is shown the path typed.
+  std::string shown = message;
+  for (const std::string& given : gGivenArguments)
+    if (shown = q7::engine::namedAsGiven(message, given); shown != message) break;
+  std::fprintf(stderr, "q7db: %s\n", q7::escapeControls(shown).c_str());
   return 2;
 }
 
@@ -76,6 +89,8 @@ int main(int argc, char** argv) {
   for (const q7db::Verb& v : q7db::kVerbs) {
     if (first == v.name) {
       q7db::Args args(argv + 2, argv + argc);
+      for (const std::string& arg : args)
+        if (!arg.starts_with("--")) q7db::gGivenArguments.push_back(arg);
       return v.run(args);
     }
   }

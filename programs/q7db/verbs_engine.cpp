@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,10 +17,12 @@
 #include "engine/ndx_file.h"
 #include "engine/numeric_key.h"
 #include "engine/record_manager.h"
+#include "engine/session_limits.h"
 #include "expr/dates.h"
 #include "expr/equation.h"
 #include "expr/value_text.h"
 #include "platform/csv.h"
+#include "platform/host_file.h"
 #include "platform/escaped_text.h"
 #include "csv_columns.h"
 #include "key_equation.h"
@@ -431,14 +434,22 @@ int runCreate(const Args& args) {
   CreateOptions options;
   if (args.size() < 2 || !parseCreateOptions(args, options)) return badArgument(usage);
   const std::string table = args[0];
+  std::string error;
+  if (std::error_code ec; std::filesystem::is_directory(table, ec))
+    return badArgument(table + ": " + q7::host::errorText(EISDIR));
+  // Only a table that q7 can open is made.
+  if (eng::sessionDatabaseName(table, error).empty()) return badArgument(error);
   // A table (or a memo file left without one) under the name is replaced only when asked.
   if (const std::string there = fileAtTable(table); !there.empty() && !options.force)
     return badArgument(eng::baseName(there) + " exists: give --force to replace it");
   std::vector<eng::FieldSpec> specs;
-  std::string error;
   if (!eng::parseFieldSpec(args[1], specs, error)) return badArgument(error);
   std::vector<CsvRow> rows;
   if (options.from && !q7::readCsv(options.csv, rows, error)) return badArgument(error);
+  const std::size_t records = rows.size() - (options.noHeader || rows.empty() ? 0 : 1);
+  if (std::string problem = eng::sessionSizeProblem(table, records, specs.size());
+      !problem.empty())
+    return badArgument(problem);
   // The CSV's text is UTF-8 (what export writes), unless --raw says its bytes are the table's.
   for (std::size_t i = 0; i < rows.size() && !options.raw; ++i) {
     for (std::string& value : rows[i]) {

@@ -151,7 +151,7 @@ TEST_F(ToolsTest, CreateFromCsvDumpIndexKeysCheck) {
 }
 
 TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
-  writeBytes(path("BAD.DBF"), std::string(40, 'x'));
+  writeBytes(path("BAD.DBF"), "x" + std::string(39, '\0'));
   writeBytes(path("bad.csv"), "1,2\n");
   makeDatabase(path("OK.DBF"), kFields, {});
   struct Case {
@@ -159,9 +159,9 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
     std::string line;
   } cases[] = {
       {"dump", "q7db: usage: q7db dump FILE.DBF"},
-      {"dump " + path("BAD.DBF"), "q7db: BAD.DBF: not a dBASE III file (version byte 78h); this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)"},
-      {"dump " + path("NONE.DBF"), "q7db: NONE.DBF: file not found"},
-      {"keys " + path("BAD.DBF"), "q7db: BAD.DBF: index header missing"},
+      {"dump " + path("BAD.DBF"), "q7db: " + path("BAD.DBF") + ": not a dBASE III file (version byte 78h); this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)"},
+      {"dump " + path("NONE.DBF"), "q7db: " + path("NONE.DBF") + ": file not found"},
+      {"keys " + path("BAD.DBF"), "q7db: " + path("BAD.DBF") + ": index header missing"},
       {"create " + path("N.DBF") + " 'NAME X 3'", "q7db: bad field \"NAME X 3\" (NAME TYPE [WIDTH [DECIMALS]])"},
       {"create " + path("N.DBF") + " 'NAME C'", "q7db: bad field \"NAME C\" (NAME TYPE [WIDTH [DECIMALS]])"},
       {"create " + path("N.DBF") + " 'A C 3' --from " + path("bad.csv") + " --no-header", "q7db: " + path("bad.csv") + ": row 1: 2 values for 1 fields"},
@@ -266,10 +266,11 @@ TEST_F(ToolsTest, WritingVerbsRefuseATableInUse) {
   for (int i = 0; i < 500 && readBytes(screens).empty(); ++i) ::usleep(10000);
   ASSERT_FALSE(readBytes(screens).empty());
   // Not even --force replaces it.
-  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6' --force", &status), "q7db: USED.DBF: in use by another program\n");
+  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6' --force", &status),
+            "q7db: " + path("USED.DBF") + ": in use by another program\n");
   EXPECT_EQ(status, 2);
   EXPECT_EQ(q7db("index " + path("USED.DBF") + " NAME " + path("NAME.NDX"), &status),
-            "q7db: USED.DBF: in use by another program\n");
+            "q7db: " + path("USED.DBF") + ": in use by another program\n");
   EXPECT_EQ(status, 2);
   std::fputs("{Esc}", keys);
   EXPECT_EQ(::pclose(keys), 0);
@@ -286,6 +287,8 @@ TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
   makeDatabase(path("GOOD.DBF"), {{"NAME", 'C', 6, 0}, {"AMOUNT", 'N', 8, 2}}, {{"a", "1"}});
   const std::string good = readBytes(path("GOOD.DBF"));
   const std::string reads = "; this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)";
+  const std::string text = "a text file, not a dBASE III table (a CSV file becomes one with q7db "
+                           "create TABLE.DBF FIELDSPEC --from FILE.csv)";
   auto withVersion = [&](unsigned char version) {
     std::string bytes = good;
     bytes[0] = static_cast<char>(version);
@@ -310,16 +313,19 @@ TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
       {"FLOAT.DBF", floatField, "field AMOUNT has type F (floating point, dBASE IV), which dBASE III tables do not have"},
       {"EMPTY.DBF", noFields, "a table with no fields"},
       {"MEMO.DBF", "", "its memo file MEMO.DBT is missing (the table has memo fields)"},
+      // Text, whatever its first byte spells as a version ("C" is 43h), long or short.
+      {"LONG.DBF", "CUSTNO,NAME,COMPANY,CITY,STATE,ZIP,SINCE,BALANCE\r\n1,Ann,,,,,,\r\n", text},
+      {"SHORT.DBF", "a,b\n1,2\n", text},
   };
   for (const Case& c : cases) {
     if (!c.bytes.empty()) writeBytes(path(c.file), c.bytes);
     int status = -1;
-    EXPECT_EQ(q7db("dump " + path(c.file), &status), "q7db: " + c.file + ": " + c.line + "\n");
+    EXPECT_EQ(q7db("dump " + path(c.file), &status), "q7db: " + path(c.file) + ": " + c.line + "\n");
     EXPECT_EQ(status, 2) << c.file;
     const std::string out = run("Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) +
                                     "/q7 --headless --keys /dev/null " + path(c.file) + " 2>&1",
                                 &status);
-    EXPECT_EQ(out, "q7: " + c.file + ": " + c.line + "\n");
+    EXPECT_EQ(out, "q7: " + path(c.file) + ": " + c.line + "\n");
     EXPECT_EQ(status, 2) << c.file;
   }
 }
@@ -333,9 +339,9 @@ TEST_F(ToolsTest, FaultsFromTheEnvironmentAreInjected) {
     std::string args;
     std::string line;
   } cases[] = {
-      {"write:1:ENOSPC", "create " + path("N.DBF") + " 'A C 3'", "q7db: N.DBF: disk full"},
-      {"create:1:EACCES", "create " + path("N.DBF") + " 'A C 3'", "q7db: N.DBF: cannot create"},
-      {"fsync:1:EIO", "index " + path("OK.DBF") + " NAME " + path("OK.NDX"), "q7db: OK.NDX: cannot write"},
+      {"write:1:ENOSPC", "create " + path("N.DBF") + " 'A C 3'", "q7db: " + path("N.DBF") + ": disk full"},
+      {"create:1:EACCES", "create " + path("N.DBF") + " 'A C 3'", "q7db: " + path("N.DBF") + ": cannot create"},
+      {"fsync:1:EIO", "index " + path("OK.DBF") + " NAME " + path("OK.NDX"), "q7db: " + path("OK.NDX") + ": cannot write"},
       {"write:1", "dump " + path("OK.DBF"), "q7db: Q7_FAULTS: bad rule \"write:1\" (OP:N[+]:ERRNO[:BYTES][@TEXT])"},
   };
   for (const Case& c : cases) {
