@@ -352,5 +352,81 @@ TEST_F(ToolsTest, FaultsFromTheEnvironmentAreInjected) {
   }
 }
 
+// A directory where a file is expected is refused in one wording by every verb and by q7,
+// naming it as it was typed (with its directories, and its trailing slash).
+TEST_F(ToolsTest, ADirectoryIsRefusedInOneWordingNamedAsTyped) {
+  std::filesystem::create_directory(path("sub"));
+  std::filesystem::create_directory(path("DATA.DBF"));
+  const std::string q7 = "Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) +
+                         "/q7 --headless --keys /dev/null ";
+  for (const std::string& dir : {path("sub"), path("sub") + "/", path("DATA.DBF")}) {
+    SCOPED_TRACE(dir);
+    const std::string line = dir + ": a directory, not a file\n";
+    for (const std::string& args : {"dump " + dir, "export " + dir, "create " + dir + " 'A C 3'",
+                                    "create " + path("N.DBF") + " 'A C 3' --from " + dir}) {
+      int status = -1;
+      EXPECT_EQ(q7db(args, &status), "q7db: " + line) << args;
+      EXPECT_EQ(status, 2) << args;
+    }
+    int status = -1;
+    EXPECT_EQ(run(q7 + dir + " 2>&1", &status), "q7: " + line);
+    EXPECT_EQ(status, 2);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path("N.DBF")));
+}
+
+// create makes no table that q7 then refuses, and says why as q7 does; a limit it names
+// comes with the range allowed.
+TEST_F(ToolsTest, CreateRefusesWhatQ7WouldRefuseWithTheRangeAllowed) {
+  std::string rows;
+  for (int i = 0; i < 65535; ++i) rows += "x\n";
+  writeBytes(path("most.csv"), rows);
+  writeBytes(path("over.csv"), rows + "y\n");
+  std::string fields149;
+  for (int i = 1; i <= 149; ++i) fields149 += (i > 1 ? ", F" : "F") + std::to_string(i) + " C 1";
+  struct Case {
+    std::string args, line;
+  } cases[] = {
+      {"create " + path("LONGNAME9.DBF") + " 'A C 1'",
+       "the database's name LONGNAME9.DBF is not a DOS name of 1 to 8 characters"},
+      {"create " + path("OVER.DBF") + " 'A C 1' --from " + path("over.csv") + " --no-header",
+       path("OVER.DBF") + ": 65536 records; the suite numbers records with 16 bits and handles 0 to 65535"},
+      {"create " + path("WIDE.DBF") + " '" + fields149 + "'",
+       path("WIDE.DBF") + ": 149 fields; the suite handles 1 to 148"},
+      {"create " + path("W.DBF") + " 'B C 255'",
+       path("W.DBF") + ": field B: a character field may be 1 to 254 characters wide"},
+      {"create " + path("W.DBF") + " 'B C 0'",
+       path("W.DBF") + ": field B: a character field may be 1 to 254 characters wide"},
+      {"create " + path("W.DBF") + " 'B N 21'",
+       path("W.DBF") + ": field B: a number field may be 1 to 20 characters wide"},
+      {"create " + path("W.DBF") + " 'B N 5 5'",
+       path("W.DBF") + ": field B: a number field 5 wide may have 0 to 4 decimals"},
+      {"create " + path("W.DBF") + " 'B N 20 16'",
+       path("W.DBF") + ": field B: a number field 20 wide may have 0 to 15 decimals"},
+      {"create " + path("W.DBF") + " 'LONGFIELDNAME C 3'",
+       path("W.DBF") + ": bad field name \"LONGFIELDNAME\" (1 to 10 letters, digits or _, beginning with a letter)"},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    EXPECT_EQ(q7db(c.args, &status), "q7db: " + c.line + "\n");
+    EXPECT_EQ(status, 2) << c.args;
+  }
+  for (const char* name : {"LONGNAME9.DBF", "OVER.DBF", "WIDE.DBF", "W.DBF"})
+    EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
+
+  // What q7 says of a table with the long name, and that the most records it takes are made
+  // and opened.
+  int status = -1;
+  q7db("create " + path("MOST.DBF") + " 'A C 1' --from " + path("most.csv") + " --no-header", &status);
+  ASSERT_EQ(status, 0);
+  std::filesystem::copy_file(path("MOST.DBF"), path("LONGNAME9.DBF"));
+  const std::string q7 = "Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) + "/q7 --headless ";
+  EXPECT_EQ(run("echo '{Esc}' | " + q7 + path("MOST.DBF") + " 2>&1", &status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(run(q7 + "--keys /dev/null " + path("LONGNAME9.DBF") + " 2>&1", &status),
+            "q7: " + cases[0].line + "\n");
+  EXPECT_EQ(status, 2);
+}
+
 }  // namespace
 }  // namespace q7::engine::test
