@@ -345,6 +345,14 @@ int decimalsWritten(const std::string& v) {
   return after < 0 ? 0 : after == 0 ? -1 : after;
 }
 
+// The refusal of a value longer than its field, with what the field holds.
+std::string tooWide(const eng::FieldInfo& f) {
+  const std::string most = std::to_string(f.width);
+  if (f.type == 'C') return "too long for " + f.name + " (at most " + most + " characters)";
+  return "too wide for " + f.name + " (at most " + most + " characters with " +
+         std::to_string(f.decimals) + " decimals)";
+}
+
 // The stored text of a value for a field; false with error when it does not fit.
 bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::string& value, std::string& out,
                  std::string& error) {
@@ -353,7 +361,7 @@ bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::str
   out.assign(width, ' ');
   switch (f.type) {
     case 'C':
-      if (v.size() > width) return error = "too long for " + f.name, false;
+      if (v.size() > width) return error = tooWide(f), false;
       out.replace(0, v.size(), v);
       return true;
     case 'N': {
@@ -368,22 +376,23 @@ bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::str
         std::string digits = v;
         if (written == 0 && f.decimals > 0) digits += '.';
         digits.append(static_cast<std::size_t>(f.decimals - written), '0');
-        if (digits.size() > width) return error = "too wide for " + f.name, false;
+        if (digits.size() > width) return error = tooWide(f), false;
         out.replace(width - digits.size(), digits.size(), digits);
         return true;
       }
       char buf[64];
       int n = std::snprintf(buf, sizeof buf, "%*.*f", f.width, f.decimals, number);
-      if (n < 0 || static_cast<std::size_t>(n) > width) return error = "too wide for " + f.name, false;
+      if (n < 0 || static_cast<std::size_t>(n) > width) return error = tooWide(f), false;
       out = buf;
       return true;
     }
     case 'D': {
       if (v.empty()) return true;
-      std::string digits;
-      for (char c : v)
-        if (c != '-') digits += c;
-      if (!isCalendarDate(digits)) return error = "not a date (YYYYMMDD) for " + f.name, false;
+      // As export writes it (YYYY-MM-DD) or as the table stores it (YYYYMMDD).
+      const bool dashed = v.size() == 10 && v[4] == '-' && v[7] == '-';
+      const std::string digits = dashed ? v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2) : v;
+      if (!isCalendarDate(digits))
+        return error = "not a date (YYYY-MM-DD or YYYYMMDD) for " + f.name, false;
       out = digits;
       return true;
     }

@@ -428,5 +428,35 @@ TEST_F(ToolsTest, CreateRefusesWhatQ7WouldRefuseWithTheRangeAllowed) {
   EXPECT_EQ(status, 2);
 }
 
+// Each verb's --help is its usage on standard output, exit status 0, whatever else is given.
+TEST_F(ToolsTest, EachVerbsHelpIsItsUsage) {
+  for (const char* verb : {"dump", "keys", "check", "create", "export", "index", "compile", "eval"}) {
+    for (const std::string& args : {std::string(" --help"), std::string(" -h"), std::string(" X.DBF --help")}) {
+      int status = -1;
+      const std::string out = run(std::string(Q7_BIN_DIR) + "/q7db " + verb + args + " 2>/dev/null", &status);
+      EXPECT_EQ(status, 0) << verb << args;
+      EXPECT_EQ(out.rfind(std::string("usage: q7db ") + verb + " ", 0), 0u) << out;
+    }
+  }
+}
+
+// create reads a date as export writes it and as the table stores it, and says so of any
+// other.
+TEST_F(ToolsTest, CreateReadsDatesAsExportWritesThem) {
+  writeBytes(path("dates.csv"), "D\n2024-02-29\n20240301\n");
+  int status = -1;
+  EXPECT_EQ(q7db("create " + path("D.DBF") + " 'D D' --from " + path("dates.csv"), &status), "");
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(run(std::string(Q7_BIN_DIR) + "/q7db export " + path("D.DBF")),
+            "D\r\n2024-02-29\r\n2024-03-01\r\n");
+  for (const char* bad : {"2024-2-29", "2023-02-29", "2024/02/29", "2024-02-2-9"}) {
+    writeBytes(path("bad.csv"), std::string("D\n") + bad + "\n");
+    EXPECT_EQ(q7db("create " + path("B.DBF") + " 'D D' --from " + path("bad.csv"), &status),
+              "q7db: " + path("bad.csv") + ": row 2: not a date (YYYY-MM-DD or YYYYMMDD) for D\n")
+        << bad;
+    EXPECT_EQ(status, 2);
+  }
+}
+
 }  // namespace
 }  // namespace q7::engine::test
