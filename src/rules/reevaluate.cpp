@@ -10,7 +10,7 @@
 #include "frame/protected_indexes.h"
 #include "records/record_ops.h"
 #include "rules/rules_store.h"
-#include "rules/validation.h"
+#include "fieldrules/validation.h"
 
 namespace q7 {
 
