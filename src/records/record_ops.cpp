@@ -27,6 +27,16 @@ int markDeleted(Module& m, uint32_t recno, int file) {
   return withRetry(m, [&] { return manager(m).markDeleted(file, recno); });
 }
 
+int appendRecord(Module& m, uint32_t& recno, int file) {
+  return withRetry(m, [&] { return manager(m).appendRecord(file, recno); });
+}
+
+int writeMemo(Module& m, const std::string& text, std::string& reference, int file) {
+  return withRetry(m, [&] { return manager(m).writeMemo(file, text, reference); });
+}
+
+uint32_t recordCount(Module& m, int file) { return manager(m).recordCount(file); }
+
 int finishWrites(Module& m, int file) {
   return withRetry(m, [&] { return manager(m).finishWrites(file); });
 }

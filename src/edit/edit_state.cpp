@@ -1,0 +1,19 @@
+#include "edit/edit_state.h"
+
+#include "records/record_ops.h"
+
+namespace q7 {
+
+EditState::EditState(Module& module) : m(module), offsets(fieldOffsetsOf(module.block)) {}
+
+uint32_t EditState::count() const {
+  return recordOrder ? records::recordCount(m) : static_cast<uint32_t>(order.size());
+}
+
+uint32_t EditState::recnoAt(uint32_t place) const { return recordOrder ? place + 1 : order[place]; }
+
+std::string storedField(EditState& state, int field) {
+  return std::string(fieldOf(records::recordBuffer(state.m), state.m.block, state.offsets, field));
+}
+
+}  // namespace q7

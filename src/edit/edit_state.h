@@ -1,0 +1,33 @@
+// The state of the record editing module beside the hand-over block: where each field
+// stands in a record image, the order the browse shows the records in and where it is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/record_fields.h"
+#include "frame/module.h"
+
+namespace q7 {
+
+struct EditState {
+  Module& m;
+  FieldOffsets offsets;
+  // The records in the order shown; empty in record number order, where place p holds
+  // record p + 1.
+  std::vector<uint32_t> order;
+  bool recordOrder = true;
+  uint32_t current = 0;  // place of the record under the bar, from 0
+  uint32_t top = 0;      // place of the record on row 3
+  int firstField = 1;    // the field of the browse's first column after the record number
+
+  explicit EditState(Module& module);
+  uint32_t count() const;
+  uint32_t recnoAt(uint32_t place) const;
+};
+
+// A field's stored text in the record buffer.
+std::string storedField(EditState& state, int field);
+
+}  // namespace q7

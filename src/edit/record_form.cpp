@@ -1,0 +1,275 @@
+#include "edit/record_form.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "edit/browse.h"
+#include "edit/field_values.h"
+#include "expr/dates.h"
+#include "fieldrules/field_rule.h"
+#include "frame/editor.h"
+#include "frame/error_trap.h"
+#include "frame/kit.h"
+#include "frame/protected_indexes.h"
+#include "frame/screen_layout.h"
+#include "records/record_ops.h"
+
+namespace q7 {
+
+namespace {
+
+constexpr int kFirstRow = 4;
+constexpr int kFieldsPerPage = 18;
+constexpr int kNameColumn = 3;
+constexpr int kValueColumn = 15;
+constexpr int kWindow = kScreenColumns - kValueColumn + 1;
+
+struct Form {
+  EditState& state;
+  explicit Form(EditState& s) : state(s) {}
+  uint32_t recno = 0;  // 0: a new record
+  bool deleted = false;
+  std::string shown;                // the record image as it was read
+  std::vector<std::string> values;  // stored texts, 1..fieldCount
+  int field = 1;
+  int page = -1;  // the page drawn
+  bool changed = false;
+
+  Module& m() const { return state.m; }
+  const HandoverBlock& b() const { return state.m.block; }
+  int fieldCount() const { return b().fieldCount; }
+  std::string image() const {
+    std::string out;
+    for (int f = 1; f <= fieldCount(); ++f) out += values[static_cast<std::size_t>(f)];
+    return out;
+  }
+};
+
+int pageOf(int field) { return (field - 1) / kFieldsPerPage; }
+int rowOf(int field) { return kFirstRow + (field - 1) % kFieldsPerPage; }
+int pageCount(const Form& form) { return std::max(1, pageOf(form.fieldCount()) + 1); }
+
+int currentYear() { return static_cast<int>(civilFromDayNumber(today()).year); }
+
+bool entered(const Form& form, int field) { return fieldTypeOf(form.b(), field) != 'M'; }
+
+// The next (step 1) or previous (-1) field the user enters from field, field itself when
+// there is none.
+int nextEntered(const Form& form, int field, int step) {
+  for (int f = field + step; f >= 1 && f <= form.fieldCount(); f += step)
+    if (entered(form, f)) return f;
+  return field;
+}
+
+int firstEntered(const Form& form, int from = 1) {
+  for (int f = from; f <= form.fieldCount(); ++f)
+    if (entered(form, f)) return f;
+  return from;
+}
+
+std::string shownValue(const Form& form, int field) {
+  const std::string& stored = form.values[static_cast<std::size_t>(field)];
+  if (fieldTypeOf(form.b(), field) == 'M') return browseText(form.state, field, stored);
+  std::string text = editTextOf(form.b(), field, stored);
+  return text.substr(0, static_cast<std::size_t>(kWindow));
+}
+
+void drawValue(Form& form, int field) {
+  Module& m = form.m();
+  const int width = fieldTypeOf(form.b(), field) == 'D' ? 10 : std::min(fieldWidthOf(form.b(), field), kWindow);
+  setPosition(m, rowOf(field), kValueColumn);
+  useValue(m);
+  std::string text = shownValue(form, field);
+  text.resize(static_cast<std::size_t>(std::max(width, static_cast<int>(text.size()))), ' ');
+  writeText(m, text);
+  useNormal(m);
+}
+
+void drawPage(Form& form) {
+  Module& m = form.m();
+  const int page = pageOf(form.field);
+  ScreenLayout layout;
+  layout.title = form.recno == 0 ? " A d d   R e c o r d " : " E d i t   R e c o r d ";
+  std::string where = form.recno == 0 ? "New record" : "Record " + std::to_string(form.recno);
+  if (form.deleted) where += "  (marked for deletion)";
+  layout.texts.push_back({2, 1, where});
+  if (pageCount(form) > 1)
+    layout.texts.push_back({2, 66, "Page " + std::to_string(page + 1) + " of " + std::to_string(pageCount(form))});
+  layout.keys = {{"F10", "Save  "}, {"Esc", "Cancel  "}, {"PgUp", "", true}, {"PgDn", "Page  "},
+                 {"F2", "Lookup  "}, {"F8", "Undo"}};
+  drawScreen(m, layout);
+  for (int f = page * kFieldsPerPage + 1; f <= form.fieldCount() && pageOf(f) == page; ++f) {
+    writeTextAt(m, rowOf(f), kNameColumn, form.b().fieldNames[static_cast<std::size_t>(f)] + ":");
+    drawValue(form, f);
+  }
+  form.page = page;
+}
+
+void showFieldHelp(Form& form) {
+  if (fieldTypeOf(form.b(), form.field) == 'M') {
+    showHelp(form.m(), "A memo field");
+    return;
+  }
+  showHelp(form.m(), "F10 saves the record, Esc leaves it unsaved");
+}
+
+void showError(Form& form, std::string_view text) {
+  Module& m = form.m();
+  clearMessageRow(m, 24);
+  writeError(m, text.substr(0, kScreenColumns));
+  useNormal(m);
+  beep(m);
+}
+
+// One edit of the current field; the key that ended it, once the text is a value of the
+// field (an error keeps the edit going).
+Key editCurrent(Form& form) {
+  Module& m = form.m();
+  const int field = form.field;
+  const HandoverBlock& b = form.b();
+  const char type = fieldTypeOf(b, field);
+  const int width = fieldWidthOf(b, field);
+  EditRequest request;
+  request.display = {b.snowCheck, b.videoSegment, b.videoStatusPort};
+  request.row = rowOf(field);
+  request.column = kValueColumn;
+  request.foreground = b.palette.normal.foreground;
+  request.background = b.palette.normal.background;
+  request.length = type == 'D' ? 10 : width;
+  request.window = std::min(request.length, kWindow);
+  request.scrolling = request.length > kWindow;
+  request.initialText = editTextOf(b, field, form.values[static_cast<std::size_t>(field)]);
+  if (type == 'D') request.fieldTemplate = dateTemplate(b.dateSeparator);
+  EntryStart start = EntryStart::fresh;
+  for (;;) {
+    const FieldEdit edit = editFieldWith(m, request, start);
+    if (edit.key == keys::kEsc) return edit.key;
+    const StoredValue value = storedValueOf(b, field, edit.text, currentYear());
+    if (value.error.empty()) {
+      std::string& stored = form.values[static_cast<std::size_t>(field)];
+      if (value.stored != stored) {
+        stored = value.stored;
+        form.changed = true;
+      }
+      drawValue(form, field);
+      return edit.key;
+    }
+    showError(form, value.error);
+    request.initialText = edit.text;
+    request.position = edit.position;
+    start = EntryStart::continuing;
+  }
+}
+
+// A field the user does not type into: the keys that move on from it.
+Key waitOnField(Form& form) {
+  Module& m = form.m();
+  setPosition(m, rowOf(form.field), kValueColumn);
+  useHighlight(m);
+  setAttributes(m, 4);
+  useNormal(m);
+  const Key key = readKey(m);
+  drawValue(form, form.field);
+  return key;
+}
+
+bool askAbandon(Form& form) {
+  Module& m = form.m();
+  clearMessageRows(m);
+  setPosition(m, 24, 1);
+  writeKeyText(m, "Abandon changes? ");
+  useNormal(m);
+  const bool yes = askYesNo(m, 0) == 'Y';
+  clearMessageRows(m);
+  form.page = -1;
+  return yes;
+}
+
+// The fields whose stored text the save changes.
+std::vector<int> changedFields(const Form& form) {
+  std::vector<int> fields;
+  const HandoverBlock& b = form.b();
+  for (int f = 1; f <= form.fieldCount(); ++f)
+    if (form.recno == 0 || fieldOf(form.shown, b, form.state.offsets, f) != form.values[static_cast<std::size_t>(f)])
+      fields.push_back(f);
+  return fields;
+}
+
+// A record another program changed since the form read it is not written over unasked.
+bool changedElsewhere(Form& form) {
+  Module& m = form.m();
+  bool deleted = false;
+  if (records::readRecord(m, form.recno, deleted) != kStatusOk) return true;
+  if (records::recordBuffer(m) == form.shown && deleted == form.deleted) return false;
+  clearMessageRows(m);
+  setPosition(m, 24, 1);
+  writeWarning(m, "The record was changed by another program since it was shown. Save over it? ");
+  useNormal(m);
+  const bool yes = askYesNo(m, 'N') == 'Y';
+  clearMessageRows(m);
+  form.deleted = deleted;
+  return !yes;
+}
+
+// Writes the record: the image and its mark in one write, or appended as the last record.
+// Returns the record's number, 0 when it was not saved.
+uint32_t save(Form& form) {
+  Module& m = form.m();
+  if (refusedForProtectedIndex(m, changedFields(form))) return 0;
+  if (form.recno != 0 && changedElsewhere(form)) return 0;
+  records::recordBuffer(m) = form.image();
+  if (form.recno == 0) {
+    uint32_t recno = 0;
+    if (records::appendRecord(m, recno) != kStatusOk) return 0;
+    m.block.recordCount = static_cast<uint16_t>(records::recordCount(m));
+    return recno;
+  }
+  if (records::writeRecordWithMark(m, form.recno, form.deleted) != kStatusOk) return 0;
+  return form.recno;
+}
+
+}  // namespace
+
+uint32_t editRecord(EditState& state, uint32_t recno) {
+  Module& m = state.m;
+  const HandoverBlock& b = m.block;
+  if (recno == 0 && records::recordCount(m) >= 0xFFFF) {
+    showMessageAndWait(m, TextRole::error, "The database holds as many records as it can: 65,535");
+    return 0;
+  }
+  Form form{state};
+  form.recno = recno;
+  form.values.assign(static_cast<std::size_t>(b.fieldCount) + 1, std::string());
+  if (recno != 0) {
+    if (records::readRecord(m, recno, form.deleted) != kStatusOk) return 0;
+    form.shown = records::recordBuffer(m);
+  } else {
+    form.shown = std::string(static_cast<std::size_t>(b.recordLength), ' ');
+  }
+  for (int f = 1; f <= b.fieldCount; ++f)
+    form.values[static_cast<std::size_t>(f)] = std::string(fieldOf(form.shown, b, state.offsets, f));
+  form.field = firstEntered(form);
+  for (;;) {
+    if (form.page != pageOf(form.field)) drawPage(form);
+    showFieldHelp(form);
+    const Key key = entered(form, form.field) ? editCurrent(form) : waitOnField(form);
+    if (isAbortKey(m, key)) abortToMainMenu(m);
+    if (key == keys::kF10) {
+      const uint32_t saved = save(form);
+      if (saved != 0) return saved;
+      form.page = -1;
+    } else if (key == keys::kEsc) {
+      if (!form.changed || askAbandon(form)) return 0;
+    } else if (key == keys::kDown || key == keys::kEnter || key == keys::kTab) {
+      form.field = nextEntered(form, form.field, 1);
+    } else if (key == keys::kUp || key == keys::kShiftTab) {
+      form.field = nextEntered(form, form.field, -1);
+    } else if (key == keys::kPgDn && pageOf(form.field) + 1 < pageCount(form)) {
+      form.field = firstEntered(form, (pageOf(form.field) + 1) * kFieldsPerPage + 1);
+    } else if (key == keys::kPgUp && pageOf(form.field) > 0) {
+      form.field = firstEntered(form, (pageOf(form.field) - 1) * kFieldsPerPage + 1);
+    }
+  }
+}
+
+}  // namespace q7
