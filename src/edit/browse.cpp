@@ -107,7 +107,7 @@ void toggleMark(EditState& state) {
   const uint32_t recno = state.recnoAt(state.current);
   bool deleted = false;
   if (records::readRecord(m, recno, deleted) != kStatusOk) return;
-  records::writeRecordWithMark(m, recno, !deleted);
+  if (records::writeRecordWithMark(m, recno, !deleted) == kStatusOk) records::writeHeldRecords(m);
 }
 
 }  // namespace

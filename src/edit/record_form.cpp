@@ -143,8 +143,12 @@ Key editCurrent(Form& form) {
   EntryStart start = EntryStart::fresh;
   for (;;) {
     const FieldEdit edit = editFieldWith(m, request, start);
-    if (edit.key == keys::kEsc) return edit.key;
     const StoredValue value = storedValueOf(b, field, edit.text, currentYear());
+    if (!value.error.empty() && edit.key == keys::kEsc) {
+      // Leaving the form: a text that is no value is a change to ask about, not one to keep.
+      form.changed = true;
+      return edit.key;
+    }
     if (value.error.empty()) {
       std::string& stored = form.values[static_cast<std::size_t>(field)];
       if (value.stored != stored) {
@@ -220,11 +224,13 @@ uint32_t save(Form& form) {
   records::recordBuffer(m) = form.image();
   if (form.recno == 0) {
     uint32_t recno = 0;
-    if (records::appendRecord(m, recno) != kStatusOk) return 0;
+    if (records::appendRecord(m, recno) != kStatusOk || records::writeHeldRecords(m) != kStatusOk) return 0;
     m.block.recordCount = static_cast<uint16_t>(records::recordCount(m));
     return recno;
   }
-  if (records::writeRecordWithMark(m, form.recno, form.deleted) != kStatusOk) return 0;
+  if (records::writeRecordWithMark(m, form.recno, form.deleted) != kStatusOk ||
+      records::writeHeldRecords(m) != kStatusOk)
+    return 0;
   return form.recno;
 }
 

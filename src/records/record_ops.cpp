@@ -37,6 +37,10 @@ int writeMemo(Module& m, const std::string& text, std::string& reference, int fi
 
 uint32_t recordCount(Module& m, int file) { return manager(m).recordCount(file); }
 
+int writeHeldRecords(Module& m) {
+  return withRetry(m, [&] { return manager(m).writeHeldRecords(); });
+}
+
 int finishWrites(Module& m, int file) {
   return withRetry(m, [&] { return manager(m).finishWrites(file); });
 }

@@ -27,6 +27,9 @@ int appendRecord(Module& m, uint32_t& recno, int file = 0);
 // Stores a memo text in the memo file and gives its 10-character reference.
 int writeMemo(Module& m, const std::string& text, std::string& reference, int file = 0);
 uint32_t recordCount(Module& m, int file = 0);
+// Writes the records held back for their neighbours now, so that a failed write is met (and
+// retried) while the user still sees what caused it.
+int writeHeldRecords(Module& m);
 int finishWrites(Module& m, int file = 0);
 int openIndex(Module& m, int slot, const std::string& hostPath);
 int closeIndex(Module& m, int slot);
