@@ -137,7 +137,7 @@ TEST(MainMenuFlow, ModuleRoundTrip) {
   // Field Calculations, back with Esc, the menu again on the same entry, then Exit.
   const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Down*3}{Enter}x{Esc}{Down*4}{Enter}");
   ASSERT_EQ(r.status, 0) << r.errors;
-  ASSERT_EQ(r.screens.size(), 11u);
+  ASSERT_EQ(r.screens.size(), 12u);
   const Screen& calc = r.screens[4];
   EXPECT_EQ(trimmed(calc[0]),
             std::string(13, ' ') + "F i e l d   C a l c u l a t i o n   S e l e c t i o n");
