@@ -4,7 +4,9 @@
 
 namespace q7 {
 
-EditState::EditState(Module& module) : m(module), offsets(fieldOffsetsOf(module.block)) {}
+EditState::EditState(Module& module) : m(module), offsets(fieldOffsetsOf(module.block)) {
+  context.tables = tablesFromHandover(module.block);
+}
 
 uint32_t EditState::count() const {
   return recordOrder ? records::recordCount(m) : static_cast<uint32_t>(order.size());

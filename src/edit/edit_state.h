@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/record_fields.h"
+#include "expr/equation.h"
 #include "frame/module.h"
 
 namespace q7 {
@@ -21,6 +22,7 @@ struct EditState {
   uint32_t current = 0;  // place of the record under the bar, from 0
   uint32_t top = 0;      // place of the record on row 3
   int firstField = 1;    // the field of the browse's first column after the record number
+  ExprContext context;   // calculated fields: the tables of the block, the record of the form
 
   explicit EditState(Module& module);
   uint32_t count() const;

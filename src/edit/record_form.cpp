@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "edit/browse.h"
+#include "edit/entry_rules.h"
 #include "edit/field_values.h"
 #include "expr/dates.h"
 #include "fieldrules/field_rule.h"
+#include "fieldrules/validation.h"
 #include "frame/editor.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
@@ -34,6 +36,7 @@ struct Form {
   int field = 1;
   int page = -1;  // the page drawn
   bool changed = false;
+  std::string message;  // shown on row 24 in place of the field's help, once
 
   Module& m() const { return state.m; }
   const HandoverBlock& b() const { return state.m.block; }
@@ -51,7 +54,10 @@ int pageCount(const Form& form) { return std::max(1, pageOf(form.fieldCount()) +
 
 int currentYear() { return static_cast<int>(civilFromDayNumber(today()).year); }
 
-bool entered(const Form& form, int field) { return fieldTypeOf(form.b(), field) != 'M'; }
+// Calculated fields are shown, not entered.
+bool entered(const Form& form, int field) {
+  return fieldTypeOf(form.b(), field) != 'M' && !isCalculatedField(form.b(), field);
+}
 
 // The next (step 1) or previous (-1) field the user enters from field, field itself when
 // there is none.
@@ -106,6 +112,18 @@ void drawPage(Form& form) {
 }
 
 void showFieldHelp(Form& form) {
+  if (!form.message.empty()) {
+    clearMessageRow(form.m(), 24);
+    writeError(form.m(), form.message.substr(0, kScreenColumns));
+    useNormal(form.m());
+    form.message.clear();
+    return;
+  }
+  const FieldRule& rule = ruleOf(form.b(), form.field);
+  if (!rule.prompt.empty()) {
+    showHelp(form.m(), rule.prompt);
+    return;
+  }
   if (fieldTypeOf(form.b(), form.field) == 'M') {
     showHelp(form.m(), "A memo field");
     return;
@@ -119,6 +137,40 @@ void showError(Form& form, std::string_view text) {
   writeError(m, text.substr(0, kScreenColumns));
   useNormal(m);
   beep(m);
+}
+
+// The calculated fields computed again from the record as the form holds it.
+void calculate(Form& form) {
+  const HandoverBlock& b = form.b();
+  ExprContext& context = form.state.context;
+  for (int f = 1; f <= form.fieldCount(); ++f) {
+    if (!isCalculatedField(b, f)) continue;
+    const std::string image = form.image();
+    context.record.currentRecord = static_cast<uint16_t>(form.recno);
+    context.record.deleted = form.deleted;
+    context.record.setImage(image);
+    EvalResult result;
+    std::string& stored = form.values[static_cast<std::size_t>(f)];
+    std::string value = stored;
+    if (calculatedValue(ruleOf(b, f).compiledFormula, fieldTypeOf(b, f), fieldWidthOf(b, f),
+                        b.fieldDecimals[static_cast<std::size_t>(f)], context, result, value) &&
+        value != stored) {
+      stored = value;
+      if (pageOf(f) == form.page) drawValue(form, f);
+    }
+  }
+}
+
+// Y at "Override mask? [Y/N]".
+bool maskOverridden(Form& form, const std::string& problem) {
+  Module& m = form.m();
+  clearMessageRow(m, 24);
+  writeError(m, problem.substr(0, 60));
+  writeText(m, "  Override mask? ");
+  useNormal(m);
+  const bool yes = askYesNo(m, 0) == 'Y';
+  clearMessageRow(m, 24);
+  return yes;
 }
 
 // One edit of the current field; the key that ended it, once the text is a value of the
@@ -139,11 +191,19 @@ Key editCurrent(Form& form) {
   request.window = std::min(request.length, kWindow);
   request.scrolling = request.length > kWindow;
   request.initialText = editTextOf(b, field, form.values[static_cast<std::size_t>(field)]);
+  const FieldRule& rule = ruleOf(b, field);
   if (type == 'D') request.fieldTemplate = dateTemplate(b.dateSeparator);
+  if (type == 'C') request.fieldTemplate = rule.fieldTemplate;
   EntryStart start = EntryStart::fresh;
   for (;;) {
     const FieldEdit edit = editFieldWith(m, request, start);
-    const StoredValue value = storedValueOf(b, field, edit.text, currentYear());
+    StoredValue value = storedValueOf(b, field, edit.text, currentYear());
+    if (value.error.empty() && type == 'C') {
+      value.stored = applyCase(rule.caseConvert, value.stored);
+      const std::string problem = maskProblem(b, field, value.stored);
+      if (!problem.empty() && edit.key != keys::kEsc && (rule.maskLevel == 0 || !maskOverridden(form, problem)))
+        value.error = problem;
+    }
     if (!value.error.empty() && edit.key == keys::kEsc) {
       // Leaving the form: a text that is no value is a change to ask about, not one to keep.
       form.changed = true;
@@ -154,6 +214,7 @@ Key editCurrent(Form& form) {
       if (value.stored != stored) {
         stored = value.stored;
         form.changed = true;
+        calculate(form);
       }
       drawValue(form, field);
       return edit.key;
@@ -219,6 +280,15 @@ bool changedElsewhere(Form& form) {
 // Returns the record's number, 0 when it was not saved.
 uint32_t save(Form& form) {
   Module& m = form.m();
+  calculate(form);
+  for (int f = 1; f <= form.fieldCount(); ++f) {
+    const std::string problem = saveProblem(form.b(), f, form.values[static_cast<std::size_t>(f)]);
+    if (problem.empty()) continue;
+    form.message = problem;
+    if (entered(form, f)) form.field = f;
+    beep(m);
+    return 0;
+  }
   if (refusedForProtectedIndex(m, changedFields(form))) return 0;
   if (form.recno != 0 && changedElsewhere(form)) return 0;
   records::recordBuffer(m) = form.image();
@@ -232,6 +302,19 @@ uint32_t save(Form& form) {
       records::writeHeldRecords(m) != kStatusOk)
     return 0;
   return form.recno;
+}
+
+// A new record's defaults, each as if typed into its field.
+void fillDefaults(Form& form) {
+  const HandoverBlock& b = form.b();
+  for (int f = 1; f <= form.fieldCount(); ++f) {
+    const FieldRule& rule = ruleOf(b, f);
+    if (rule.defaultValue.empty() || !entered(form, f)) continue;
+    StoredValue value = storedValueOf(b, f, rule.defaultValue, currentYear());
+    if (!value.error.empty()) continue;
+    if (fieldTypeOf(b, f) == 'C') value.stored = applyCase(rule.caseConvert, value.stored);
+    form.values[static_cast<std::size_t>(f)] = value.stored;
+  }
 }
 
 }  // namespace
@@ -254,6 +337,8 @@ uint32_t editRecord(EditState& state, uint32_t recno) {
   }
   for (int f = 1; f <= b.fieldCount; ++f)
     form.values[static_cast<std::size_t>(f)] = std::string(fieldOf(form.shown, b, state.offsets, f));
+  if (recno == 0) fillDefaults(form);
+  calculate(form);
   form.field = firstEntered(form);
   for (;;) {
     if (form.page != pageOf(form.field)) drawPage(form);
@@ -263,7 +348,7 @@ uint32_t editRecord(EditState& state, uint32_t recno) {
     if (key == keys::kF10) {
       const uint32_t saved = save(form);
       if (saved != 0) return saved;
-      form.page = -1;
+      if (form.message.empty()) form.page = -1;
     } else if (key == keys::kEsc) {
       if (!form.changed || askAbandon(form)) return 0;
     } else if (key == keys::kDown || key == keys::kEnter || key == keys::kTab) {

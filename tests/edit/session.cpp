@@ -1,5 +1,11 @@
 #include "session.h"
 
+#include <stdexcept>
+
+#include "engine/record_manager.h"
+#include "expr/tables.h"
+#include "fieldrules/field_rule.h"
+#include "fieldrules/rules_file.h"
 #include "support/independent_reader.h"
 
 namespace q7::test {
@@ -35,6 +41,25 @@ void EditSession::index(const std::string& equation, const std::string& name) {
 int EditSession::run(const std::string& keys) {
   last = suite.run("q7", {"--module", "edit", database + ".DBF"}, keys.c_str());
   return last.status;
+}
+
+void EditSession::rules(const std::function<void(HandoverBlock&)>& set) const {
+  engine::RecordManager rm;
+  if (rm.openDatabase(path(database + ".DBF"), engine::OpenFor::reading) != 0) throw std::runtime_error("cannot open");
+  HandoverBlock b;
+  b.fieldCount = static_cast<int>(rm.fields().size());
+  for (int k = 1; k <= b.fieldCount; ++k) {
+    const engine::FieldInfo& f = rm.fields()[static_cast<std::size_t>(k - 1)];
+    b.fieldNames[k] = f.name;
+    b.fieldTypes[k] = static_cast<uint8_t>(f.type);
+    b.fieldWidths[k] = f.width;
+    b.fieldDecimals[k] = f.decimals;
+  }
+  rm.closeDatabase();
+  setDefaultExpressionTables(b);
+  clearRules(b);
+  set(b);
+  suite.write(database + ".RUL", rulesFileText(b));
 }
 
 std::vector<std::string> EditSession::rows() const { return dbfreadRows(path(database + ".DBF")); }

@@ -3,8 +3,11 @@
 // files read back by python3-dbfread and checked with q7db check.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "base/handover.h"
 
 #include "support/session.h"
 
@@ -21,8 +24,9 @@ struct EditSession {
   void create(const std::string& fields, const std::string& csv);
   // q7db index, and the index listed.
   void index(const std::string& equation, const std::string& name);
-  // Writes the rules file beside the database.
-  void rules(const std::string& text) const { suite.write(database + ".RUL", text); }
+  // Writes the rules file beside the database: the rules that set gives the fields of the
+  // table (a block as the main menu fills it, every rule cleared).
+  void rules(const std::function<void(HandoverBlock&)>& set) const;
   int run(const std::string& keys);
   // "n|*|values" lines as dbfread reads them.
   std::vector<std::string> rows() const;
