@@ -6,6 +6,7 @@
 #include "edit/browse.h"
 #include "edit/entry_rules.h"
 #include "edit/field_values.h"
+#include "edit/lookup_choice.h"
 #include "expr/dates.h"
 #include "fieldrules/field_rule.h"
 #include "fieldrules/validation.h"
@@ -37,6 +38,7 @@ struct Form {
   int page = -1;  // the page drawn
   bool changed = false;
   std::string message;  // shown on row 24 in place of the field's help, once
+  int choiceShownFor = 0;  // the field whose Choice list opened when it was entered
 
   Module& m() const { return state.m; }
   const HandoverBlock& b() const { return state.m.block; }
@@ -173,6 +175,54 @@ bool maskOverridden(Form& form, const std::string& problem) {
   return yes;
 }
 
+constexpr int kChoice = 1;
+constexpr int kVerify = 2;
+constexpr int kExceptions = 3;
+
+bool hasLookup(const HandoverBlock& b, int field) {
+  return fieldTypeOf(b, field) == 'C' && ruleOf(b, field).lookupKind != 0 && !ruleOf(b, field).lookupTable.empty();
+}
+
+// The lookup list of the current field; a row chosen fills the field and the fields of
+// the row's other columns. True when a row was chosen.
+bool fillFromLookup(Form& form) {
+  const HandoverBlock& b = form.b();
+  const FieldRule& rule = ruleOf(b, form.field);
+  const std::optional<LookupRow> row = chooseLookupRow(form.m(), rule, form.field);
+  form.page = -1;
+  if (!row) return false;
+  for (std::size_t column = 0; column < row->size() && column < kLookupColumns; ++column) {
+    const int f = column == 0 ? form.field : rule.lookupColumns[column + 1];
+    if (f < 1 || f > form.fieldCount()) continue;
+    const StoredValue value = storedValueOf(b, f, (*row)[column], currentYear());
+    if (!value.error.empty()) continue;
+    std::string& stored = form.values[static_cast<std::size_t>(f)];
+    if (stored != value.stored) form.changed = true;
+    stored = value.stored;
+  }
+  calculate(form);
+  drawPage(form);
+  return true;
+}
+
+// The lookup test of a value leaving its field: empty when it passes, else the message.
+std::string lookupProblem(Form& form, std::string_view stored) {
+  const HandoverBlock& b = form.b();
+  const FieldRule& rule = ruleOf(b, form.field);
+  if (!hasLookup(b, form.field) || rule.lookupKind == kChoice) return {};
+  if (trimRight(stored).empty() || isLookupChoice(rule, stored)) return {};
+  const std::string problem = "The value is not in the lookup table (F2 shows it)";
+  if (rule.lookupKind == kVerify) return problem;
+  Module& m = form.m();
+  clearMessageRow(m, 24);
+  writeError(m, "The value is not in the lookup table.");
+  writeText(m, "  Take it? ");
+  useNormal(m);
+  const bool yes = askYesNo(m, 0) == 'Y';
+  clearMessageRow(m, 24);
+  return yes ? std::string() : problem;
+}
+
 // One edit of the current field; the key that ended it, once the text is a value of the
 // field (an error keeps the edit going).
 Key editCurrent(Form& form) {
@@ -195,14 +245,37 @@ Key editCurrent(Form& form) {
   if (type == 'D') request.fieldTemplate = dateTemplate(b.dateSeparator);
   if (type == 'C') request.fieldTemplate = rule.fieldTemplate;
   EntryStart start = EntryStart::fresh;
+  if (hasLookup(b, field) && rule.lookupKind == kChoice && form.choiceShownFor != field) {
+    form.choiceShownFor = field;
+    if (fillFromLookup(form)) request.initialText = editTextOf(b, field, form.values[static_cast<std::size_t>(field)]);
+    showFieldHelp(form);
+  }
   for (;;) {
     const FieldEdit edit = editFieldWith(m, request, start);
+    if (edit.key == keys::kF2) {
+      if (!hasLookup(b, field)) {
+        beep(m);
+      } else if (fillFromLookup(form)) {
+        request.initialText = editTextOf(b, field, form.values[static_cast<std::size_t>(field)]);
+        request.position = 0;
+        start = EntryStart::fresh;
+        showFieldHelp(form);
+        continue;
+      } else {
+        showFieldHelp(form);
+      }
+      request.initialText = edit.text;
+      request.position = edit.position;
+      start = EntryStart::continuing;
+      continue;
+    }
     StoredValue value = storedValueOf(b, field, edit.text, currentYear());
     if (value.error.empty() && type == 'C') {
       value.stored = applyCase(rule.caseConvert, value.stored);
       const std::string problem = maskProblem(b, field, value.stored);
       if (!problem.empty() && edit.key != keys::kEsc && (rule.maskLevel == 0 || !maskOverridden(form, problem)))
         value.error = problem;
+      if (value.error.empty() && edit.key != keys::kEsc) value.error = lookupProblem(form, value.stored);
     }
     if (!value.error.empty() && edit.key == keys::kEsc) {
       // Leaving the form: a text that is no value is a change to ask about, not one to keep.
