@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "edit/browse_order.h"
 #include "edit/record_form.h"
 #include "fieldrules/field_rule.h"
 #include "format/value_format.h"
@@ -11,6 +12,7 @@
 #include "frame/screen_layout.h"
 #include "frame/startup.h"
 #include "records/record_ops.h"
+#include "select/primary_index_screen.h"
 
 namespace q7 {
 
@@ -134,6 +136,9 @@ std::string browseLine(EditState& state, uint32_t recno, bool deleted) {
 
 void runBrowse(EditState& state) {
   Module& m = state.m;
+  takeOrder(state);
+  state.current = 0;  // the order's first record, whichever it is
+  state.top = 0;
   drawScreen(m, browseLayout());
   for (;;) {
     drawRows(state);
@@ -149,13 +154,22 @@ void runBrowse(EditState& state) {
     else if (key == keys::kRight && widerThanScreen(state)) ++state.firstField;
     else if (key == keys::kLeft && state.firstField > 1) --state.firstField;
     else if (key == keys::kDel) toggleMark(state);
+    else if (key == keys::kF7) findRecord(state);
+    else if (key == keys::kF9) {
+      selectPrimaryIndex(m);
+      takeOrder(state);
+      drawScreen(m, browseLayout());
+    }
     else if (key == keys::kEnter || key == keys::kIns) {
       if (key == keys::kEnter && state.count() == 0) {
         beep(m);
         continue;
       }
       const uint32_t saved = editRecord(state, key == keys::kIns ? 0 : state.recnoAt(state.current));
-      if (saved != 0) placeOn(state, saved);
+      if (saved != 0) {
+        takeOrder(state);  // the record's keys may have moved it
+        placeOn(state, saved);
+      }
       drawScreen(m, browseLayout());
     } else {
       beep(m);
