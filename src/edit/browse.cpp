@@ -55,7 +55,7 @@ const ScreenLayout& browseLayout() {
   static const ScreenLayout layout = {
       " E d i t   R e c o r d s ",
       {},
-      {{"RETURN", "Edit  "}, {"Ins", "Add  "}, {"Del", "Mark  "}, {"F7", "Find  "}, {"F9", "Order  "},
+      {{"RETURN", "Edit  "}, {"Ins", "Add  "}, {"Del", "Mark  "}, {"F7", "Find  "}, {"F8", "Undo  "}, {"F9", "Order  "},
        {"Esc", "Exit"}},
       true};
   return layout;
@@ -109,7 +109,9 @@ void toggleMark(EditState& state) {
   const uint32_t recno = state.recnoAt(state.current);
   bool deleted = false;
   if (records::readRecord(m, recno, deleted) != kStatusOk) return;
-  if (records::writeRecordWithMark(m, recno, !deleted) == kStatusOk) records::writeHeldRecords(m);
+  const SavedChange before{recno, records::recordBuffer(m), deleted, false};
+  if (records::writeRecordWithMark(m, recno, !deleted) == kStatusOk && records::writeHeldRecords(m) == kStatusOk)
+    state.lastChange = before;
 }
 
 }  // namespace
@@ -155,6 +157,9 @@ void runBrowse(EditState& state) {
     else if (key == keys::kLeft && state.firstField > 1) --state.firstField;
     else if (key == keys::kDel) toggleMark(state);
     else if (key == keys::kF7) findRecord(state);
+    else if (key == keys::kF8) {
+      if (undoLastChange(state)) takeOrder(state);
+    }
     else if (key == keys::kF9) {
       selectPrimaryIndex(m);
       takeOrder(state);
@@ -166,10 +171,8 @@ void runBrowse(EditState& state) {
         continue;
       }
       const uint32_t saved = editRecord(state, key == keys::kIns ? 0 : state.recnoAt(state.current));
-      if (saved != 0) {
-        takeOrder(state);  // the record's keys may have moved it
-        placeOn(state, saved);
-      }
+      takeOrder(state);  // a save, or F8 in the form, may have moved records in the order
+      if (saved != 0) placeOn(state, saved);
       drawScreen(m, browseLayout());
     } else {
       beep(m);

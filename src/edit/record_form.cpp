@@ -1,12 +1,14 @@
 #include "edit/record_form.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "edit/browse.h"
 #include "edit/entry_rules.h"
 #include "edit/field_values.h"
 #include "edit/lookup_choice.h"
+#include "edit/memo_editor.h"
 #include "expr/dates.h"
 #include "fieldrules/field_rule.h"
 #include "fieldrules/validation.h"
@@ -32,12 +34,14 @@ struct Form {
   explicit Form(EditState& s) : state(s) {}
   uint32_t recno = 0;  // 0: a new record
   bool deleted = false;
+  bool shownDeleted = false;  // the mark as it was read
   std::string shown;                // the record image as it was read
   std::vector<std::string> values;  // stored texts, 1..fieldCount
   int field = 1;
   int page = -1;  // the page drawn
   bool changed = false;
   std::string message;  // shown on row 24 in place of the field's help, once
+  std::map<int, std::string> memos;  // memo texts changed in the form, by field
   int choiceShownFor = 0;  // the field whose Choice list opened when it was entered
 
   Module& m() const { return state.m; }
@@ -57,9 +61,9 @@ int pageCount(const Form& form) { return std::max(1, pageOf(form.fieldCount()) +
 int currentYear() { return static_cast<int>(civilFromDayNumber(today()).year); }
 
 // Calculated fields are shown, not entered.
-bool entered(const Form& form, int field) {
-  return fieldTypeOf(form.b(), field) != 'M' && !isCalculatedField(form.b(), field);
-}
+bool entered(const Form& form, int field) { return !isCalculatedField(form.b(), field); }
+// Memo fields are entered through the memo editor, the others typed.
+bool typed(const Form& form, int field) { return fieldTypeOf(form.b(), field) != 'M'; }
 
 // The next (step 1) or previous (-1) field the user enters from field, field itself when
 // there is none.
@@ -77,7 +81,11 @@ int firstEntered(const Form& form, int from = 1) {
 
 std::string shownValue(const Form& form, int field) {
   const std::string& stored = form.values[static_cast<std::size_t>(field)];
-  if (fieldTypeOf(form.b(), field) == 'M') return browseText(form.state, field, stored);
+  if (fieldTypeOf(form.b(), field) == 'M') {
+    const auto memo = form.memos.find(field);
+    if (memo != form.memos.end()) return memo->second.empty() ? "----" : "memo";
+    return browseText(form.state, field, stored);
+  }
   std::string text = editTextOf(form.b(), field, stored);
   return text.substr(0, static_cast<std::size_t>(kWindow));
 }
@@ -127,7 +135,7 @@ void showFieldHelp(Form& form) {
     return;
   }
   if (fieldTypeOf(form.b(), form.field) == 'M') {
-    showHelp(form.m(), "A memo field");
+    showHelp(form.m(), "Enter opens the memo's text");
     return;
   }
   showHelp(form.m(), "F10 saves the record, Esc leaves it unsaved");
@@ -299,6 +307,25 @@ Key editCurrent(Form& form) {
   }
 }
 
+// The memo editor on the current field's text.
+void openMemo(Form& form) {
+  Module& m = form.m();
+  const int field = form.field;
+  const auto kept = form.memos.find(field);
+  const std::string stored = kept != form.memos.end()
+                               ? kept->second
+                               : (trimRight(form.values[static_cast<std::size_t>(field)]).empty()
+                                      ? std::string()
+                                      : records::memoText(m, form.values[static_cast<std::size_t>(field)]));
+  std::string text = stored.substr(0, stored.find('\x1a'));  // the text ends at the memo file's end mark
+  const std::string title = " M e m o :   " + form.b().fieldNames[static_cast<std::size_t>(field)] + " ";
+  const std::optional<std::string> edited = editMemo(m, title, text);
+  form.page = -1;
+  if (!edited || *edited == text) return;
+  form.memos[field] = *edited;
+  form.changed = true;
+}
+
 // A field the user does not type into: the keys that move on from it.
 Key waitOnField(Form& form) {
   Module& m = form.m();
@@ -308,6 +335,10 @@ Key waitOnField(Form& form) {
   useNormal(m);
   const Key key = readKey(m);
   drawValue(form, form.field);
+  if (key == keys::kEnter && fieldTypeOf(form.b(), form.field) == 'M') {
+    openMemo(form);
+    return Key{};
+  }
   return key;
 }
 
@@ -364,16 +395,24 @@ uint32_t save(Form& form) {
   }
   if (refusedForProtectedIndex(m, changedFields(form))) return 0;
   if (form.recno != 0 && changedElsewhere(form)) return 0;
+  for (const auto& [field, text] : form.memos) {
+    std::string reference(10, ' ');
+    if (!text.empty() && records::writeMemo(m, text, reference) != kStatusOk) return 0;
+    form.values[static_cast<std::size_t>(field)] = reference;
+  }
+  form.memos.clear();
   records::recordBuffer(m) = form.image();
   if (form.recno == 0) {
     uint32_t recno = 0;
     if (records::appendRecord(m, recno) != kStatusOk || records::writeHeldRecords(m) != kStatusOk) return 0;
     m.block.recordCount = static_cast<uint16_t>(records::recordCount(m));
+    form.state.lastChange = {recno, {}, false, true};
     return recno;
   }
   if (records::writeRecordWithMark(m, form.recno, form.deleted) != kStatusOk ||
       records::writeHeldRecords(m) != kStatusOk)
     return 0;
+  form.state.lastChange = {form.recno, form.shown, form.shownDeleted, false};
   return form.recno;
 }
 
@@ -405,6 +444,7 @@ uint32_t editRecord(EditState& state, uint32_t recno) {
   if (recno != 0) {
     if (records::readRecord(m, recno, form.deleted) != kStatusOk) return 0;
     form.shown = records::recordBuffer(m);
+    form.shownDeleted = form.deleted;
   } else {
     form.shown = std::string(static_cast<std::size_t>(b.recordLength), ' ');
   }
@@ -416,7 +456,7 @@ uint32_t editRecord(EditState& state, uint32_t recno) {
   for (;;) {
     if (form.page != pageOf(form.field)) drawPage(form);
     showFieldHelp(form);
-    const Key key = entered(form, form.field) ? editCurrent(form) : waitOnField(form);
+    const Key key = entered(form, form.field) && typed(form, form.field) ? editCurrent(form) : waitOnField(form);
     if (isAbortKey(m, key)) abortToMainMenu(m);
     if (key == keys::kF10) {
       const uint32_t saved = save(form);
@@ -424,6 +464,11 @@ uint32_t editRecord(EditState& state, uint32_t recno) {
       if (form.message.empty()) form.page = -1;
     } else if (key == keys::kEsc) {
       if (!form.changed || askAbandon(form)) return 0;
+    } else if (key == keys::kF8) {
+      // The last saved change taken back; this form's changes are left unsaved.
+      if (form.changed && !askAbandon(form)) continue;
+      undoLastChange(state);
+      return 0;
     } else if (key == keys::kDown || key == keys::kEnter || key == keys::kTab) {
       form.field = nextEntered(form, form.field, 1);
     } else if (key == keys::kUp || key == keys::kShiftTab) {

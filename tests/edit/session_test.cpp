@@ -157,3 +157,50 @@ TEST_F(EditRecords, TheMainMenuStartsTheModule) {
 
 }  // namespace
 }  // namespace q7::test
+
+namespace q7::test {
+namespace {
+
+// F8 takes back the last saved change: an edit (the record as it was, key and all), a
+// deletion mark, an added record (then marked for deletion); once only.
+TEST_F(EditRecords, F8TakesBackTheLastSavedChange) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"an edit", "{Enter}zinc{F10}{Down}{Enter}gear{F10}{F8}",
+       {"1| |zinc|10|19950101", kStored[1], kStored[2]}},
+      {"a mark", "{Down}{Del}{F8}", kStored},
+      {"an added record", "{Ins}axle{F10}{F8}", {kStored[0], kStored[1], kStored[2], "4|*|axle||"}},
+      {"F8 in the form", "{Enter}zinc{F10}{Enter}{F8}", kStored},
+      {"once only", "{Enter}zinc{F10}{F8}{F8}", kStored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditRecords::SetUp();
+    ASSERT_EQ(s.run(std::string(c.keys) + "{Esc}"), 0) << s.last.errors;
+    EXPECT_EQ(s.rows(), c.rows);
+    EXPECT_TRUE(s.indexesCheck());
+  }
+}
+
+// A memo is edited in lines of 65 characters with its words wrapped, Enter starting a new
+// paragraph; F10 keeps the text and the record's save stores it, Esc drops the changes.
+TEST(MemoFields, TheMemoEditorKeepsTheWholeText) {
+  EditSession s;
+  s.create("NAME C 10, NOTES M", "NAME,NOTES\nbob,hello\n");
+  const std::string words = "The quick brown fox jumps over the lazy dog and keeps on running past the river bank";
+  const std::string keys = "{Ins}ann{Down}{Enter}" + words + "{Enter}Second{F10}{F10}"  // added with its memo
+                           "{Home}{Enter}{Down}{Enter}{End}!{F10}{F10}"                  // record 1's memo
+                           "{Down}{Enter}{Down}{Enter}dropped{Esc}{F10}"                // a change dropped
+                           "{Esc}";
+  ASSERT_EQ(s.run(keys), 0) << s.last.errors;
+  const std::string wrapped = s.screenWith("M e m o :   NOTES");
+  EXPECT_NE(s.screenWith("       The quick brown fox jumps over the lazy dog and keeps on running\n       past the river bank\n       Second"), "")
+      << wrapped;
+  EXPECT_EQ(s.rows(), (std::vector<std::string>{"1| |bob|hello!", "2| |ann|" + words + "\\r\\nSecond"}));
+}
+
+}  // namespace
+}  // namespace q7::test
