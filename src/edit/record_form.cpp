@@ -368,8 +368,9 @@ std::vector<int> changedFields(const Form& form) {
 bool changedElsewhere(Form& form) {
   Module& m = form.m();
   bool deleted = false;
-  if (records::readRecord(m, form.recno, deleted) != kStatusOk) return true;
-  if (records::recordBuffer(m) == form.shown && deleted == form.deleted) return false;
+  std::string inFile;
+  if (records::readRecordFromFile(m, form.recno, inFile, deleted) != kStatusOk) return true;
+  if (inFile == form.shown && deleted == form.shownDeleted) return false;
   clearMessageRows(m);
   setPosition(m, 24, 1);
   writeWarning(m, "The record was changed by another program since it was shown. Save over it? ");

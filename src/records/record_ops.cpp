@@ -15,6 +15,10 @@ int readRecord(Module& m, uint32_t recno, bool& deleted, int file) {
   return withRetry(m, [&] { return manager(m).readRecord(file, recno, deleted); });
 }
 
+int readRecordFromFile(Module& m, uint32_t recno, std::string& image, bool& deleted, int file) {
+  return withRetry(m, [&] { return manager(m).readRecordFromFile(file, recno, image, deleted); });
+}
+
 int writeRecord(Module& m, uint32_t recno, int file) {
   return withRetry(m, [&] { return manager(m).writeRecord(file, recno); });
 }

@@ -18,6 +18,8 @@ namespace q7::records {
 
 int readRecord(Module& m, uint32_t recno, bool& deleted, int file = 0);
 int writeRecord(Module& m, uint32_t recno, int file = 0);
+// The record as the data file holds it now, a change another program made included.
+int readRecordFromFile(Module& m, uint32_t recno, std::string& image, bool& deleted, int file = 0);
 // Writes the record buffer with the given deletion mark: fields and mark go out in one write.
 int writeRecordWithMark(Module& m, uint32_t recno, bool deleted, int file = 0);
 int markDeleted(Module& m, uint32_t recno, int file = 0);
