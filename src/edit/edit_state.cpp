@@ -36,8 +36,4 @@ bool undoLastChange(EditState& state) {
   return true;
 }
 
-std::string storedField(EditState& state, int field) {
-  return std::string(fieldOf(records::recordBuffer(state.m), state.m.block, state.offsets, field));
-}
-
 }  // namespace q7

@@ -43,7 +43,4 @@ struct EditState {
 // deletion), in one write; the beep when there is nothing to take back. True when written.
 bool undoLastChange(EditState& state);
 
-// A field's stored text in the record buffer.
-std::string storedField(EditState& state, int field);
-
 }  // namespace q7

@@ -4,6 +4,7 @@
 // python3-dbfread and every listed index is checked with q7db check.
 #include <gtest/gtest.h>
 
+#include "engine/record_manager.h"
 #include "session.h"
 #include "support/independent_reader.h"
 
@@ -143,6 +144,17 @@ TEST_F(EditRecords, AFailedWriteIsRetried) {
     EXPECT_EQ(s.rows(), c.saved);
     EXPECT_TRUE(s.indexesCheck());
   }
+}
+
+// A table another program has open for writing is refused before the browse, and stays as
+// it was.
+TEST_F(EditRecords, ATableInUseIsRefused) {
+  engine::RecordManager holder;
+  ASSERT_EQ(holder.openDatabase(s.path("PARTS.DBF")), 0);
+  EXPECT_EQ(s.run("{Enter}zinc{F10}{Esc}"), 2);
+  EXPECT_NE(s.last.errors.find("in use by another program"), std::string::npos) << s.last.errors;
+  holder.closeDatabase();
+  EXPECT_EQ(s.rows(), kStored);
 }
 
 // The main menu starts the module from its entry, and the module returns to it.
