@@ -252,6 +252,14 @@ Key editCurrent(Form& form) {
   const FieldRule& rule = ruleOf(b, field);
   if (type == 'D') request.fieldTemplate = dateTemplate(b.dateSeparator);
   if (type == 'C') request.fieldTemplate = rule.fieldTemplate;
+  if (type == 'C' && !rule.mask.empty() && rule.maskLevel == 0) {
+    // Without exceptions the mask holds as the value is typed (after the case conversion the
+    // field gets when it is left): a character it refuses beeps.
+    request.accepts = [&b, &rule, field](std::string_view text, int position) {
+      const std::string_view typed = text.substr(0, static_cast<std::size_t>(position) + 1);
+      return maskProblem(b, field, applyCase(rule.caseConvert, typed)).empty();
+    };
+  }
   EntryStart start = EntryStart::fresh;
   if (hasLookup(b, field) && rule.lookupKind == kChoice && form.choiceShownFor != field) {
     form.choiceShownFor = field;

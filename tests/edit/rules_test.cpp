@@ -70,17 +70,16 @@ TEST_F(EntryRules, ANewRecordUnderEveryKindOfRule) {
 }
 
 // Defaults fill a new record; a field left empty that is required stops the save with its
-// message; a mask without exceptions refuses a value on the field.
+// message; a mask without exceptions refuses, as they are typed, the characters it does not
+// allow.
 TEST_F(EntryRules, DefaultsRequiredFieldsAndAStrictMask) {
   const std::string keys =
-      "{Ins}xy99{Down}"       // CODE fits the mask after Caps
-      "{Down}{Down}{Down}4{F10}"  // NAME left empty: refused on save
-      "jo{F10}"                // NAME given: saved with CITY and QTY defaults
-      "{Ins}1{Down}{Esc}Y"     // a digit where the mask wants a letter
+      "{Ins}1x2y99{Down}"          // CODE: the digits where the mask wants letters beep
+      "{Down}{Down}{Down}4{F10}"   // NAME left empty: refused on save
+      "jo{F10}"                    // NAME given: saved with CITY and QTY defaults
       "{Esc}";
   ASSERT_EQ(s.run(keys), 0) << s.last.errors;
   EXPECT_NE(s.screenWith("NAME must be given a value"), "") << s.lastScreen();
-  EXPECT_NE(s.screenWith("The value does not fit the mask AA-99"), "");
   EXPECT_EQ(s.rows(), (std::vector<std::string>{"1| |AA-01|Ann|Boston|2|1.25|2.50",
                                                  "2| |XY-99|Jo|Springfield|1|4.00|4.00"}));
   EXPECT_TRUE(s.indexesCheck());
