@@ -155,7 +155,10 @@ void runBrowse(EditState& state) {
     else if (key == keys::kEnd) moveBy(state, static_cast<long>(state.count()));
     else if (key == keys::kRight && widerThanScreen(state)) ++state.firstField;
     else if (key == keys::kLeft && state.firstField > 1) --state.firstField;
-    else if (key == keys::kDel) toggleMark(state);
+    else if (key == keys::kDel) {
+      toggleMark(state);
+      if (!state.recordOrder) takeOrder(state);  // a key may read the mark
+    }
     else if (key == keys::kF7) findRecord(state);
     else if (key == keys::kF8) {
       if (undoLastChange(state)) takeOrder(state);

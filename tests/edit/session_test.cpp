@@ -157,6 +157,24 @@ TEST_F(EditRecords, ATableInUseIsRefused) {
   EXPECT_EQ(s.rows(), kStored);
 }
 
+// A record of more fields than a page holds is edited in pages: PgDn and PgUp between them,
+// Tab and Shift+Tab between fields.
+TEST_F(EditRecords, MoreFieldsThanAPageHoldsAreEditedInPages) {
+  EditSession wide;
+  std::string fields, header, row;
+  for (int k = 1; k <= 20; ++k) {
+    fields += (k > 1 ? ", F" : "F") + std::to_string(k) + " C 3";
+    header += (k > 1 ? ",F" : "F") + std::to_string(k);
+    row += (k > 1 ? "," : "") + std::string("v") + std::to_string(k);
+  }
+  wide.create(fields, header + "\n" + row + "\n");
+  ASSERT_EQ(wide.run("{Enter}{PgDn}{Tab}x20{PgUp}{Tab}x2{ShiftTab}x1{F10}{Esc}"), 0) << wide.last.errors;
+  std::string expected = "1| |x1|x2";
+  for (int k = 3; k <= 19; ++k) expected += "|v" + std::to_string(k);
+  EXPECT_EQ(wide.rows(), std::vector<std::string>{expected + "|x20"});
+  EXPECT_NE(wide.screenWith("Page 2 of 2"), "");
+}
+
 // The main menu starts the module from its entry, and the module returns to it.
 TEST_F(EditRecords, TheMainMenuStartsTheModule) {
   const RunResult run = s.suite.run("q7", {"PARTS.DBF"}, "D{Esc}{Esc}");
