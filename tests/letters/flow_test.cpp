@@ -325,6 +325,24 @@ TEST(LetterSelection, AnotherDirectoryWithItsIncludes) {
   EXPECT_FALSE(flow.screenWith("From the letters directory: included beside it.").empty());
 }
 
+TEST(LetterSelection, EscOnTheDrivePathScreenKeepsThePlaceAsEdited) {
+  LetterFlow flow;
+  flow.letter("HERE.LTR", {"Not this one."});
+  std::filesystem::create_directory(flow.dir.root / "LETTERS");
+  flow.letter("LETTERS/THERE.LTR", {"From the letters directory."});
+  // Esc takes the edited path unchecked: the list of \LETTERS\ follows.
+  ASSERT_EQ(flow.run("{F4}{Enter}\\LETTERS{Esc}{Esc}"), 0) << flow.last.errors;
+  EXPECT_EQ(row(flow.screenWith("THERE.LTR"), 4), "THERE.LTR");
+  // A place that cannot be entered: "Illegal Drive/Path", then the drive and path screen
+  // again, where the path is put right.
+  ASSERT_EQ(flow.run("{F4}{Enter}\\NOWHERE{Esc}{Enter}{Enter}\\LETTERS{F10}{Esc}"), 0)
+      << flow.last.errors;
+  const Screen illegal = flow.screenWith("Illegal Drive/Path");
+  ASSERT_FALSE(illegal.empty());
+  EXPECT_EQ(row(illegal, 10), "Illegal Drive/Path");
+  EXPECT_EQ(row(flow.screenWith("THERE.LTR"), 4), "THERE.LTR");
+}
+
 TEST(LetterSelection, TypedNamesAndAnotherExtension) {
   LetterFlow flow;
   flow.letter("SALES.LTR", {"Sales letter for <NAME*>."});
