@@ -130,6 +130,20 @@ TEST(LetterRun, ThePrinterShowsTheRecordNumberAndEndsWithTheEndOfSession) {
   EXPECT_EQ(printed.substr(printed.size() - 7), "{RESET}");
 }
 
+TEST(LetterRun, EscOnThePrinterMarginsGoesBackToTheDestinationsAndPrintsNothing) {
+  LetterFlow flow;
+  flow.letter("SHORT.LTR", kShortLetter);
+  // Printer (its setup screen), then Esc on the margins: the destination menu again.
+  EXPECT_EQ(flow.run("SHORT{Enter}{F10}P{F10}{Esc}"), 3) << flow.last.errors;
+  ASSERT_FALSE(flow.last.screens.empty());
+  EXPECT_NE(flow.last.screens.back()[0].find("D e s t i n a t i o n"), std::string::npos)
+      << flow.last.screens.back()[0];
+  EXPECT_TRUE(flow.screenWith("E n d   o f   S e s s i o n").empty());
+  const std::filesystem::path printed = flow.dir.root / "printed.txt";
+  EXPECT_TRUE(!std::filesystem::exists(printed) || std::filesystem::file_size(printed) == 0)
+      << flow.dir.read("printed.txt");
+}
+
 TEST(LetterRun, ALetterFileDeletedBetweenTwoRecordsEndsTheRun) {
   LetterFlow flow;
   flow.letter("ASK.LTR", {"Dear <NAME*>, <?Shall we go on>"});
