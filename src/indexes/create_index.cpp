@@ -7,6 +7,7 @@
 #include "frame/screen_layout.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
+#include "frame/startup.h"
 #include "indexes/index_build.h"
 #include "indexes/index_directory.h"
 #include "indexes/index_list.h"
@@ -137,8 +138,8 @@ void createIndex(IndexState& state) {
   if (!name) return;
   for (;;) {
     const Mode mode = chooseMode(m);
-    // Esc leaves the mode menu for the index menu, the screen it came from.
-    if (mode == Mode::none) return;
+    // Esc on the mode menu leaves the module for the main menu; nothing was made yet.
+    if (mode == Mode::none) returnToMainMenu(m);
     IndexSettings settings;
     EquationItem start = EquationItem::equation;
     if (mode == Mode::table) {

@@ -312,6 +312,18 @@ TEST_F(IndexFlow, DamagedAndForeignFilesInTheDirectory) {
   }
 }
 
+TEST_F(IndexFlow, EscOnTheCreationModeMenuGoesBackToTheMainMenu) {
+  const std::string before = suite.read("PARTS.DBF");
+  // The index menu from the main menu, Create an Index, a name, then Esc on the mode menu.
+  EXPECT_EQ(run({}, "xCNEWIX{Enter}{Esc}"), 3) << last.errors;  // the script ends on a screen
+  ASSERT_FALSE(last.screens.empty());
+  EXPECT_NE(last.screens.back()[0].find("M a i n   M e n u"), std::string::npos)
+      << last.screens.back()[0];
+  EXPECT_FALSE(fs::exists(path("NEWIX.NDX")));
+  EXPECT_FALSE(fs::exists(path("PARTS.DRF")));
+  EXPECT_EQ(suite.read("PARTS.DBF"), before);
+}
+
 TEST_F(IndexFlow, TheSampleDatabaseIsIndexedFromTheMainMenu) {
   suite.makeSample();
   suite.q7db({"index", path("CUSTOMER.DBF"), "UPPER(NAME)", path("BYNAME.NDX")});
