@@ -148,6 +148,11 @@ Key editMask(RulesState& state, int field) {
   return edit.key;
 }
 
+// A date as typed in a bound or a default, a year left out being this year's.
+ParsedDate typedDate(std::string_view text) {
+  return parseDate(text, static_cast<int>(civilFromDayNumber(today()).year));
+}
+
 // A refused value: the beep, the reason on row 24 until Enter, and the key bar back.
 void refuse(RulesState& state, std::string_view reason) {
   beep(state.m);
@@ -168,7 +173,7 @@ std::string_view defaultRefusal(RulesState& state, int field, const std::string&
     if (!readBound(text, number) || text.find_first_of("eE") != std::string::npos) return kNotANumber;
     stored = text;
   } else if (type == 'D') {
-    const ParsedDate parsed = parseDate(text, static_cast<int>(civilFromDayNumber(today()).year));
+    const ParsedDate parsed = typedDate(text);
     if (parsed.status != 0) return kNotADate;
     if (trimLeft(parsed.stored).empty()) return {};
     stored = parsed.stored;
@@ -222,7 +227,7 @@ Key editLookup(RulesState& state, int field) {
 // number as written; false for a text that is neither.
 bool typedBound(const RulesState& state, int field, const std::string& text, double& bound) {
   if (state.typeOf(field) == 'D') {
-    const ParsedDate parsed = parseDate(text, static_cast<int>(civilFromDayNumber(today()).year));
+    const ParsedDate parsed = typedDate(text);
     if (parsed.status != 0) return false;
     bound = dayNumberFromText(parsed.stored);
     return true;
@@ -274,21 +279,6 @@ void showFormulaKeys(Module& m) {
   useNormal(m);
 }
 
-// A formula refused: the beep and "Error : " with the parse message on row 24 until Enter
-// (an empty formula is "No equation"), then rows 24 and 25 as they were.
-void refuseFormula(Module& m, int code) {
-  const KeptMessageRows kept = keepMessageRows(m);
-  const KeptKit cursor = keepKit(m);
-  beep(m);
-  clearMessageRows(m);
-  setPosition(m, 24, 1);
-  writeError(m, "Error : " + parseErrorBoxMessage(m, code));
-  setPosition(m, 25, 1);
-  pressEnter(m);
-  putBack(m, kept);
-  putBack(m, cursor);
-}
-
 // The formula at row 14: F1 and F2 put a name into it, and Enter, Up, Down and F10 leave it
 // only with a formula that compiles to the field's type; any other formula is refused with
 // its reason. Esc leaves it as it was (the form puts back a rule just switched to
@@ -318,7 +308,9 @@ Key editFormula(RulesState& state, int field) {
     if (key != keys::kEnter && key != t.up && key != t.down && key != t.function[10]) continue;
     const CompiledEquation compiled = compileEquation(text, state.context.tables);
     if (compiled.error != 0 || compiled.type != state.typeOf(field)) {
-      refuseFormula(m, compiled.error != 0 ? compiled.error : kTypeMismatchCode);
+      // The parse message, "No equation" for an empty formula as well.
+      refuse(state, "Error : " + parseErrorBoxMessage(m, compiled.error != 0 ? compiled.error : kTypeMismatchCode));
+      showFormulaKeys(m);
       continue;
     }
     r.formula = text;
