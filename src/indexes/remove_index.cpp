@@ -14,7 +14,6 @@ namespace q7 {
 namespace {
 
 constexpr std::string_view kLetters = "ABCDE";
-constexpr int kFirstRow = 6;
 constexpr int kLetterColumn = 15;
 constexpr int kExpressionColumn = 20;
 constexpr std::size_t kShownExpression = 45;
