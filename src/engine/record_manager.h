@@ -235,6 +235,8 @@ class RecordManager {
   // The open index's key expression, type ('C' or 'N'), length; empty when the slot is empty.
   std::string indexExpression(int slot) const;
   bool indexOpen(int slot) const;
+  // Whether the open index's header says unique (see Unique indexes above).
+  bool indexUnique(int slot) const;
   // True when the index may disagree with the data file (see Index durability above): it was
   // opened with its changes marker beside it, or cannot hold every record.
   bool indexMayLag(int slot) const;

@@ -41,8 +41,11 @@ int startListedIndex(Module& m, int index, const std::string& expression) {
   HandoverBlock& b = m.block;
   const auto at = static_cast<std::size_t>(index);
   const std::string path = indexFilePath(m, index);
-  const int status =
-      records::newIndex(m, index - 1, path, expression, b.indexKeyLengths[at], b.indexKeyTypes[at]);
+  // "Unique only" is kept in the file itself, as other tools read it: the header says unique
+  // and the file lists the first record of each key. Unique with exceptions keeps every record.
+  const bool unique = (b.indexFlags[at] & index_flags::kDuplicatesMask) == index_flags::kUniqueOnly;
+  const int status = records::newIndex(m, index - 1, path, expression, b.indexKeyLengths[at],
+                                       b.indexKeyTypes[at], unique);
   if (status != kStatusOk) return status;
   b.keyBuffers[at] = index;
   records::equipBlockIndex(m, index);

@@ -35,6 +35,14 @@ int openIndex(Module& m, int slot, const std::string& hostPath) {
   return withRetry(m, [&] { return manager(m).openIndex(slot, hostPath); });
 }
 
+int openIndexQuietly(Module& m, int slot, const std::string& hostPath, std::string& problem) {
+  const int status = manager(m).openIndex(slot, hostPath);
+  problem = succeeded(status) ? "" : manager(m).errorMessage();
+  return status;
+}
+
+bool indexUnique(Module& m, int slot) { return manager(m).indexUnique(slot); }
+
 int closeIndex(Module& m, int slot) {
   return withRetry(m, [&] { return manager(m).closeIndex(slot); });
 }
@@ -100,8 +108,8 @@ std::string memoText(Module& m, const std::string& memoReference) {
 }
 
 int newIndex(Module& m, int slot, const std::string& hostPath, const std::string& keyExpression,
-             int keyLength, int keyType) {
-  return withRetry(m, [&] { return manager(m).newIndex(slot, hostPath, keyExpression, keyLength, keyType); });
+             int keyLength, int keyType, bool unique) {
+  return withRetry(m, [&] { return manager(m).newIndex(slot, hostPath, keyExpression, keyLength, keyType, unique); });
 }
 
 void discardIndex(Module& m, int slot) { manager(m).discardIndex(slot); }

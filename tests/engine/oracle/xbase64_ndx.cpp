@@ -1,8 +1,8 @@
 // Writes an .NDX with the xbase64 library, as an independent writer for the interoperability
 // tests: xbase64_ndx [--unique] FILE.DBF FILE.NDX EXPRESSION (--unique: the header says
-// unique, and the keys must be); or reads one, printing the record number of each entry in
-// index order: xbase64_ndx --dump FILE.DBF FILE.NDX. Compiled by the tests against
-// -lxbase64 (not part of the build). The library reads 4-byte numbers into 8-byte longs on
+// unique, and the keys must be); or reads one, printing "unique" when its header says so,
+// then the record number of each entry in index order: xbase64_ndx --dump FILE.DBF FILE.NDX.
+// Compiled by the tests against -lxbase64 (not part of the build). The library reads 4-byte numbers into 8-byte longs on
 // 64-bit machines; the two readers below replace its own so that it sees the right values.
 #include <xbase64/xbase64.h>
 
@@ -34,6 +34,7 @@ static int dump(const char* dbfPath, const char* ndxPath) {
     std::fprintf(stderr, "open %s: %d\n", ndxPath, rc);
     return 1;
   }
+  if (ndx.UniqueIndex()) std::printf("unique\n");
   for (int rc = ndx.GetFirstKey(); rc == XB_NO_ERROR; rc = ndx.GetNextKey())
     std::printf("%lu\n", static_cast<unsigned long>(ndx.GetCurDbfRec()));
   ndx.CloseIndex();
