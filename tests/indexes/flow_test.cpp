@@ -91,10 +91,10 @@ struct IndexFlow : ::testing::Test {
     EXPECT_EQ(built, 0) << out;
     return built == 0 ? tool : "";
   }
-  // NAME.NDX as xbase64 reads it: "unique" when the header says so, then the record of each
-  // entry in index order, one a line.
-  std::string xbase64Dump(const std::string& tool, const std::string& name) const {
-    return commandOutput(shellQuoted(tool) + " --dump " + shellQuoted(path("PARTS.DBF")) + " " +
+  // NAME.NDX as xbase64 reads it: the record of each entry in index order, one a line; with
+  // "--header", whether its header says unique.
+  std::string xbase64Dump(const std::string& tool, const std::string& name, const char* how = "--dump") const {
+    return commandOutput(shellQuoted(tool) + " " + how + " " + shellQuoted(path("PARTS.DBF")) + " " +
                          shellQuoted(path(name + ".NDX")));
   }
   // The last screen of the last run that shows text, one row a line.
@@ -338,7 +338,7 @@ TEST_F(IndexFlow, UniqueOnlyIsWhatOtherToolsReadAsUnique) {
     }
     suite.write("PARTS.DRF", referenceWith(c.listed, 0, std::string(1, c.flags) + std::string(9, '\0')));
     ASSERT_EQ(runIndex(c.keys), 0) << last.errors;
-    EXPECT_EQ(xbase64Dump(tool, "BYCITY").starts_with("unique\n"), c.unique);
+    EXPECT_EQ(xbase64Dump(tool, "BYCITY", "--header"), c.unique ? "unique\n" : "not unique\n");
     std::string records;
     for (const std::string& entry : perlEntries("BYCITY")) records += entry.substr(0, entry.find('|')) + " ";
     EXPECT_EQ(records, c.records);
