@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/module.h"
 
@@ -53,6 +54,25 @@ struct PendingIndex {
   PendingIndex(Module& m, int index, std::function<void()> also = {});
   CleanupOnLeave onLeave;
 };
+
+// A listed index the session left out (SessionState::leftOutIndexNames): its file is missing
+// or damaged, or could not be rebuilt.
+struct LeftOutIndex {
+  std::string name;
+  std::string reason;
+  int flags = 0;
+};
+std::vector<LeftOutIndex> leftOutIndexes(const HandoverBlock& b);
+// What the index manager's lists show for it in place of a key expression.
+std::string damagedLabel(const LeftOutIndex& index);
+bool isLeftOut(const HandoverBlock& b, std::string_view name);
+// Takes the name (any case) off the left-out indexes, which stay without gaps.
+void forgetLeftOut(HandoverBlock& b, std::string_view name);
+// The indexes of the list and those left out: together at most five, as the reference file
+// names them all.
+int indexesNamed(const HandoverBlock& b);
+// The path of a left-out index's file, as indexFilePath.
+std::string leftOutFilePath(const Module& m, const std::string& name);
 
 // The primary index: 0 record number order, else 1..indexCount, with its label.
 void setPrimaryIndex(Module& m, int index, std::string_view expression);

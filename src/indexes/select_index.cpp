@@ -148,6 +148,7 @@ bool addToList(IndexState& state, const std::string& name) {
     openListedIndex(m, k);
   }
   b.indexCount = k;
+  forgetLeftOut(b, name);
   saveIndexList(m);
   return true;
 }
@@ -168,6 +169,11 @@ void selectIndex(IndexState& state) {
     if (isListed(m.block, *chosen)) {
       beep(m);
       continue;
+    }
+    // A left-out index is still one of the five, and selecting it takes it back.
+    if (indexesNamed(m.block) >= kMaxIndexes && !isLeftOut(m.block, *chosen)) {
+      showIndexError(m, kErrorTitle, "You cannot select more than five indexes for each database");
+      return;
     }
     if (addToList(state, *chosen) && m.block.indexCount == kMaxIndexes) return;
   }

@@ -1,6 +1,8 @@
 #include "records/record_ops.h"
 
+#include "engine/ndx_file.h"
 #include "engine/record_manager.h"
+#include "platform/host_file.h"
 #include "records/retry.h"
 
 namespace q7::records {
@@ -42,6 +44,17 @@ int openIndexQuietly(Module& m, int slot, const std::string& hostPath, std::stri
 }
 
 bool indexUnique(Module& m, int slot) { return manager(m).indexUnique(slot); }
+
+std::string keyExpressionInFile(const std::string& hostPath) {
+  host::File file;
+  if (host::open(hostPath, host::Access::read, file) != 0) return "";
+  engine::NdxHeader header;
+  engine::NdxEntries entries;
+  // The header is read before the tree: a damaged tree still gives its expression.
+  (void)engine::readNdxFile(file, header, entries);
+  host::close(file);
+  return header.expression;
+}
 
 int closeIndex(Module& m, int slot) {
   return withRetry(m, [&] { return manager(m).closeIndex(slot); });

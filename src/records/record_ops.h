@@ -27,6 +27,9 @@ int openIndex(Module& m, int slot, const std::string& hostPath);
 // on a failure the one line that tells why in problem.
 int openIndexQuietly(Module& m, int slot, const std::string& hostPath, std::string& problem);
 bool indexUnique(Module& m, int slot);
+// The key expression that the header of the index file at hostPath holds, read without the
+// record manager, for a file it cannot open; empty when the header cannot be read.
+std::string keyExpressionInFile(const std::string& hostPath);
 int closeIndex(Module& m, int slot);
 int createIndex(Module& m, const std::string& hostPath, const std::string& keyExpression, int keyLength,
                 int keyType, bool unique = false);

@@ -379,6 +379,82 @@ TEST_F(IndexFlow, DamagedAndForeignFilesInTheDirectory) {
   }
 }
 
+// An index whose tree is damaged: BYCITY with its root block claiming too many keys.
+struct DamagedIndexFlow : IndexFlow {
+  void damageByCity() {
+    fs::remove(path("BYCITY.NDX"));
+    suite.q7db({"index", path("PARTS.DBF"), "CITY", path("BYCITY.NDX")});
+    std::string bytes = suite.read("BYCITY.NDX");
+    bytes.replace(512, 4, "\xFF\xFF\xFF\xFF");
+    suite.write("BYCITY.NDX", bytes);
+  }
+  void SetUp() override {
+    IndexFlow::SetUp();
+    suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
+    damageByCity();
+    std::string flags(10, '\0');
+    flags[2] = 1;  // BYCITY unique only
+    suite.write("PARTS.DRF", referenceWith("BYNAME  BYCITY  GONE", 0, flags));
+  }
+};
+
+// Every listed index left out at the start is told on the screen, not only the first.
+TEST_F(DamagedIndexFlow, EveryIndexLeftOutAtTheStartIsShown) {
+  ASSERT_EQ(run({}, "{Enter}{Esc}"), 0) << last.errors;
+  const std::string shown = screenWith("S t a r t   M e s s a g e s");
+  EXPECT_NE(shown.find("Index BYCITY left out: BYCITY.NDX: "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Index GONE left out: GONE.NDX: file not found"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Press Enter to Continue"), std::string::npos) << shown;
+  // Then the menu, without a notice the list already gave.
+  EXPECT_EQ(trimmed(last.screens.back()[23]), "Print form letters from the records of the database");
+  // Left alone, the reference file still lists them.
+  EXPECT_EQ(reference().substr(16, 24), "BYNAME  BYCITY  GONE    ");
+}
+
+// A left-out index is listed as damaged by Erase, De-Select and Update: Erase deletes its
+// file, De-Select keeps it, Update builds it again from the equation its header holds, with
+// its own duplicates rule, into the list. Until then the reference file keeps naming it.
+TEST_F(DamagedIndexFlow, ALeftOutIndexIsErasedDeSelectedOrRebuilt) {
+  ASSERT_EQ(runIndex("E{Esc}{Esc}"), 0) << last.errors;
+  const std::string erase = screenWith("E r a s e   I n d e x");
+  EXPECT_NE(erase.find("B..  DAMAGED: BYCITY.NDX: "), std::string::npos) << erase;
+  EXPECT_NE(erase.find("C..  DAMAGED: GONE.NDX: file not found"), std::string::npos) << erase;
+
+  // Creating an index keeps both on the list saved.
+  ASSERT_EQ(runIndex("CBYPRICE{Enter}EPRICE{F10}{Esc}"), 0) << last.errors;
+  EXPECT_EQ(reference().substr(16, 32), "BYNAME  BYPRICE BYCITY  GONE    ");
+  EXPECT_EQ(reference()[89 + 4], 1);  // BYCITY's flags go with it
+
+  // Five named: no sixth, though only two are open.
+  ASSERT_EQ(runIndex("CBYDATE{Enter}ESINCE{F10}{Esc}"), 0) << last.errors;
+  ASSERT_EQ(runIndex("C{Enter}{Esc}"), 0) << last.errors;
+  EXPECT_NE(screenWith("You cannot create more than five indexes"), "");
+  ASSERT_EQ(runIndex("D{Esc}{Esc}"), 0) << last.errors;
+  const std::string deselect = screenWith("D e - S e l e c t   I n d e x");
+  EXPECT_NE(deselect.find("D..  DAMAGED: BYCITY.NDX: "), std::string::npos) << deselect;
+
+  // De-Select GONE, Erase BYDATE and then rebuild BYCITY: CITY, unique only as it was.
+  ASSERT_EQ(runIndex("DEY{Esc}"), 0) << last.errors;
+  EXPECT_EQ(reference().substr(16, 40), "BYNAME  BYPRICE BYDATE  BYCITY          ");
+  ASSERT_EQ(runIndex("ECY{Esc}"), 0) << last.errors;
+  EXPECT_FALSE(fs::exists(path("BYDATE.NDX")));
+  ASSERT_EQ(runIndex("UD{F10}{Esc}"), 0) << last.errors;
+  EXPECT_EQ(check("BYCITY"), "");
+  EXPECT_EQ(reference().substr(16, 40), "BYNAME  BYPRICE BYCITY                  ");
+  EXPECT_EQ(reference()[89 + 4], 1);
+  ASSERT_EQ(runIndex("{Esc}"), 0);
+  EXPECT_EQ(last.errors, "");  // nothing left out any more
+  if (havePerlIndex()) {
+    EXPECT_EQ(perlEntries("BYCITY").size(), 4u);  // the first of each city
+  }
+
+  // Damaged again, Erase takes its file away and the list no longer names it.
+  damageByCity();
+  ASSERT_EQ(runIndex("ECY{Esc}"), 0) << last.errors;
+  EXPECT_FALSE(fs::exists(path("BYCITY.NDX")));
+  EXPECT_EQ(reference().substr(16, 24), "BYNAME  BYPRICE         ");
+}
+
 TEST_F(IndexFlow, TheSampleDatabaseIsIndexedFromTheMainMenu) {
   suite.makeSample();
   suite.q7db({"index", path("CUSTOMER.DBF"), "UPPER(NAME)", path("BYNAME.NDX")});
