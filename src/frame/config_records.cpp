@@ -76,10 +76,7 @@ ReferenceIndexes referenceIndexesOf(const HandoverBlock& block) {
   // The indexes the session left out stay listed after its own, until the user erases,
   // de-selects or rebuilds them.
   int k = std::clamp(block.indexCount, 0, kMaxIndexes);
-  for (int i = k + 1; i <= kMaxIndexes; ++i) {
-    indexes.indexNames[static_cast<std::size_t>(i)].clear();
-    indexes.indexFlags[static_cast<std::size_t>(i)] = 0;
-  }
+  while (k < kMaxIndexes && !block.indexNames[static_cast<std::size_t>(k + 1)].empty()) ++k;
   const SessionState& s = block.session;
   for (std::size_t i = 0; i < s.leftOutIndexNames.size() && k < kMaxIndexes; ++i) {
     if (s.leftOutIndexNames[i].empty()) continue;
