@@ -82,9 +82,9 @@
 // one, with the marker beside it whenever the index may lag behind the data file. It can
 // leave the date of the last update unchanged.
 //
-// Unique indexes. An index whose header says unique (written by another tool) holds, as
-// dBASE keeps it, the first record of each key only: walks, seeks and the file see that
-// entry alone. Its other records are keyed too, once its key builder is installed, so that
+// Unique indexes. An index whose header says unique (written by another tool, or created
+// unique) holds, as dBASE keeps it, the first record of each key only: walks, seeks and the
+// file see that entry alone. Its other records are keyed too, once its key builder is installed, so that
 // when the first record leaves a key the next one with that key takes its place and the
 // index stays what rebuilding it gives.
 //

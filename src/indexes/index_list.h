@@ -25,8 +25,9 @@ bool isListed(const HandoverBlock& b, std::string_view name);
 void openListedIndex(Module& m, int index);
 // Puts index k, whose slot fields are set, into its slot as a new, empty index of the
 // expression for its file, with its key buffer, case sensitivity and key builder. Nothing is
-// written: fillIndex writes the file once, in place of the one there. The status of the
-// record manager (an expression or key length it refuses).
+// written: fillIndex writes the file once, in place of the one there. A "unique only" index
+// is made unique (its header says so, and its file lists the first record of each key). The
+// status of the record manager (an expression or key length it refuses).
 int startListedIndex(Module& m, int index, const std::string& expression);
 // Closes index k: close index, its key buffer given back, record number order.
 void closeListedIndex(Module& m, int index);
