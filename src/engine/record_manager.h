@@ -84,9 +84,9 @@
 //
 // Unique indexes. An index whose header says unique (written by another tool, or created
 // unique) holds, as dBASE keeps it, the first record of each key only: walks, seeks and the
-// file see that entry alone. Its other records are keyed too, once its key builder is installed, so that
-// when the first record leaves a key the next one with that key takes its place and the
-// index stays what rebuilding it gives.
+// file see that entry alone. Its other records are keyed too, once its key builder is
+// installed, so that when the first record leaves a key the next one with that key takes its
+// place and the index stays what rebuilding it gives.
 //
 // Write protection. While the database is open for writing, an index file that may not be
 // written (host_file.h) is refused when opened (status 3, detail 302), as are a
