@@ -98,12 +98,12 @@ bool addToList(IndexState& state, const std::string& name) {
   clearIndexSlot(b, k);
   b.indexNames[static_cast<std::size_t>(k)] = name;
   const PendingIndex pending(m, k, [&m, slot] { records::discardIndex(m, slot); });
-  // A file the record manager cannot open is only offered: it is named as damaged and the
+  // A file the record manager cannot open is only offered: the error screen says why, and the
   // directory comes back, rather than the record manager error screen taking the user out.
   std::string problem;
   if (!succeeded(records::openIndexQuietly(m, slot, indexFilePath(m, k), problem))) {
     clearIndexSlot(b, k);
-    showIndexError(m, kErrorTitle, "The selected index is DAMAGED: it cannot be used.", problem);
+    showIndexError(m, kErrorTitle, "The selected index CANNOT BE OPENED.", problem);
     return false;
   }
   const IndexDescription description = describeIndex(m, k);

@@ -361,8 +361,8 @@ TEST_F(IndexFlow, EscAtTheSelectQuestionsTakesNothing) {
   EXPECT_EQ(directory.find("\x10"), std::string::npos) << directory;  // not marked as listed
 }
 
-// A damaged or foreign file offered in the directory is named as damaged, and the directory
-// comes back: the user stays in the module.
+// A damaged or foreign file offered in the directory is refused with the reason, and the
+// directory comes back: the user stays in the module.
 TEST_F(IndexFlow, DamagedAndForeignFilesInTheDirectory) {
   suite.write("BROKEN.NDX", std::string(512, '\xFF'));
   suite.write("NOTES.NDX", "just some text, not an index\r\n");
@@ -372,7 +372,7 @@ TEST_F(IndexFlow, DamagedAndForeignFilesInTheDirectory) {
     SCOPED_TRACE(name);
     ASSERT_EQ(runIndex(std::string("S") + name + "{Enter}{Enter}{Esc}{Esc}"), 0) << last.errors;
     EXPECT_EQ(screenWith("xit to Main Menu"), "");
-    const std::string error = screenWith("DAMAGED");
+    const std::string error = screenWith("The selected index CANNOT BE OPENED.");
     EXPECT_NE(error.find(std::string(name) + ".NDX: "), std::string::npos) << error;
     EXPECT_EQ(reference(), before);
     EXPECT_NE(screenWith("Available Indexes"), "");
