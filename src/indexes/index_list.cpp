@@ -108,7 +108,8 @@ std::vector<LeftOutIndex> leftOutIndexes(const HandoverBlock& b) {
   const SessionState& s = b.session;
   std::vector<LeftOutIndex> left;
   for (std::size_t i = 0; i < s.leftOutIndexNames.size(); ++i)
-    if (!s.leftOutIndexNames[i].empty()) left.push_back({s.leftOutIndexNames[i], s.leftOutReasons[i], s.leftOutFlags[i]});
+    if (!s.leftOutIndexNames[i].empty())
+      left.push_back({s.leftOutIndexNames[i], s.leftOutReasons[i], s.leftOutFlags[i]});
   return left;
 }
 

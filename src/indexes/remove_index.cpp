@@ -30,7 +30,8 @@ int chooseIndex(Module& m, std::string_view title, std::string_view verb, const 
   menu.detailColumn = kExpressionColumn;
   auto add = [&](const std::string& name, const std::string& detail) {
     const char letter = kLetters[menu.entries.size()];
-    menu.entries.push_back({std::string(1, letter) + "..", letter, std::string(verb) + " the index: " + name, detail});
+    menu.entries.push_back(
+        {std::string(1, letter) + "..", letter, std::string(verb) + " the index: " + name, detail});
   };
   for (int k = 1; k <= b.indexCount; ++k)
     add(b.indexNames[static_cast<std::size_t>(k)], indexExpression(m, k).substr(0, kShownExpression));
@@ -67,8 +68,8 @@ void removeIndex(IndexState& state, RemoveKind kind) {
   const int index = chooseIndex(m, title, erase ? "Erase" : "De-Select", left);
   if (index == 0) return;
   const bool listed = index <= m.block.indexCount;
-  const std::string name =
-      listed ? m.block.indexNames[static_cast<std::size_t>(index)] : left[static_cast<std::size_t>(index - m.block.indexCount - 1)].name;
+  const std::string name = listed ? m.block.indexNames[static_cast<std::size_t>(index)]
+                                  : left[static_cast<std::size_t>(index - m.block.indexCount - 1)].name;
   if (erase && !confirmErase(m, name)) return;
   if (!listed) {
     // Never opened in this session: its file is deleted (erase) or kept, and the list no
