@@ -3,6 +3,7 @@
 // PDF holds the lines of the same run's listing file, every word in its column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -219,7 +220,8 @@ TEST_F(PdfSession, AListingNamedPdfIsAPdfOfTheListing) {
   ASSERT_TRUE(fs::exists(dir.root / "OUT.PDF"));
   EXPECT_EQ(dir.read("OUT.PDF").substr(0, 5), "%PDF-");
   ASSERT_NO_FATAL_FAILURE(expectSamePages(dir.root / "OUT.PDF", dir.read("Q7.LST"), {}));
-  EXPECT_NE(pdfPages(dir.root / "OUT.PDF")[0][1].find("│ café │ naïve"), std::string::npos);
+  const Page page = pdfPages(dir.root / "OUT.PDF").at(0);
+  EXPECT_NE(std::find(page.begin(), page.end(), "│ café │ naïve"), page.end());
   EXPECT_NE(pdfInfo(dir.root / "OUT.PDF", "info").find("letter"), std::string::npos);
 }
 
@@ -231,7 +233,7 @@ TEST_F(PdfSession, AnExistingPdfIsReplacedOnlyWhole) {
   ASSERT_EQ(run("forms", "A{F10}P{F10}{F10}").status, 0);
   const std::string before = dir.read(pdf);
   ASSERT_EQ(before.substr(0, 5), "%PDF-");
-  for (const char* fault : {"Q7_FAULTS=write:1:ENOSPC@.q7new", "Q7_FAULTS=write:1:KILL@.q7new"}) {
+  for (const char* fault : {"Q7_FAULTS=write:1:ENOSPC@printed.pdf.q7new", "Q7_FAULTS=write:1:KILL@printed.pdf.q7new"}) {
     SCOPED_TRACE(fault);
     dir.environment = {fault};
     RunResult r = run("forms", "A{F10}P{F10}{F10}{Enter}");
