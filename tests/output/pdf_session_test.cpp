@@ -226,7 +226,8 @@ TEST_F(PdfSession, AListingNamedPdfIsAPdfOfTheListing) {
 }
 
 // A PDF that cannot be written (the disk is full, or the run is killed while it is written)
-// leaves the file printed before as it was.
+// leaves the file printed before as it was; so do Line Feed and Form Feed on the Printer
+// Setup screen, which have no paper to move.
 TEST_F(PdfSession, AnExistingPdfIsReplacedOnlyWhole) {
   const fs::path pdf = dir.root / "printed.pdf";
   printers("PRN = pdf " + pdf.string() + "\n");
@@ -246,6 +247,8 @@ TEST_F(PdfSession, AnExistingPdfIsReplacedOnlyWhole) {
       EXPECT_TRUE(diskFull);
     }
   }
+  run("forms", "A{F10}P{F1}{F2}{F1}");
+  EXPECT_EQ(dir.read(pdf), before);
 }
 
 }  // namespace
