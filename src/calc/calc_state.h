@@ -29,11 +29,4 @@ struct CalcState {
   explicit CalcState(Module& module);
 };
 
-// What the record count shows on a run screen: after "Records ...:" on row 6 (a running
-// count, kit.h: the run calls finishRunningCount when it ends).
-void showRunCount(Module& m, int column, uint16_t count);
-// Writes the record in the record buffer under the walker's record, with the deletion mark
-// it had, in one write.
-void writeWalkedRecord(Module& m, const RecordWalker& walker);
-
 }  // namespace q7

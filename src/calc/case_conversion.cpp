@@ -10,9 +10,8 @@
 #include "frame/kit.h"
 #include "frame/protected_indexes.h"
 #include "frame/screen_layout.h"
-#include "records/record_ops.h"
 #include "select/range_screen.h"
-#include "select/walker.h"
+#include "select/record_run.h"
 
 namespace q7 {
 
@@ -57,21 +56,17 @@ void runCaseConversion(CalcState& state, int conversion) {
   showRuleLine(m);
   setPosition(m, 6, 1);
   writeText(m, "Records Converted: ");
-  uint16_t converted = 0;
-  RecordWalker& walker = state.walker;
-  while (!walker.endReached && nextRecord(m, state.range, walker, state.context.record) == 0) {
+  RecordRun run{state.range, state.walker, state.context.record, 6, kCountColumn};
+  runRecords(m, run, [&](RecordRun& r) {
+    std::string& image = r.walker.image;
     for (int k = 1; k <= m.block.fieldCount; ++k) {
       if (!state.marks[static_cast<std::size_t>(k)]) continue;
       const std::size_t offset = static_cast<std::size_t>(state.fieldOffsets[k]);
       const std::size_t width = static_cast<std::size_t>(m.block.fieldWidths[k]);
-      walker.image.replace(offset, width, convertCase(std::string_view(walker.image).substr(offset, width), conversion));
+      image.replace(offset, width, convertCase(std::string_view(image).substr(offset, width), conversion));
     }
-    writeWalkedRecord(m, walker);
-    ++converted;
-    showRunCount(m, kCountColumn, converted);
-  }
-  finishRunningCount(m);
-  records::finishWrites(m);
+    return RecordStep::changed;
+  });
 }
 
 void changeCase(CalcState& state) {

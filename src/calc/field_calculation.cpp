@@ -8,9 +8,8 @@
 #include "frame/kit.h"
 #include "frame/screen_layout.h"
 #include "frame/protected_indexes.h"
-#include "records/record_ops.h"
 #include "select/range_screen.h"
-#include "select/walker.h"
+#include "select/record_run.h"
 
 namespace q7 {
 
@@ -84,29 +83,24 @@ void runCalculation(CalcState& state) {
   const int width = m.block.fieldWidths[field];
   const int decimals = m.block.fieldDecimals[field];
   const std::size_t offset = static_cast<std::size_t>(state.fieldOffsets[field]);
-  uint16_t calculated = 0;
   EvalResult result;
-  RecordWalker& walker = state.walker;
-  while (!walker.endReached && nextRecord(m, state.range, walker, state.context.record) == 0) {
-    ++calculated;
-    showRunCount(m, kCountColumn, calculated);
+  RecordRun run{state.range, state.walker, state.context.record, 6, kCountColumn};
+  runRecords(m, run, [&](RecordRun& r) {
     evaluateEquation(state.compiledCalculation, state.context, result);
     if (result.error != 0) {
       showEvalError(m, result.error);
-      continue;
+      return RecordStep::kept;
     }
     // A date the field cannot hold is an overflow of the value: shown as the other failed
     // values are, and the record is left as it was.
     const std::optional<std::string> text = fieldTextOf(result, type, width, decimals);
     if (!text) {
       showEvalError(m, kEvalOverflow);
-      continue;
+      return RecordStep::kept;
     }
-    walker.image.replace(offset, static_cast<std::size_t>(width), *text);
-    writeWalkedRecord(m, walker);
-  }
-  finishRunningCount(m);
-  records::finishWrites(m);
+    r.walker.image.replace(offset, static_cast<std::size_t>(width), *text);
+    return RecordStep::changed;
+  });
 }
 
 void fieldCalculations(CalcState& state) {

@@ -11,7 +11,7 @@
 #include "frame/startup.h"
 #include "format/value_format.h"
 #include "select/range_screen.h"
-#include "select/walker.h"
+#include "select/record_run.h"
 
 namespace q7 {
 
@@ -217,12 +217,11 @@ void runStatistics(CalcState& state) {
   showRuleLine(m);
   setPosition(m, 6, 1);
   writeText(m, "Records Processed: ");
-  RecordWalker& walker = state.walker;
-  while (!walker.endReached && nextRecord(m, state.range, walker, state.context.record) == 0) {
-    gatherRecord(walker.image, stats);
-    showRunCount(m, kCountColumn, stats.recordCount);
-  }
-  finishRunningCount(m);
+  RecordRun run{state.range, state.walker, state.context.record, 6, kCountColumn};
+  runRecords(m, run, [&stats](RecordRun& r) {
+    gatherRecord(r.walker.image, stats);
+    return RecordStep::kept;
+  });
   showStatisticsResult(m, stats);
   setPosition(m, 24, 1);
   pressEnter(m);

@@ -7,7 +7,7 @@
 #include "output/page_output.h"
 #include "output/pending_output.h"
 #include "records/record_ops.h"
-#include "select/walker.h"
+#include "select/record_run.h"
 
 namespace q7 {
 
@@ -56,54 +56,6 @@ void writeRow(FormsState& s, const std::string& row) {
   countFormLine(s);
 }
 
-bool isStopKey(const Module& m, Key key) { return key == keys::kEsc || isAbortKey(m, key); }
-
-// The single-page prompt on row 25; false when the run is to end.
-bool singlePagePrompt(FormsState& s) {
-  Module& m = s.m;
-  const KeyTable& t = m.block.keyTable;
-  flushOutput(m, s.out);
-  const KitState saved = m.kit;
-  bool carryOn = true;
-  for (;;) {
-    setPosition(m, 25, 1);
-    useNormal(m);
-    clearLine(m);
-    showKey(m, "SPACE", "Single page  ");
-    showKey(m, "RETURN", "Cancel single-step    ");
-    showKey(m, "Esc", "Abort");
-    const Key key = readKey(m);
-    if (isStopKey(m, key)) {
-      carryOn = false;
-      break;
-    }
-    if (key == Key::character(' ')) {
-      s.singlePage = true;
-      break;
-    }
-    if (key == keys::kEnter || key == t.function[10]) {
-      s.singlePage = false;
-      break;
-    }
-  }
-  setPosition(m, 25, 1);
-  useNormal(m);
-  clearLine(m);
-  m.kit = saved;
-  return carryOn;
-}
-
-// After each form page; false when the run is to end.
-bool singlePageCheck(FormsState& s) {
-  if (!s.singlePage) {
-    if (!keyAvailable(s.m)) return true;
-    const Key key = readKey(s.m);
-    if (isStopKey(s.m, key)) return false;
-    if (s.out.destination == Destination::file) return true;
-  }
-  return singlePagePrompt(s);
-}
-
 FormValueSource valueSource(FormsState& s) {
   FormValueSource source;
   source.stored = [&s](int k) -> std::string {
@@ -123,7 +75,7 @@ FormValueSource valueSource(FormsState& s) {
 }
 
 // One record's form; false when the run is to end.
-bool printRecord(FormsState& s, const FormLayout& layout, const FormValueSource& source,
+bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const FormValueSource& source,
                  FormRecord& record) {
   Module& m = s.m;
   OutputChannel& out = s.out;
@@ -150,7 +102,7 @@ bool printRecord(FormsState& s, const FormLayout& layout, const FormValueSource&
       codes.pageNumber = out.pageNumber;
       if (finishFormRow(line, codes, s.form.skipBlankRows)) writeRow(s, line);
     }
-    if (!singlePageCheck(s)) return false;
+    if (!printRunGoesOn(m, run)) return false;
   }
   return true;
 }
@@ -158,15 +110,18 @@ bool printRecord(FormsState& s, const FormLayout& layout, const FormValueSource&
 void runOverRange(FormsState& s) {
   Module& m = s.m;
   OutputChannel& out = s.out;
+  RecordRun run{s.range, s.walker, s.context.record};
   clearScreen(m);
   if (out.destination != Destination::screen) {
     showTitle(m, "P r i n t i n g    F o r m");
     showRuleLine(m);
     writeTextAt(m, 6, 1, "Printing Record : ");
-    s.singlePage = false;
-  } else {
-    s.singlePage = true;
   }
+  // On the screen single page is on from the start; a key pressed while a listing file is
+  // written does not bring up the prompt.
+  run.singleStep = out.destination == Destination::screen;
+  run.stepPrompt = {"Single page  ", true, out.destination == Destination::file};
+  run.showPrinted = [&s] { flushOutput(s.m, s.out); };
   restartScreenOutput(out);
   s.sheetCount = 0;
   s.pages = sheetsOf(s);
@@ -176,16 +131,7 @@ void runOverRange(FormsState& s) {
   const FormValueSource source = valueSource(s);
   FormRecord record;
   bool formBefore = false;  // a form was printed and the sheet counts it
-  bool endOfRange = false;
-  for (;;) {
-    if (s.walker.endReached) {
-      endOfRange = true;
-      break;
-    }
-    if (nextRecord(m, s.range, s.walker, s.context.record) != 0) {
-      endOfRange = s.walker.endReached;
-      break;
-    }
+  const bool endOfRange = runRecords(m, run, [&](RecordRun& r) {
     if (formBefore) {
       formBefore = false;
       if (s.sheetCount == s.form.formsPerPage) {
@@ -194,14 +140,15 @@ void runOverRange(FormsState& s) {
         writeBlankLines(s);
       }
     }
-    if (!printRecord(s, layout, source, record)) break;
+    if (!printRecord(s, r, layout, source, record)) return RecordStep::stop;
     if (pageLength(s) > 0) {
       ++s.sheetCount;
       formBefore = true;
     } else {
       writeBlankLines(s);
     }
-  }
+    return RecordStep::kept;
+  });
   if (endOfRange && out.destination == Destination::screen) {
     setPosition(m, 25, 20);
     pressEnter(m);

@@ -14,7 +14,8 @@
 // Each form is preceded, with printRecordNumber, by "Record Number : N ". Rows get the
 // driver's default left margin as blanks in front.
 //
-// Stopping. After every form page: on the screen (single page from the start) the prompt
+// Stopping. After every form page (the print runs' prompt, select/record_run.h): on the
+// screen (single page from the start) the prompt
 // "SPACE Single page  RETURN Cancel single-step    Esc Abort" waits: the blank key stops
 // again after the next page, Enter or F10 prints on without stopping. Otherwise a key
 // pressed meanwhile is looked at: Esc or the abort key end the run, any other key shows the

@@ -36,7 +36,6 @@ struct FormsState {
   int startPrimaryIndex = 0;
   std::string startPrimaryIndexLabel;
   int sheetCount = 0;       // forms printed on the current sheet
-  bool singlePage = false;  // stop after every form page
 
   explicit FormsState(Module& module);
 };

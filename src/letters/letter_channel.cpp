@@ -23,47 +23,16 @@ void write(LetterChannel& c, std::string_view text, bool lineEnd) {
   if (lineEnd) mirrorLineEnd(m, out);
 }
 
-void singleStepPrompt(LetterChannel& c) {
-  Module& m = *c.m;
-  flushLetterChannel(c);
-  const KitState kit = m.kit;
-  setPosition(m, 25, 1);
-  showKey(m, "SPACE", "Single step  ");
-  showKey(m, "RETURN", "Cancel single-step    ");
-  showKey(m, "Esc", "Abort");
-  for (;;) {
-    const Key key = readKey(m);
-    if (key == keys::kEsc || isAbortKey(m, key)) throw LetterRunEnded{};
-    if (key == keys::kEnter || matchesRole(key, m.block.keyTable.function[10])) {
-      c.singleStep = false;
-      break;
-    }
-    if (key == keys::kSpace) {
-      c.singleStep = true;
-      break;
-    }
-  }
-  useNormal(m);
-  setPosition(m, 25, 1);
-  clearLine(m);
-  m.kit = kit;
-}
+constexpr StepPrompt kSingleStep{"Single step  ", false, false};
 
-// After a counted line end: a look at the keyboard without waiting (Esc or the abort key
-// end the run, another key brings up the prompt), or the prompt itself in single step.
+// After a counted line end: a look at the keyboard, or the single-step prompt.
 void lookAtKeyboard(LetterChannel& c) {
-  if (!c.singleStep) {
-    if (!keyAvailable(*c.m)) return;
-    flushLetterChannel(c);
-    const Key key = readKey(*c.m);
-    if (key == keys::kEsc || isAbortKey(*c.m, key)) throw LetterRunEnded{};
-  }
-  singleStepPrompt(c);
+  if (!printRunGoesOn(*c.m, *c.run)) throw LetterRunEnded{};
 }
 
 void lineCounted(LetterChannel& c) {
   countLine(*c.m, *c.out, c.pages);
-  bool look = c.lookEveryLine || c.singleStep;
+  bool look = c.lookEveryLine || c.run->singleStep;
   if (++c.linesSinceClock >= kLinesPerClockReading) {
     c.linesSinceClock = 0;
     const auto now = std::chrono::steady_clock::now();
@@ -92,11 +61,14 @@ void eject(LetterChannel& c) {
 
 }  // namespace
 
-void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const PageLayout& layout) {
+void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const PageLayout& layout, RecordRun& run) {
   c.m = &m;
   c.out = &out;
   c.pages = pagesOf(layout);
-  c.singleStep = false;
+  c.run = &run;
+  run.singleStep = false;
+  run.stepPrompt = kSingleStep;
+  run.showPrinted = [&c] { flushLetterChannel(c); };
   c.lookEveryLine = m.block.session.headless;
 }
 

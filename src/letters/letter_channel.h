@@ -5,9 +5,9 @@
 // of its own prompts and waits for a key, and when the screen is due to be shown again
 // (about 30 times a second).
 //
-// After every counted line end the keyboard is looked at without waiting (single step): Esc
-// or the abort key end the run, any other key brings up the single-step prompt. On a
-// terminal the look is made at most every 20 ms, since each one asks the terminal; a
+// After every counted line end the keyboard is looked at without waiting (single step, the
+// print runs' prompt of record_run.h): Esc or the abort key end the run, any other key brings
+// up the single-step prompt. On a terminal the look is made at most every 20 ms, since each one asks the terminal; a
 // headless key script is looked at after every line. The clock for both is read every 16
 // lines.
 #pragma once
@@ -19,6 +19,7 @@
 #include "letters/letter_output.h"
 #include "output/output_channel.h"
 #include "output/page_output.h"
+#include "select/record_run.h"
 
 namespace q7 {
 
@@ -29,14 +30,14 @@ struct LetterChannel {
   Module* m = nullptr;
   OutputChannel* out = nullptr;
   PageModel pages;  // the run's page layout as the page model counts it
-  bool singleStep = false;
+  RecordRun* run = nullptr;  // single step, its prompt, and the flush before a key is read
   bool lookEveryLine = false;  // headless
   std::chrono::steady_clock::time_point lastLook{};
   std::chrono::steady_clock::time_point lastRefresh{};
   int linesSinceClock = 0;  // the clock is read every few lines only
 };
 
-void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const PageLayout& layout);
+void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const PageLayout& layout, RecordRun& run);
 // The sink the letter printer writes to.
 LetterSink letterSinkOf(LetterChannel& c);
 // Has everything printed so far written, then shown on the screen.

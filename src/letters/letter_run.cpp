@@ -18,7 +18,7 @@
 #include "output/margins_screen.h"
 #include "records/record_ops.h"
 #include "select/range_screen.h"
-#include "select/walker.h"
+#include "select/record_run.h"
 
 namespace q7 {
 
@@ -34,6 +34,7 @@ struct LetterRun {
   ExprContext context;
   RangeSelection range;
   RecordWalker walker;
+  RecordRun run{range, walker, context.record};
   OutputChannel out;
   PageLayout layout;
   LetterDirectory dir;
@@ -63,7 +64,7 @@ bool toPrinterOrFile(const LetterRun& r) {
 
 // The end of every run: once it had started, the primary index of the module's start goes
 // back and the printer or file is closed after its open line is ended. Set-up screens left
-// with the output already open close it too.
+// with the output already open give it up.
 void endRun(LetterRun& r) {
   if (r.runStarted) {
     r.m.block.primaryIndex = r.savedPrimaryIndex;
@@ -77,7 +78,7 @@ void endRun(LetterRun& r) {
     }
     return;
   }
-  if (r.outputOpened && toPrinterOrFile(r)) closeOutput(r.m, r.out);
+  if (r.outputOpened && toPrinterOrFile(r)) cancelOutput(r.m, r.out);
 }
 
 // The set-up screens, each left with Esc back to the one before; false when the user left
@@ -119,8 +120,9 @@ bool setUp(LetterRun& r) {
         if (toPrinterOrFile(r)) {
           r.layout.pageLines = m.block.printer.pageLength;
           if (!showMarginsScreen(m, r.layout)) {
-            // Back to the destination menu: the output opened for this choice is closed.
-            closeOutput(m, r.out);
+            // Back to the destination menu: the output opened for this choice is given up,
+            // since no run has started.
+            cancelOutput(r.m, r.out);
             r.outputOpened = false;
             step = 4;
             break;
@@ -200,7 +202,7 @@ void prepareLetterOutput(LetterRun& r) {
   out.systemCodes.tables = &p.tables;
   out.systemCodes.driver = &driver;
   out.systemCodes.toScreen = r.out.destination == Destination::screen;
-  openLetterChannel(r.channel, m, r.out, r.layout);
+  openLetterChannel(r.channel, m, r.out, r.layout, r.run);
   p.sink = letterSinkOf(r.channel);
   p.hooks.openInclude = [&r](const std::string& name) {
     return loadLetterFile(r.m.drives, r.files, includePath(name, r.dir.drive, r.dir.path));
@@ -271,8 +273,10 @@ void printAllLetters(LetterRun& r) {
   restartScreenOutput(r.out);
   r.runStarted = true;
   try {
-    while (!r.walker.endReached && nextRecord(m, r.range, r.walker, r.context.record) == 0)
+    runRecords(m, r.run, [&r](RecordRun&) {
       printRecord(r);
+      return RecordStep::kept;
+    });
   } catch (const LetterRunEnded&) {
   } catch (const PrintRunStopped&) {
   } catch (const LetterError& e) {

@@ -8,9 +8,10 @@
 #include "frame/error_display.h"
 #include "frame/kit.h"
 #include "frame/protected_indexes.h"
-#include "records/record_ops.h"
 #include "rules/rules_store.h"
 #include "fieldrules/validation.h"
+#include "select/record_run.h"
+#include "select/walker.h"
 
 namespace q7 {
 
@@ -132,18 +133,13 @@ RunCounts reevaluateRules(RulesState& state) {
   ExprContext& context = state.context;
   EvalResult result;
   std::string stored;
-  std::string image;
-  for (uint32_t recno = 1; recno <= recordCount; ++recno) {
-    if (keyAvailable(m) && readKey(m) == keys::kEsc) break;
-    bool deleted = false;
-    const int status = records::readRecord(m, recno, deleted);
-    if (!succeeded(status)) continue;
-    image = records::recordBuffer(m);
-    image.resize(static_cast<std::size_t>(m.block.recordLength), ' ');
-    context.record.currentRecord = static_cast<uint16_t>(recno);
-    context.record.deleted = deleted;
-    context.record.setImage(image);
-
+  RangeSelection range;
+  RecordWalker walker;
+  beginTableWalk(m, range, walker);
+  walker.looksEveryRecord = true;
+  RecordRun run{range, walker, context.record, 6, kCountColumn};
+  runRecords(m, run, [&](RecordRun& r) {
+    std::string& image = r.walker.image;
     // Each formula sees the values computed before it in field order.
     for (const FieldPlan& p : plan.calculated) {
       if (calculatedValue(p.rule->compiledFormula, p.type, static_cast<int>(p.width), p.decimals, context, result,
@@ -163,17 +159,15 @@ RunCounts reevaluateRules(RulesState& state) {
       const std::string picture = numberPicture(number, p.decimals, static_cast<int>(p.width)).text;
       if (picture.find('*') == std::string::npos) image.replace(p.offset, p.width, picture);
     }
-
-    records::recordBuffer(m) = image;
-    records::writeRecordWithMark(m, recno, bad || deleted);
     if (bad) {
+      r.walker.deleted = true;
       ++counts.markedBad;
       showCount(m, 8, counts.markedBad);
     }
-    ++counts.processed;
-    showCount(m, 6, counts.processed);
-  }
-  records::finishWrites(m);
+    // Every record is written back, changed or not.
+    return RecordStep::changed;
+  });
+  counts.processed = static_cast<uint16_t>(run.count);
   return counts;
 }
 

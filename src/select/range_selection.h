@@ -64,6 +64,8 @@ struct RecordWalker {
   // deletion mark byte).
   bool deleted = false;
   std::string image;
+  // The keyboard is looked at before every record rather than about every 10 ms.
+  bool looksEveryRecord = false;
 };
 
 }  // namespace q7

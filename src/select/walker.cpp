@@ -87,6 +87,7 @@ bool excludedByMode(int mode, bool deleted) {
 
 void beginWalk(Module& m, RangeSelection& range, RecordWalker& walker) {
   walker.endReached = false;
+  walker.looksEveryRecord = false;
   walker.indexRecords.clear();
   walker.indexPosition = 0;
   if (searchListSelected(m)) {
@@ -105,10 +106,23 @@ void beginWalk(Module& m, RangeSelection& range, RecordWalker& walker) {
   collectIndexRange(m, range, index.slot, walker);
 }
 
+void beginTableWalk(const Module& m, RangeSelection& range, RecordWalker& walker) {
+  range.mode = kModeAll;
+  range.direction = +1;
+  range.startRecord = 1;
+  range.endRecord = m.block.recordCount;
+  walker.endReached = false;
+  walker.indexRecords.clear();
+  walker.indexPosition = 0;
+  walker.walkMode = kWalkRecordOrder;
+  walker.currentRecord = 0;
+}
+
 namespace {
 
 int stepToNextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordValues& values) {
-  if (keyAvailableDuringRun(m) && readKey(m) == keys::kEsc) return 1;
+  const bool keyPressed = walker.looksEveryRecord ? keyAvailable(m) : keyAvailableDuringRun(m);
+  if (keyPressed && readKey(m) == keys::kEsc) return 1;
   for (;;) {
     if (walker.endReached) return 1;
     if (!stepWalk(m, range, walker)) {
@@ -142,8 +156,10 @@ int stepToNextRecord(Module& m, RangeSelection& range, RecordWalker& walker, Rec
 int nextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordValues& values) {
   const int result = stepToNextRecord(m, range, walker, values);
   // The search list is closed as soon as the walk needs no more of it.
-  if (result != 0 || walker.endReached) closeFile(walker.searchList.file);
+  if (result != 0 || walker.endReached) leaveWalk(walker);
   return result;
 }
+
+void leaveWalk(RecordWalker& walker) { closeFile(walker.searchList.file); }
 
 }  // namespace q7

@@ -3,8 +3,8 @@
 // skipping the records that the mode excludes. For each record it fills the field values
 // that the run and the evaluator read.
 //
-// Callers loop: stop when endReached is already set, else call nextRecord, stop on 1,
-// process the record, repeat.
+// Runs go through the record run (record_run.h), which loops: stop when endReached is
+// already set, else call nextRecord, stop on 1, hand the record to the run's body, repeat.
 #pragma once
 
 #include "expr/equation.h"
@@ -17,9 +17,16 @@ namespace q7 {
 // list that cannot be read abandons the run for the main menu.
 void beginWalk(Module& m, RangeSelection& range, RecordWalker& walker);
 
+// Positions the walk before record 1 for a run over the whole table in record number order,
+// deleted records included, whatever primary index or search list is selected.
+void beginTableWalk(const Module& m, RangeSelection& range, RecordWalker& walker);
+
 // 0 when a record is ready: walker.currentRecord, walker.deleted and walker.image, and values
 // set over the image; 1 when the run must stop (range exhausted, Esc, or a failed index
 // step). A record read goes through the record manager error screen.
 int nextRecord(Module& m, RangeSelection& range, RecordWalker& walker, RecordValues& values);
+
+// Closes what the walk holds open (the search list), however the run ends.
+void leaveWalk(RecordWalker& walker);
 
 }  // namespace q7
