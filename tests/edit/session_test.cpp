@@ -4,6 +4,8 @@
 // python3-dbfread and every listed index is checked with q7db check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/record_manager.h"
 #include "session.h"
 #include "support/independent_reader.h"
@@ -173,6 +175,20 @@ TEST_F(EditRecords, MoreFieldsThanAPageHoldsAreEditedInPages) {
   for (int k = 3; k <= 19; ++k) expected += "|v" + std::to_string(k);
   EXPECT_EQ(wide.rows(), std::vector<std::string>{expected + "|x20"});
   EXPECT_NE(wide.screenWith("Page 2 of 2"), "");
+}
+
+// A write-protected index is left out of the session: a save that would change what its key
+// reads is refused on the screen, one that would not goes through.
+TEST_F(EditRecords, ASaveThatAWriteProtectedIndexCoversIsRefused) {
+  namespace fs = std::filesystem;
+  const std::string index = s.suite.read(s.path("NAME.NDX"));
+  fs::permissions(s.path("NAME.NDX"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_EQ(s.run("{Enter}zinc{F10}{Enter}{Esc}Y{Enter}{Down}7{F10}{Esc}"), 0) << s.last.errors;
+  EXPECT_NE(s.screenWith("is write-protected"), "") << s.lastScreen();
+  std::vector<std::string> expected = kStored;
+  expected[0] = "1| |bolt|7|19950101";
+  EXPECT_EQ(s.rows(), expected);
+  EXPECT_EQ(s.suite.read(s.path("NAME.NDX")), index);
 }
 
 // The main menu starts the module from its entry, and the module returns to it.
