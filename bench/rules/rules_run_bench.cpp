@@ -15,8 +15,8 @@
 
 #include "expr/equation.h"
 #include "expr/tables.h"
-#include "rules/field_rule.h"
-#include "rules/rules_file.h"
+#include "fieldrules/field_rule.h"
+#include "fieldrules/rules_file.h"
 
 namespace {
 

@@ -261,6 +261,9 @@ class RecordManager {
 
   // Fills the record buffer; deleted tells the deletion mark.
   int readRecord(int file, uint32_t recno, bool& deleted);
+  // The record as the data file holds it now, past the manager's copy: image gets its
+  // fields (as the record buffer holds them), deleted its mark.
+  int readRecordFromFile(int file, uint32_t recno, std::string& image, bool& deleted);
   // Stores the record buffer under recno as not deleted; updates the open indexes.
   int writeRecord(int file, uint32_t recno);
   // Stores the record buffer under recno with the given deletion mark, the mark and the

@@ -17,8 +17,8 @@ constexpr int kBarWidth = 20;
 // One an entry, in menu order (the modules, then Exit), each entry's own: Form Letters,
 // Statistics, Input Forms and Exit by their first letter, Field Rules and Field Calculations
 // (whose F is Form Letters') by their second word's, Indexes (whose I is Input Forms') by
-// its X.
-constexpr const char* kHotLetters = "FRXCSIE";
+// its X, Edit Records (whose E is Exit's) by its D.
+constexpr const char* kHotLetters = "FRXCSIDE";
 
 const std::vector<std::string>& itemHelp() {
   static const std::vector<std::string> help = {
@@ -28,6 +28,7 @@ const std::vector<std::string>& itemHelp() {
       "Update a field of every record with an equation",
       "Count, lowest, highest, sum and average of fields",
       "Print records onto input forms",
+      "Browse, edit, add and delete the records",
       "Leave the program",
   };
   return help;

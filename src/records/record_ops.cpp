@@ -17,6 +17,10 @@ int readRecord(Module& m, uint32_t recno, bool& deleted, int file) {
   return withRetry(m, [&] { return manager(m).readRecord(file, recno, deleted); });
 }
 
+int readRecordFromFile(Module& m, uint32_t recno, std::string& image, bool& deleted, int file) {
+  return withRetry(m, [&] { return manager(m).readRecordFromFile(file, recno, image, deleted); });
+}
+
 int writeRecord(Module& m, uint32_t recno, int file) {
   return withRetry(m, [&] { return manager(m).writeRecord(file, recno); });
 }
@@ -27,6 +31,20 @@ int writeRecordWithMark(Module& m, uint32_t recno, bool deleted, int file) {
 
 int markDeleted(Module& m, uint32_t recno, int file) {
   return withRetry(m, [&] { return manager(m).markDeleted(file, recno); });
+}
+
+int appendRecord(Module& m, uint32_t& recno, int file) {
+  return withRetry(m, [&] { return manager(m).appendRecord(file, recno); });
+}
+
+int writeMemo(Module& m, const std::string& text, std::string& reference, int file) {
+  return withRetry(m, [&] { return manager(m).writeMemo(file, text, reference); });
+}
+
+uint32_t recordCount(Module& m, int file) { return manager(m).recordCount(file); }
+
+int writeHeldRecords(Module& m) {
+  return withRetry(m, [&] { return manager(m).writeHeldRecords(); });
 }
 
 int finishWrites(Module& m, int file) {

@@ -10,8 +10,8 @@
 #include "frame/kit.h"
 #include "frame/screen_layout.h"
 #include "rules/field_list.h"
-#include "rules/rules_file.h"
-#include "rules/validation.h"
+#include "fieldrules/rules_file.h"
+#include "fieldrules/validation.h"
 
 namespace q7 {
 

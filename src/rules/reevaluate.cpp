@@ -9,7 +9,7 @@
 #include "frame/kit.h"
 #include "frame/protected_indexes.h"
 #include "rules/rules_store.h"
-#include "rules/validation.h"
+#include "fieldrules/validation.h"
 #include "select/record_run.h"
 #include "select/walker.h"
 

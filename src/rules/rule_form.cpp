@@ -4,7 +4,7 @@
 #include "format/value_format.h"
 #include "frame/kit.h"
 #include "rules/form_items.h"
-#include "rules/rules_file.h"
+#include "fieldrules/rules_file.h"
 
 namespace q7 {
 

@@ -5,7 +5,7 @@
 #include "frame/error_display.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
-#include "rules/rules_file.h"
+#include "fieldrules/rules_file.h"
 
 namespace q7 {
 

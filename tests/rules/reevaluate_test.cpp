@@ -8,7 +8,7 @@
 #include "base/failure.h"
 #include "expr/dates.h"
 #include "rules/reevaluate.h"
-#include "rules/rules_file.h"
+#include "fieldrules/rules_file.h"
 #include "support/test_database.h"
 
 namespace q7::test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "expr/dates.h"
-#include "rules/validation.h"
+#include "fieldrules/validation.h"
 
 namespace q7::test {
 namespace {

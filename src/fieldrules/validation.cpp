@@ -1,4 +1,4 @@
-#include "rules/validation.h"
+#include "fieldrules/validation.h"
 
 #include <cstdint>
 
