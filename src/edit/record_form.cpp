@@ -184,8 +184,7 @@ bool maskOverridden(Form& form, const std::string& problem) {
 }
 
 constexpr int kChoice = 1;
-constexpr int kVerify = 2;
-constexpr int kExceptions = 3;
+constexpr int kVerify = 2;  // lookup kinds: 3, Exceptions, takes a value after a Y
 
 bool hasLookup(const HandoverBlock& b, int field) {
   return fieldTypeOf(b, field) == 'C' && ruleOf(b, field).lookupKind != 0 && !ruleOf(b, field).lookupTable.empty();
