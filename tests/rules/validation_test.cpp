@@ -76,8 +76,10 @@ TEST(ApplyCase, OnlyLettersChangeAndPlacesStay) {
       {5, "BIG RED DOG", "Big red dog"},
       {6, "BIG RED DOG", "Big Red Dog"},
       {6, "  BIG.RED  ", "  Big.Red  "},
-      {1, "caf\x82", "CAF\x82"},  // code 130 is not a letter
-      {3, "a\x82z", "A\x82z"},    // but it is a word character
+      {1, "caf\x82", "CAF\x90"},  // café: the code page's capital of é
+      {4, "\x90T\x90", "\x82t\x82"},
+      {3, "a\x82z \x82t\x82", "A\x82z \x90t\x82"},  // é inside a word and starting one
+      {1, "\x85\xB0", "\x85\xB0"},  // à has no capital; box drawing is no letter
   };
   for (const CaseCase& c : cases) EXPECT_EQ(applyCase(c.code, c.value), c.converted) << c.code << " " << c.value;
 }
