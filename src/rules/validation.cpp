@@ -100,20 +100,30 @@ bool logicalDefaultAcceptable(std::string_view value) {
   return value.empty() || value == "T" || value == "F" || value == "Y" || value == "N";
 }
 
-bool calculatedValue(std::string_view compiledFormula, char fieldType, int width, int decimals,
-                     ExprContext& context, EvalResult& result, std::string& stored) {
+Calculated calculateField(std::string_view compiledFormula, char fieldType, int width, int decimals,
+                          ExprContext& context, EvalResult& result, std::string& stored) {
   evaluateEquation(compiledFormula, context, result);
-  if (result.error != 0) return false;
+  if (result.error != 0) return Calculated::failed;
   const bool fits = result.type == fieldType || (fieldType == 'C' && result.type == 'M');
-  if (!fits) return false;
-  // A date outside the years 1 to 9999 has no field text: an overflow, not another date.
+  if (!fits) {
+    result.error = kEvalTypeMismatch;
+    return Calculated::failed;
+  }
+  // A date outside the years 1 to 9999 has no field text, and a number too wide for the
+  // field would be a row of stars, which every reader takes for an empty field.
   std::optional<std::string> text = fieldTextOf(result, fieldType, width, decimals);
-  if (!text) {
+  if (!text || (fieldType == 'N' && text->find('*') != std::string::npos)) {
     result.error = kEvalOverflow;
-    return false;
+    return Calculated::tooWide;
   }
   stored = std::move(*text);
-  return true;
+  return Calculated::stored;
+}
+
+bool calculatedValue(std::string_view compiledFormula, char fieldType, int width, int decimals,
+                     ExprContext& context, EvalResult& result, std::string& stored) {
+  return calculateField(compiledFormula, fieldType, width, decimals, context, result, stored) ==
+         Calculated::stored;
 }
 
 }  // namespace q7

@@ -45,9 +45,14 @@ bool logicalDefaultAcceptable(std::string_view value);
 
 // The field's compiled formula evaluated against the record in context, as the field stores
 // it: a number formatted to the width and decimals, a date as "YYYYMMDD" (eight blanks for a
-// blank date), a text or logical value cut to the width. False, with stored unchanged, when
-// the evaluation fails or gives a value of another type than the field's; the evaluation
-// error is in result.error.
+// blank date), a text or logical value cut to the width. Nothing is stored when the
+// evaluation fails or gives a value of another type than the field's (failed, the error in
+// result.error), or gives a number too wide for the field or a date outside the years 1 to
+// 9999 (tooWide, result.error the overflow): the field keeps its value.
+enum class Calculated { stored, failed, tooWide };
+Calculated calculateField(std::string_view compiledFormula, char fieldType, int width, int decimals,
+                          ExprContext& context, EvalResult& result, std::string& stored);
+// calculateField that says whether a value was stored.
 bool calculatedValue(std::string_view compiledFormula, char fieldType, int width, int decimals,
                      ExprContext& context, EvalResult& result, std::string& stored);
 

@@ -87,7 +87,7 @@ TEST_F(RulesFlow, RulesTypedInTheEditorAreWrittenExactly) {
 
 TEST_F(RulesFlow, ReEvaluationMarksExactlyTheRecordsThatBreakARule) {
   s.markDeleted(5);
-  ASSERT_EQ(s.run(std::string(kEditing) + "RY{Esc}"), 0);
+  ASSERT_EQ(s.run(std::string(kEditing) + "RY{Enter}{Esc}"), 0);
   EXPECT_EQ(s.records(), (std::vector<std::string>{
                              "0|Ann Smith|SALEM|2|1.5|3|19860704|1",
                              "1|BOB JONES|EUGENE|12|2|24|19900101|0",  // word capitals raise, never lower
@@ -105,7 +105,7 @@ TEST_F(RulesFlow, ReEvaluationMarksExactlyTheRecordsThatBreakARule) {
 
 TEST_F(RulesFlow, ReEvaluationWithoutMarkingOnlyCalculates) {
   s.markDeleted(5);
-  ASSERT_EQ(s.run(std::string(kEditing) + "RN{Esc}"), 0);
+  ASSERT_EQ(s.run(std::string(kEditing) + "RN{Enter}{Esc}"), 0);
   const std::vector<std::string> records = s.records();
   ASSERT_EQ(records.size(), 6u);
   EXPECT_EQ(records[2], "0||BEND|3|1|3|19950505|1");
@@ -123,7 +123,7 @@ TEST_F(RulesFlow, RulesFollowTheirFieldsIntoAChangedDatabase) {
                  "ann smith,Salem,x,2,1.50,,19860704,T\n"
                  "bob,Bend,y,20,1.00,,19860704,T\n");
   changed.writeFile("PARTS.RUL", s.file("PARTS.RUL"));
-  ASSERT_EQ(changed.run("RY{Esc}"), 0);
+  ASSERT_EQ(changed.run("RY{Enter}{Esc}"), 0);
   EXPECT_EQ(changed.records(), (std::vector<std::string>{
                                    "0|Ann Smith|SALEM|x|2|1.5|3|19860704|1",
                                    "1|Bob|BEND|y|20|1|20|19860704|1",
@@ -153,7 +153,7 @@ TEST(DemoRules, ReEvaluationMarksTheSampleRecordsOutOfRange) {
   fields.erase(fields.find_last_not_of("\r\n") + 1);
   s.create(fields, sourceFile("demo/customers.csv"));
   s.writeFile("CUSTOMER.RUL", sourceFile("demo/CUSTOMER.RUL"));
-  ASSERT_EQ(s.run("RY{Esc}"), 0);
+  ASSERT_EQ(s.run("RY{Enter}{Esc}"), 0);
   const std::vector<std::string> records = s.records();
   ASSERT_EQ(records.size(), 20u);
   for (std::size_t i = 0; i < records.size(); ++i) {

@@ -61,7 +61,7 @@ struct RunFixture {
 
 TEST(Reevaluate, MarksExactlyTheRecordsThatBreakARule) {
   RunFixture f;
-  const RunCounts counts = f.run("Y");
+  const RunCounts counts = f.run("Y{Enter}");
   EXPECT_EQ(counts.processed, 7);
   EXPECT_EQ(counts.markedBad, 4);
   const bool marked[] = {false, true, true, true, true, true, true};
@@ -77,7 +77,7 @@ TEST(Reevaluate, MarksExactlyTheRecordsThatBreakARule) {
 
 TEST(Reevaluate, WritesCalculationsAndCaseAndKeepsDatesAsStored) {
   RunFixture f;
-  f.run("Y");
+  f.run("Y{Enter}");
   EXPECT_EQ(f.db.field(1, 1), "Ann Smith ");
   EXPECT_EQ(f.db.field(1, 4), "  1.50");  // a number field formatted to its decimals
   EXPECT_EQ(f.db.field(1, 5), "    3.00");
@@ -90,7 +90,7 @@ TEST(Reevaluate, WritesCalculationsAndCaseAndKeepsDatesAsStored) {
 
 TEST(Reevaluate, WithoutMarkingNothingNewIsMarkedButCalculationsRun) {
   RunFixture f;
-  const RunCounts counts = f.run("N");
+  const RunCounts counts = f.run("N{Enter}");
   EXPECT_EQ(counts.markedBad, 0);
   const bool marked[] = {false, false, false, false, true, true, true};
   for (uint32_t r = 1; r <= 7; ++r) EXPECT_EQ(f.db.deleted(r), marked[r - 1]) << r;
@@ -121,7 +121,7 @@ TEST(Reevaluate, NumbersAreFormattedOnlyWhenTheyFitTheirField) {
   for (const Case& c : cases) rows.push_back({{"r", c.amount, c.quantity}});
   TestDatabase db("PARTS", fields, rows);
   db.m.programName = "Q7RULES";
-  db.typeKeys("N");
+  db.typeKeys("N{Enter}");
   RulesState state(db.m);
   ASSERT_EQ(reevaluateRules(state).processed, std::size(cases));
   for (uint32_t r = 1; r <= std::size(cases); ++r) {
@@ -140,7 +140,7 @@ TEST(Reevaluate, EscAtTheQuestionRunsNothing) {
 
 TEST(Reevaluate, AnEmptyDatabaseShowsTheRunningScreenAndReturns) {
   TestDatabase db("PARTS", kFields, {});
-  db.typeKeys("");
+  db.typeKeys("{Enter}");
   RulesState state(db.m);
   const RunCounts counts = reevaluateRules(state);
   EXPECT_EQ(counts.processed, 0);
@@ -171,7 +171,7 @@ TEST(Reevaluate, EscStopsBeforeTheNextRecord) {
   RunFixture f;
   auto console = std::make_unique<Console>();
   auto backEnd = std::make_unique<EscDuringRun>();
-  backEnd->script = {Key::character('Y')};
+  backEnd->script = {Key::character('Y'), keys::kEnter};
   backEnd->escAtPoll = 3;  // polled before records 1, 2 and 3
   console->backEnd = std::move(backEnd);
   f.db.m.console = console.get();
