@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "rules/session.h"
+#include "support/independent_reader.h"
 
 namespace q7::test {
 namespace {
@@ -139,6 +140,68 @@ TEST_F(RulesFlow, ADamagedRulesFileIsTheErrorScreen) {
   EXPECT_NE(trap.find("Press Enter to Continue"), std::string::npos) << trap;
   EXPECT_EQ(s.records()[0], "0|ann smith|Salem|2|1.5||19860704|1");  // nothing was run
   EXPECT_EQ(s.file("PARTS.RUL"), whole.substr(0, whole.size() / 2));
+}
+
+// The rules file of the re-evaluation below: NAME in capitals, TOTAL = QTY*PRICE, EACH =
+// PRICE/QTY; the other fields without rules.
+std::string calculatingRules(const Session& s) {
+  const std::string none = " 0 \r\n \r\n";
+  const std::string noLookup = " 0 , 0 , 0 ,,,,,,\r\n";
+  const auto plain = [&](const std::string& name, int k) {
+    return name + "\r\n" + std::to_string(k) + ",0,0,0,0,0,0\r\n\r\n\r\n\r\n" + none + "\r\n\r\n" + noLookup;
+  };
+  const auto calculated = [&](const std::string& name, int k, const std::string& formula) {
+    return name + "\r\n" + std::to_string(k) + ",0,0,0,0,1,0\r\n\r\n\r\n" + formula + "\r\n" + codeLines(s, formula) +
+           "\r\n\r\n" + noLookup;
+  };
+  return " 5\r\nNAME\r\n1,1,0,0,0,0,0\r\n\r\n\r\n\r\n" + none + "\r\n\r\n" + noLookup + plain("QTY", 2) +
+         plain("PRICE", 3) + calculated("TOTAL", 4, "QTY*PRICE") + calculated("EACH", 5, "PRICE/QTY");
+}
+
+// Where a field's text stands in the data file.
+std::size_t fieldPlace(const std::string& dbf, int recno, std::size_t offset) {
+  const std::size_t header = static_cast<uint8_t>(dbf[8]) | static_cast<uint8_t>(dbf[9]) << 8;
+  const std::size_t length = static_cast<uint8_t>(dbf[10]) | static_cast<uint8_t>(dbf[11]) << 8;
+  return header + static_cast<std::size_t>(recno - 1) * length + 1 + offset;
+}
+
+// The stored text of a field, for the writers that do not right-align numbers.
+void putFieldText(Session& s, int recno, std::size_t offset, const std::string& text) {
+  std::string dbf = s.file("PARTS.DBF");
+  dbf.replace(fieldPlace(dbf, recno, offset), text.size(), text);
+  s.writeFile("PARTS.DBF", dbf);
+}
+
+// A formula that fails (PRICE/QTY with QTY 0) or gives a number too wide for its field (4500
+// in N 6 2) leaves the field as it was, makes the record bad, and is counted; the run ends on
+// its counts until Enter.
+TEST(RulesReEvaluation, FailedAndTooWideFormulasKeepTheFieldAndCountTheRecordBad) {
+  Session s;
+  s.create("NAME C 12, QTY N 4, PRICE N 7 2, TOTAL N 6 2, EACH N 6 2",
+           "NAME,QTY,PRICE,TOTAL,EACH\n"
+           "ann,2,1.50,,\n"              // 1 every formula works
+           "bob,0,2.00,1.00,9.99\n"      // 2 EACH divides by zero
+           "cy,500,9.00,1.00,9.99\n"     // 3 TOTAL 4500.00 does not fit N 6 2
+           "josé müller,3,1.00,,\n");    // 4 QTY stored as "3   ", a capital É and Ü
+  putFieldText(s, 4, 12, "3   ");
+  s.writeFile("PARTS.RUL", calculatingRules(s));
+  s.index("TOTAL", "BYTOTAL");
+  ASSERT_EQ(s.run("RY{Enter}{Esc}"), 0);
+  EXPECT_EQ(dbfreadRows(s.path("PARTS.DBF")), (std::vector<std::string>{
+                                                  "1| |ANN|2|1.50|3.00|0.75",
+                                                  "2|*|BOB|0|2.00|0.00|9.99",
+                                                  "3|*|CY|500|9.00|1.00|0.02",
+                                                  "4| |JOS\uFFFD M\uFFFDLLER|3|1.00|3.00|0.33",
+                                              }));
+  EXPECT_EQ(s.records()[3], "0|JOS\x90 M\x9ALLER|3|1|3|0.33");  // the CP437 capitals, as Perl XBase reads them
+  const std::string dbf = s.file("PARTS.DBF");
+  EXPECT_EQ(dbf.substr(fieldPlace(dbf, 4, 12), 4), "   3");
+  EXPECT_TRUE(s.indexChecks("BYTOTAL"));
+  const std::string end = s.dumpWith("Press Enter to Continue");
+  for (const char* line : {"Records Processed:  4", "Records Marked Bad: 2", "Formula Errors:     1",
+                           "Values Too Wide:    1"})
+    EXPECT_NE(end.find(line), std::string::npos) << line << "\n" << end;
+  EXPECT_NE(end.find("R e - E v a l u a t i n g"), std::string::npos) << end;
 }
 
 std::string sourceFile(const std::string& name) {
