@@ -204,6 +204,30 @@ TEST(RulesReEvaluation, FailedAndTooWideFormulasKeepTheFieldAndCountTheRecordBad
   EXPECT_NE(end.find("R e - E v a l u a t i n g"), std::string::npos) << end;
 }
 
+// A table of 140 fields: the rule of the last field is re-evaluated, and the editor saves an
+// entry for every field.
+TEST(RulesReEvaluation, EveryFieldOfAWideTableCarriesItsRule) {
+  Session s;
+  std::string fields;
+  std::string header;
+  std::string row;
+  for (int k = 1; k < 140; ++k) {
+    fields += "F" + std::to_string(k) + " C 1, ";
+    header += "F" + std::to_string(k) + ",";
+    row += "x,";
+  }
+  s.create(fields + "LAST N 4", header + "LAST\n" + row + "1\n");
+  s.writeFile("PARTS.RUL", " 1\r\nLAST\r\n140,0,0,0,0,1,0\r\n\r\n\r\n3+4\r\n" + codeLines(s, "3+4") +
+                               "\r\n\r\n 0 , 0 , 0 ,,,,,,\r\n");
+  ASSERT_EQ(s.run("RN{Enter}C{F10}{Esc}"), 0);
+  const std::vector<std::string> rows = dbfreadRows(s.path("PARTS.DBF"));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].substr(rows[0].rfind('|')), "|7");
+  const std::string rules = s.file("PARTS.RUL");
+  EXPECT_EQ(rules.substr(0, 6), " 140\r\n");
+  EXPECT_NE(rules.find("LAST\r\n140,0,0,0,0,1,0\r\n\r\n\r\n3+4\r\n"), std::string::npos) << rules.substr(rules.size() - 200);
+}
+
 std::string sourceFile(const std::string& name) {
   std::ifstream in(std::string(Q7_SOURCE_DIR) + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
