@@ -116,6 +116,9 @@ TEST(Reevaluate, NumbersAreFormattedOnlyWhenTheyFitTheirField) {
       {"123456", "1.5", "123456", "  2"},
       {"", "", "      ", "   "},
       {"abc", "x", "   abc", "  x"},
+      {"1.5   ", "3  ", "  1.50", "  3"},  // left-aligned, as some writers store numbers
+      {" -2.5 ", " 7 ", " -2.50", "  7"},
+      {"1 2   ", "3x ", "1 2   ", "3x "},  // no number as a whole: kept
   };
   std::vector<Row> rows;
   for (const Case& c : cases) rows.push_back({{"r", c.amount, c.quantity}});
@@ -127,6 +130,44 @@ TEST(Reevaluate, NumbersAreFormattedOnlyWhenTheyFitTheirField) {
   for (uint32_t r = 1; r <= std::size(cases); ++r) {
     EXPECT_EQ(db.field(r, 2), cases[r - 1].amountAfter) << r;
     EXPECT_EQ(db.field(r, 3), cases[r - 1].quantityAfter) << r;
+  }
+}
+
+// EACH = 10/QTY fails where QTY is 0; WIDE = QTY*100 does not fit N 3 where QTY is 50. Either
+// keeps the field's old text and makes the record bad; with marking off nothing is marked,
+// but the failures are counted all the same.
+TEST(Reevaluate, AFormulaThatFailsOrOverflowsKeepsTheFieldAndCountsTheRecord) {
+  const std::vector<engine::FieldSpec> fields = {{"NAME", 'C', 4}, {"QTY", 'N', 3}, {"EACH", 'N', 6, 2}, {"WIDE", 'N', 3}};
+  const std::vector<Row> rows = {
+      {{"a", "2", "1", "1"}}, {{"b", "0", "9.99", "1"}}, {{"c", "50", "1", "1"}}, {{"d", "0", "1", "1"}, true}};
+  for (const bool marking : {true, false}) {
+    TestDatabase db("PARTS", fields, rows);
+    db.m.programName = "Q7RULES";
+    HandoverBlock b = db.m.block;
+    clearRules(b);
+    for (const auto& [field, formula] : {std::pair{3, "10/QTY"}, std::pair{4, "QTY*100"}}) {
+      b.fieldRules[field].ruleKind = 1;
+      b.fieldRules[field].formula = formula;
+      b.fieldRules[field].compiledFormula = compileEquation(formula, tablesFromHandover(b)).code;
+    }
+    std::ofstream(db.hostPath("PARTS.RUL"), std::ios::binary) << rulesFileText(b);
+    db.typeKeys(marking ? "Y{Enter}" : "N{Enter}");
+    RulesState state(db.m);
+    const RunCounts counts = reevaluateRules(state);
+    EXPECT_EQ(counts.processed, 4);
+    EXPECT_EQ(counts.formulaErrors, 2);
+    EXPECT_EQ(counts.tooWide, 1);
+    EXPECT_EQ(counts.markedBad, marking ? 3 : 0);
+    const char* each[] = {"  5.00", "  9.99", "  0.20", "     1"};  // kept as stored
+    const char* wide[] = {"200", "  0", "  1", "  0"};
+    for (uint32_t r = 1; r <= 4; ++r) {
+      EXPECT_EQ(db.field(r, 3), each[r - 1]) << r;
+      EXPECT_EQ(db.field(r, 4), wide[r - 1]) << r;
+      EXPECT_EQ(db.deleted(r), r == 4 || (marking && r != 1)) << r;
+    }
+    EXPECT_EQ(db.screenRow(10).substr(0, 22), "Formula Errors:     2 ");
+    EXPECT_EQ(db.screenRow(12).substr(0, 22), "Values Too Wide:    1 ");
+    EXPECT_EQ(db.screenRow(14).substr(0, 23), "Press Enter to Continue");
   }
 }
 
