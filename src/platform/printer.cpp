@@ -530,9 +530,11 @@ int closePrinter(PrinterChannel& channel) {
 }
 
 void abandonPrinter(PrinterChannel& channel) {
+  // The command is ended before its input is closed: an end of its input would let it print
+  // what it has.
+  endCommand(channel);
   if (channel.fd >= 0) ::close(channel.fd);
   channel.fd = -1;
-  endCommand(channel);
   if (channel.toFile && channel.file.isOpen()) {
     uint64_t bytes = 0;
     if (host::size(channel.file, bytes) == 0 && bytes > channel.jobStart)
