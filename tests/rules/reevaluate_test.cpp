@@ -179,13 +179,14 @@ TEST(Reevaluate, EscAtTheQuestionRunsNothing) {
   EXPECT_FALSE(f.db.deleted(2));
 }
 
-TEST(Reevaluate, AnEmptyDatabaseShowsTheRunningScreenAndReturns) {
+TEST(Reevaluate, AnEmptyDatabaseShowsTheRunningScreenAndItsCounts) {
   TestDatabase db("PARTS", kFields, {});
   db.typeKeys("{Enter}");
   RulesState state(db.m);
   const RunCounts counts = reevaluateRules(state);
   EXPECT_EQ(counts.processed, 0);
   EXPECT_EQ(db.screenRow(6).substr(0, 21), "Records Processed:  0");
+  EXPECT_EQ(db.screenRow(14).substr(0, 23), "Press Enter to Continue");
 }
 
 // Keys of a script when the run waits for one, and an Esc typed ahead at the given poll of
