@@ -16,7 +16,8 @@ namespace q7 {
 
 inline constexpr int kMaxFields = 148;
 inline constexpr int kMaxIndexes = 5;
-inline constexpr int kMaxRuleFields = 128;
+// Every field the field tables hold can carry a rule.
+inline constexpr int kMaxRuleFields = kMaxFields;
 // The longest dataPath: the width it has in Q7.CFG.
 inline constexpr std::size_t kMaxDataPath = 64;
 

@@ -11,7 +11,7 @@ namespace q7 {
 
 namespace {
 
-// Larger than any rules file of 128 fields with full lookup tables.
+// Larger than any rules file of 148 fields with full lookup tables.
 constexpr uint64_t kMaxFileSize = 16u << 20;
 
 void check(int error) {
