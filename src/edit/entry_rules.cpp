@@ -5,6 +5,7 @@
 #include "expr/equation.h"
 #include "fieldrules/field_rule.h"
 #include "fieldrules/rules_file.h"
+#include "fieldrules/rules_loading.h"
 #include "fieldrules/validation.h"
 #include "format/value_format.h"
 #include "frame/kit.h"
@@ -16,29 +17,8 @@ namespace q7 {
 
 namespace {
 
-constexpr uint64_t kMaxRulesFileSize = 16u << 20;
-
 void check(int error) {
   if (error != 0) raiseFailure(error);
-}
-
-// The file's text; empty when there is no file.
-std::string rulesFileText(Module& m) {
-  const HandoverBlock& b = m.block;
-  DosFile file;
-  const int error = openFile(m.drives, b.dataDrive + b.dataPath + b.databaseName + ".RUL", OpenMode::read, file,
-                             AtLink::refuse);
-  if (error == dos::kFileNotFound) return {};
-  check(error);
-  uint64_t size = 0;
-  check(fileSize(file, size));
-  if (size > kMaxRulesFileSize) raiseFailure(dos::kReadPastEnd);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::size_t got = 0;
-  check(readBytes(file, text.data(), text.size(), got));
-  text.resize(got);
-  check(closeFile(file));
-  return text;
 }
 
 }  // namespace
@@ -46,26 +26,13 @@ std::string rulesFileText(Module& m) {
 void loadEntryRules(Module& m) {
   HandoverBlock& b = m.block;
   clearRules(b);
-  const std::string text = rulesFileText(m);
-  if (text.empty()) return;
-  RulesReading reading = readRulesFileText(text, b);
+  RulesReading reading;
+  bool found = false;
+  check(readDatabaseRules(m.drives, b, tablesFromHandover(b), reading, found));
+  if (!found) return;
   if (!reading.problem.empty()) {
     showMessageAndWait(m, TextRole::error, ("The rules file is damaged and not used: " + reading.problem).substr(0, 80));
     return;
-  }
-  const ExprTables tables = tablesFromHandover(b);
-  for (int field = 1; field <= ruleFieldCount(b); ++field) {
-    FieldRule& rule = reading.rules[static_cast<std::size_t>(field)];
-    if (!isCalculated(rule) || !reading.layoutChanged) continue;
-    // The formula may name fields by their old places: compiled again for the fields as they are.
-    const CompiledEquation compiled = compileEquation(rule.formula, tables);
-    if (compiled.error == 0 && compiled.type == fieldTypeOf(b, field)) {
-      rule.compiledFormula = compiled.code;
-    } else {
-      rule.ruleKind = 0;
-      rule.formula.clear();
-      rule.compiledFormula.clear();
-    }
   }
   for (int field = 1; field <= ruleFieldCount(b); ++field)
     b.fieldRules[static_cast<std::size_t>(field)] = reading.rules[static_cast<std::size_t>(field)];

@@ -7,12 +7,10 @@
 
 #include <string>
 
+#include "fieldrules/rules_loading.h"
 #include "rules/rules_state.h"
 
 namespace q7 {
-
-// dataDrive + dataPath + databaseName + ".RUL".
-std::string rulesFilePath(const HandoverBlock& block);
 
 // Reads the file into the block's rule table. Without a file every rule is cleared. When the
 // file was written for another field list, or a compiled formula does not verify (an unknown
