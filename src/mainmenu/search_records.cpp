@@ -76,9 +76,8 @@ bool conditionScreen(SearchState& s) {
                  {{kConditionRow, 1, "Condition : "},
                   {kConditionRow + 4, 1, "The records for which the condition is true make the search list."}},
                  {{"F10", "Continue    "}, {"F1", "Fieldnames    "}, {"F2", "Functions"}}});
-  EquationEntry entry{kConditionRow, kConditionColumn, kMaxCondition, s.condition,
-                      static_cast<int>(s.condition.size())};
-  entry.start = EntryStart::continuing;
+  // The last condition is offered: F10 takes it again, the first key typed replaces it.
+  EquationEntry entry{kConditionRow, kConditionColumn, kMaxCondition, s.condition, 0};
   for (;;) {
     const Key key = editEquation(m, s.pickers, entry);
     const std::string text = trimRight(entry.text);
@@ -128,7 +127,7 @@ std::string keepResult(SearchState& s, const SearchResult& result) {
     notes.listMadeHere = true;
     notes.tableRecords = m.block.recordCount;
     notes.listDigest = listDigest(searchListBytes(result.found));
-    outcome = "The search list holds these records";
+    outcome = "Search list written";
   }
   // Without the notes the list still serves; it is then taken as one made elsewhere.
   writeSearchNotes(m, notes);
@@ -153,6 +152,12 @@ void runSearch(SearchState& s) {
 void searchRecords(Module& m) {
   SearchState s(m);
   s.condition = readSearchNotes(m).condition;
+  // The order chosen for the search is the search's own, as a print run's is.
+  struct PutBack {
+    HandoverBlock& block;
+    int primaryIndex = block.primaryIndex;
+    ~PutBack() { block.primaryIndex = primaryIndex; }
+  } putBack{m.block};
   try {
     OpenDatabase open(m);
     for (;;) {
