@@ -263,5 +263,30 @@ TEST_F(SearchSession, AListMadeHereOverATableThatHasGrownIsOutOfDateAndOneFromEl
   EXPECT_TRUE(shows(*picker, "Search List"));
 }
 
+TEST_F(SearchSession, AListThatCannotBeWrittenLeavesTheOldOne) {
+  ASSERT_EQ(search(kCondition).status, 0);
+  const std::string before = dir.read(list);
+  for (const char* fault : {"write:1:ENOSPC@CUSTOMER.SLT", "write:1:KILL@CUSTOMER.SLT"}) {
+    SCOPED_TRACE(fault);
+    dir.environment = {std::string("Q7_FAULTS=") + fault};
+    const RunResult r = search("ACTIVE");
+    dir.environment.clear();
+    EXPECT_EQ(dir.read(list), before);
+    EXPECT_EQ(entriesOf(before), oracle(dbf, kOracle));
+    if (std::string(fault).find("KILL") != std::string::npos) {
+      EXPECT_EQ(r.status, 128 + 9);
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Screen* result = lastWith(r, "Records Found");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(trimmed((*result)[9]), "The search list was not written: Disk Full");
+  }
+  // The next session finds the old list whole and offers it.
+  const RunResult next = q7("{Esc}");
+  EXPECT_TRUE(shows(next.screens.front(), "Search List : available"));
+  EXPECT_EQ(entriesOf(dir.read(list)), oracle(dbf, kOracle));
+}
+
 }  // namespace
 }  // namespace q7::test
