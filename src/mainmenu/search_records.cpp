@@ -74,7 +74,7 @@ bool conditionScreen(SearchState& s) {
   Module& m = s.m;
   drawScreen(m, {"S e a r c h   C o n d i t i o n",
                  {{kConditionRow, 1, "Condition : "},
-                  {kConditionRow + 4, 1, "The records for which the condition is true make the search list."}},
+                  {kConditionRow + 5, 1, "The records for which the condition is true make the search list."}},
                  {{"F10", "Continue    "}, {"F1", "Fieldnames    "}, {"F2", "Functions"}}});
   // The last condition is offered: F10 takes it again, the first key typed replaces it.
   EquationEntry entry{kConditionRow, kConditionColumn, kMaxCondition, s.condition, 0};
