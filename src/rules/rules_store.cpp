@@ -1,6 +1,7 @@
 #include "rules/rules_store.h"
 
 #include "base/failure.h"
+#include "expr/decoded_code.h"
 #include "frame/error_display.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
@@ -37,6 +38,14 @@ bool compileFormula(RulesState& state, int field, FieldRule& rule) {
   return true;
 }
 
+// True when the evaluator takes the code as it stands: decoding finds no unknown opcode, no
+// code cut short and no operator on the wrong types.
+bool codeVerifies(const std::string& code) {
+  DecodedCode decoded;
+  decodeCode(code, decoded);
+  return !decoded.steps.empty() && decoded.steps.back().kind == StepKind::end;
+}
+
 void makeUserEntered(FieldRule& rule) {
   rule.ruleKind = 0;
   rule.formula.clear();
@@ -59,12 +68,11 @@ void loadRules(RulesState& state) {
   const std::string text = fileText(file);
   check(closeFile(file));
   RulesReading reading = readRulesFileText(text, block);
-  if (!reading.problem.empty()) raiseFailure(dos::kReadPastEnd);
-  if (reading.layoutChanged) {
-    for (int k = 1; k <= state.fieldCount(); ++k) {
-      FieldRule& rule = reading.rules[static_cast<std::size_t>(k)];
-      if (isCalculated(rule) && !compileFormula(state, k, rule)) makeUserEntered(rule);
-    }
+  if (!reading.problem.empty()) raiseFailureAt(dos::kReadPastEnd, rulesFilePath(block) + " " + reading.problem);
+  for (int k = 1; k <= state.fieldCount(); ++k) {
+    FieldRule& rule = reading.rules[static_cast<std::size_t>(k)];
+    if (!isCalculated(rule) || (!reading.layoutChanged && codeVerifies(rule.compiledFormula))) continue;
+    if (!compileFormula(state, k, rule)) makeUserEntered(rule);
   }
   block.fieldRules = std::move(reading.rules);
 }

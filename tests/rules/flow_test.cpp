@@ -3,6 +3,7 @@
 // with Perl XBase and every index checked with q7db.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -139,6 +140,78 @@ TEST_F(RulesFlow, ADamagedRulesFileIsTheErrorScreen) {
   EXPECT_NE(trap.find("Press Enter to Continue"), std::string::npos) << trap;
   EXPECT_EQ(s.records()[0], "0|ann smith|Salem|2|1.5||19860704|1");  // nothing was run
   EXPECT_EQ(s.file("PARTS.RUL"), whole.substr(0, whole.size() / 2));
+}
+
+// The damaged line is named with the file, and the trap's message tells both.
+TEST_F(RulesFlow, ADamagedRulesFileNamesItsLine) {
+  ASSERT_EQ(s.run(std::string(kEditing) + "{Esc}"), 0);
+  std::string damaged = s.file("PARTS.RUL");
+  const std::size_t qty = damaged.find("QTY\r\n3,0,1,10,0,2,0");
+  ASSERT_NE(qty, std::string::npos);
+  damaged.replace(qty + 5, 1, "x");
+  const int line = static_cast<int>(std::count(damaged.begin(), damaged.begin() + static_cast<long>(qty), '\n')) + 2;
+  s.writeFile("PARTS.RUL", damaged);
+  ASSERT_EQ(s.run("C{Enter}"), 0);
+  const std::string trap = s.dumpWith("Incompatible File");
+  EXPECT_NE(trap.find("Incompatible File: C:\\PARTS.RUL line " + std::to_string(line) + ": the field number"),
+            std::string::npos)
+      << trap;
+}
+
+// Compiled code the evaluator cannot take (an unknown opcode) is compiled again from its
+// formula when the file is read: the re-evaluation calculates, and a save writes good code.
+TEST_F(RulesFlow, CompiledCodeThatDoesNotVerifyIsCompiledAgainFromItsFormula) {
+  ASSERT_EQ(s.run(std::string(kEditing) + "{Esc}"), 0);
+  const std::string good = s.file("PARTS.RUL");
+  std::string bad = good;
+  const std::string code = codeLines(s, "QTY*PRICE");
+  const std::size_t at = bad.find(code);
+  ASSERT_NE(at, std::string::npos);
+  bad.replace(at, code.size(), " 3 \r\n 250 , 251 , 252 , \r\n");
+  s.writeFile("PARTS.RUL", bad);
+  ASSERT_EQ(s.run("RN{Esc}"), 0);
+  const std::vector<std::string> records = s.records();
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_EQ(records[0], "0|Ann Smith|SALEM|2|1.5|3|19860704|1");
+  EXPECT_EQ(records[3], "0|Cy Young|B3ND|4|0.5|2|19990101|0");
+  ASSERT_EQ(s.run("C{F10}{Esc}"), 0);
+  EXPECT_EQ(s.file("PARTS.RUL"), good);
+}
+
+// A save that cannot be written keeps the old file and the edits: Re-try saves them once the
+// disk takes the file; Exit asks before the edits are dropped, and N goes back to the list.
+TEST_F(RulesFlow, ASaveThatFailsOffersRetryAndExitAsksFirst) {
+  const struct {
+    const char* faults;
+    const char* answers;  // after the failed save
+    bool saved;
+  } cases[] = {
+      {"write:1:ENOSPC@.RUL", "R", true},
+      {"create:1:EACCES@.RUL", "r", true},
+      {"write:1+:ENOSPC@.RUL", "EN{F10}{Esc}Y", false},
+      {"write:1:ENOSPC@.RUL", "{Esc}N{F10}", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.faults) + " " + c.answers);
+    Session t;
+    t.create(kFields, kRows);
+    ASSERT_EQ(t.run(std::string(kEditing) + "{Esc}"), 0);
+    const std::string old = t.file("PARTS.RUL");
+    t.environment = {std::string("Q7_FAULTS=") + c.faults};
+    // CITY becomes required, then F10.
+    ASSERT_EQ(t.run(std::string("C{Down}{Enter}{Enter}Y{Esc}{F10}") + c.answers + "{Esc}"), 0);
+    std::string expected = old;
+    const std::string city = "CITY\r\n2,1,0,0,0,0,1";
+    expected.replace(expected.find(city), city.size(), "CITY\r\n2,1,0,0,1,0,1");
+    EXPECT_EQ(t.file("PARTS.RUL"), c.saved ? expected : old);
+    const std::string failed = t.dumpWith("xit to Main Menu");
+    EXPECT_NE(failed.find(": C:\\PARTS.RUL"), std::string::npos) << failed;
+    EXPECT_NE(failed.find("\nRe-try  Exit to Main Menu"), std::string::npos) << failed;
+    if (!c.saved || std::string(c.answers).find('N') != std::string::npos) {
+      const std::string asked = t.dumpWith("All changes to the rules will be lost.  Are you sure [Y/N] : ");
+      EXPECT_NE(asked, "");
+    }
+  }
 }
 
 std::string sourceFile(const std::string& name) {
