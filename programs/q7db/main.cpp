@@ -23,12 +23,13 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"dump", runDump, "dump FILE.DBF"},
+    {"dump", runDump, "dump FILE.DBF | FILE.SLT"},
     {"keys", runKeys, "keys FILE.NDX"},
     {"check", runCheck, "check FILE.NDX FILE.DBF"},
     {"create", runCreate, "create FILE.DBF FIELDSPEC [--force] [--from CSV [--no-header] [--raw]]"},
     {"export", runExport, "export FILE.DBF [--deleted] [--raw] [CSV]"},
     {"index", runIndex, "index FILE.DBF EQUATION FILE.NDX"},
+    {"search", runSearch, "search FILE.DBF CONDITION [--index FILE.NDX] [--deleted|--all]"},
     {"compile", runCompile, "compile EQUATION [--dbf FILE.DBF]"},
     {"eval", runEval, "eval EQUATION [--dbf FILE.DBF [--rec N]]"},
 };

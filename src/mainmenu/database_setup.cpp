@@ -132,7 +132,8 @@ bool openSessionDatabase(engine::RecordManager& rm, const std::string& hostPath,
 void removeLeftoverReplacements(const Module& m, const std::string& databaseHostPath) {
   const HandoverBlock& b = m.block;
   std::vector<std::string> files = {databaseHostPath, engine::memoPathFor(databaseHostPath)};
-  std::vector<std::string> dosPaths = {referencePath(b), b.dataDrive + b.dataPath + b.databaseName + ".RUL"};
+  const std::string base = b.dataDrive + b.dataPath + b.databaseName;
+  std::vector<std::string> dosPaths = {referencePath(b), base + ".RUL", base + ".SLT", base + ".SLC"};
   if (const std::optional<std::string> record = readSettingsFile(m.drives, referencePath(b))) {
     const ReferenceIndexes listed = readReferenceRecord(*record);
     for (int i = 1; i <= kMaxIndexes; ++i)
@@ -221,12 +222,6 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
       b.primaryIndexLabel = expression.substr(0, 20);
     }
   }
-}
-
-void loadSearchListState(Module& m) {
-  const HandoverBlock& b = m.block;
-  const std::string path = b.dataDrive + b.dataPath + b.databaseName + ".SLT";
-  m.block.searchListState = fileExists(m.drives, path) ? -1 : 0;
 }
 
 void loadPrinterSettings(Module& m) {

@@ -15,6 +15,8 @@
 #include "mainmenu/defaults.h"
 #include "mainmenu/drive_setup.h"
 #include "mainmenu/menu.h"
+#include "mainmenu/search_notes.h"
+#include "mainmenu/search_records.h"
 #include "mainmenu/session_dir.h"
 #include "mainmenu/start_messages.h"
 #include "platform/drives.h"
@@ -126,10 +128,18 @@ int runMenu(Module& m, std::unique_ptr<Console>& console, const std::string& han
   try {
     if (startMessages.size() > 1) showStartMessages(m, startMessages);
     for (;;) {
-      const std::optional<ModuleEntry> entry =
-          chooseModule(m, m.block.session.menuEntry, notice);
-      if (!entry) return endOfSession(m, console, handover);
-      notice = startModuleProgram(m, console, handover, *entry);
+      const std::string stale = refreshSearchListState(m);
+      const MenuChoice choice =
+          chooseFromMainMenu(m, m.block.session.menuEntry, notice.empty() ? stale : notice);
+      notice.clear();
+      switch (choice.action) {
+        case MenuChoice::Action::exit: return endOfSession(m, console, handover);
+        case MenuChoice::Action::startModule:
+          notice = startModuleProgram(m, console, handover, choice.module);
+          break;
+        case MenuChoice::Action::searchRecords: searchRecords(m); break;
+        case MenuChoice::Action::clearSearchList: notice = clearSearchList(m); break;
+      }
     }
   } catch (const KeyScriptExhausted&) {
     console->shutdown();
@@ -178,7 +188,7 @@ int startSession(const CommandLine& line) {
   if (!openSessionDatabase(rm, hostPath, m.block, error)) return refuse(error);
   removeLeftoverReplacements(m, hostPath);
   loadIndexList(m, rm, warnings);
-  loadSearchListState(m);
+  if (std::string stale = refreshSearchListState(m); !stale.empty()) warnings.push_back(stale);
   loadPrinterSettings(m);
   int lockFd = -1;
   if (rm.handOverDatabase(lockFd) != engine::kStatusOk) return refuse(rm.errorMessage());
