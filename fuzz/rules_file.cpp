@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "expr/tables.h"
-#include "rules/field_rule.h"
-#include "rules/rules_file.h"
+#include "fieldrules/field_rule.h"
+#include "fieldrules/rules_file.h"
 
 namespace {
 

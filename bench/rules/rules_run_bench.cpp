@@ -1,9 +1,9 @@
 // A whole headless session of the rules module re-evaluating 65,535 records (q7 starts
-// q7rules, the question, the run, back to q7): TOTAL = QTY*PRICE calculated, word capitals on
-// NAME, the mask A99999 on CODE and the range 1 to 1000 on QTY, marking the records that
-// break a rule (every 97th has a QTY of 0). Once without indexes and once with an open index
-// on NAME, whose keys change with the case conversion. Each iteration starts from fresh
-// copies of the files.
+// q7rules, the question, the run ending on its counts, back to q7): TOTAL = QTY*PRICE
+// calculated, word capitals on NAME, the mask A99999 on CODE and the range 1 to 1000 on QTY,
+// marking the records that break a rule (every 97th has a QTY of 0). Once without indexes and
+// once with an open index on NAME, whose keys change with the case conversion. Each iteration
+// starts from fresh copies of the files.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,8 +15,8 @@
 
 #include "expr/equation.h"
 #include "expr/tables.h"
-#include "rules/field_rule.h"
-#include "rules/rules_file.h"
+#include "fieldrules/field_rule.h"
+#include "fieldrules/rules_file.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ struct Fixture {
         (original / "rows.csv").string() + " > /dev/null");
     run(bin("q7db") + " index " + db + " NAME " + (original / "NAME.NDX").string() + " > /dev/null");
     std::ofstream(original / "PARTS.RUL", std::ios::binary) << rulesFile();
-    std::ofstream(dir / "keys.txt") << "RY{Esc}";
+    std::ofstream(dir / "keys.txt") << "RY{Enter}{Esc}";
   }
   ~Fixture() {
     std::error_code ignored;

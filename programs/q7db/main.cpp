@@ -38,7 +38,8 @@ struct Verb {
 };
 
 constexpr Verb kVerbs[] = {
-    {"dump", runDump, "dump FILE.DBF", "Prints the table's header, fields and records."},
+    {"dump", runDump, "dump FILE.DBF | FILE.SLT",
+     "Prints the table's header, fields and records, or the entries of a search list."},
     {"keys", runKeys, "keys FILE.NDX [--dbf FILE.DBF]",
      "Prints the index's header and its keys in order, with the records' numbers."},
     {"check", runCheck, "check FILE.NDX FILE.DBF",
@@ -52,6 +53,8 @@ constexpr Verb kVerbs[] = {
      "Writes the table as CSV (UTF-8, dates as YYYY-MM-DD) to the file CSV or standard output;\n"
      "--deleted adds the records marked for deletion, --raw writes the bytes as stored."},
     {"index", runIndex, "index FILE.DBF EQUATION FILE.NDX", "Builds the index of a key equation."},
+    {"search", runSearch, "search FILE.DBF CONDITION [--index FILE.NDX] [--deleted|--all]",
+     "Writes the records for which the condition holds as the table's search list (NAME.SLT)."},
     {"compile", runCompile, "compile EQUATION [--dbf FILE.DBF]",
      "Prints the compiled code of an equation."},
     {"eval", runEval, "eval EQUATION [--dbf FILE.DBF [--rec N]]",

@@ -25,6 +25,10 @@ int runEval(const Args& args);
 // Building an index from an equation (verbs_index.cpp).
 int runIndex(const Args& args);
 
+// Search lists (verbs_search.cpp): the search, and the dump of a list (dump FILE.SLT).
+int runSearch(const Args& args);
+int dumpSearchList(const std::string& path);
+
 // Prints "q7db: " and the message on stderr and returns 2.
 int badArgument(const std::string& message);
 

@@ -83,8 +83,22 @@ bool optionValue(const Args& args, std::size_t from, const std::string& name, st
 
 }  // namespace
 
+namespace {
+
+// Whether the path ends in the extension, in either case.
+bool hasExtension(const std::string& path, std::string_view extension) {
+  if (path.size() < extension.size()) return false;
+  for (std::size_t i = 0; i < extension.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(path[path.size() - extension.size() + i])) != extension[i])
+      return false;
+  return true;
+}
+
+}  // namespace
+
 int runDump(const Args& args) {
-  if (args.size() != 1) return badArgument("usage: q7db dump FILE.DBF");
+  if (args.size() != 1) return badArgument("usage: q7db dump FILE.DBF | FILE.SLT");
+  if (hasExtension(args[0], ".SLT")) return dumpSearchList(args[0]);
   eng::RecordManager rm;
   if (int st = openData(rm, args[0])) return st;
   print("records: " + std::to_string(rm.recordCount()));

@@ -5,17 +5,26 @@
 // the failure was raised.
 #pragma once
 
+#include <string>
+#include <utility>
+
 namespace q7 {
 
 struct Failure {
   int code = 0;
   int location = 0;
+  std::string where;  // the file and the place in it the failure concerns, when known
 };
 
 // The default argument takes the caller's line (both compilers in use support the builtin;
 // the clang of the fuzz build has no std::source_location).
 [[noreturn]] inline void raiseFailure(int code, int location = __builtin_LINE()) {
-  throw Failure{code, location};
+  throw Failure{code, location, {}};
+}
+
+// A failure about a place in a file (a damaged line): the trap shows where after its message.
+[[noreturn]] inline void raiseFailureAt(int code, std::string where, int location = __builtin_LINE()) {
+  throw Failure{code, location, std::move(where)};
 }
 
 // Thrown to leave the module for the main menu (chainToMainMenu). The program's main catches

@@ -23,7 +23,7 @@
 
 namespace q7 {
 
-inline constexpr uint32_t kHandoverVersion = 1;
+inline constexpr uint32_t kHandoverVersion = 2;  // 2: a rule for each of 148 fields
 
 std::string encodeHandover(const HandoverBlock& block);
 bool decodeHandover(std::string_view bytes, HandoverBlock& block, std::string& error);

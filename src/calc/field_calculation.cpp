@@ -3,7 +3,7 @@
 #include "calc/field_menu.h"
 #include "format/field_text.h"
 #include "frame/error_display.h"
-#include "frame/editor.h"
+#include "frame/equation_entry.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
 #include "frame/screen_layout.h"
@@ -34,25 +34,12 @@ bool equationScreen(CalcState& state) {
   drawEquationScreen(state);
   const int column = 1 + static_cast<int>(m.block.fieldNames[static_cast<std::size_t>(state.resultField)].size()) + 3;
   const char fieldType = static_cast<char>(m.block.fieldTypes[static_cast<std::size_t>(state.resultField)]);
-  std::string text;
-  int position = 0;
-  // After a message or a picker the same edit goes on: typing never replaces the equation.
-  EntryStart start = EntryStart::fresh;
+  EquationEntry entry{kEquationRow, column, kMaxEquation, {}, 0};
   for (;;) {
-    setPosition(m, kEquationRow, column);
-    const FieldEdit edit = editField(m, text, kMaxEquation, position, start);
-    start = EntryStart::continuing;
-    const Key key = edit.key;
-    text = edit.text;
-    position = edit.position;
-    if (key == t.function[1] || key == t.function[2]) {
-      const PickedItem picked = key == t.function[1]
-                                    ? pickFieldName(m, state.pickers, text, position)
-                                    : pickFunction(m, state.pickers, text, position);
-      text = picked.text.substr(0, kMaxEquation);
-      position = std::min(picked.position, kMaxEquation);
-      continue;
-    }
+    const Key key = editEquation(m, state.pickers, entry);
+    // After a message the same edit goes on: typing never replaces the equation.
+    entry.start = EntryStart::continuing;
+    const std::string& text = entry.text;
     if (key == keys::kEsc) return false;
     if (key == t.function[10]) {
       const CompiledEquation compiled = compileEquation(text, state.context.tables);

@@ -367,6 +367,24 @@ Problem readDbfRecord(DbfTable& t, uint32_t recno, const char*& record) {
   return {};
 }
 
+Problem readDbfRecordFromFile(DbfTable& t, uint32_t recno, std::string& record) {
+  const DbfLayout& l = t.layout;
+  if (recno < 1 || recno > l.recordCount)
+    return damaged(t, detail::kBadRecordNumber, "no record " + std::to_string(recno));
+  if (recno >= t.heldFirst && recno < t.heldFirst + t.heldCount) {
+    const char* held = nullptr;
+    if (Problem p = readDbfRecord(t, recno, held)) return p;
+    record.assign(held, l.recordLength);
+    return {};
+  }
+  record.resize(l.recordLength);
+  std::size_t got = 0;
+  if (int err = host::readAt(t.file, l.headerLength + dataOffset(l, recno), record.data(), record.size(), got))
+    return ioProblem(t, err, false);
+  if (got < record.size()) return damaged(t, detail::kBadRecordCount, "file ends before its last record");
+  return {};
+}
+
 Problem writeDbfRecord(DbfTable& t, uint32_t recno, char deletion, const std::string& fields) {
   const DbfLayout& l = t.layout;
   if (Problem p = checkWritable(t)) return p;

@@ -94,6 +94,9 @@ Problem adoptDbf(int fd, const std::string& path, DbfTable& table);
 Problem loadDbfLayout(DbfTable& table);
 // A pointer to the record's bytes (deletion byte first), valid until the next call.
 Problem readDbfRecord(DbfTable& table, uint32_t recno, const char*& record);
+// The record as the file holds it now (deletion byte first), read past the copy, so that a
+// change another program made since the copy was read shows; a held record is the copy's.
+Problem readDbfRecordFromFile(DbfTable& table, uint32_t recno, std::string& record);
 // The same when the copy holds the record already (most reads of a run), else null: the
 // caller then reads it with readDbfRecord.
 inline const char* dbfRecordInCopy(const DbfTable& t, uint32_t recno) {

@@ -310,6 +310,16 @@ int RecordManager::readRecord(int file, uint32_t recno, bool& deleted) {
   return kStatusOk;
 }
 
+int RecordManager::readRecordFromFile(int file, uint32_t recno, std::string& image, bool& deleted) {
+  DataFile* d = dataFile(file);
+  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  std::string record;
+  if (Problem p = readDbfRecordFromFile(d->table, recno, record)) return failWith(p, FileKind::data);
+  deleted = record[0] == '*';
+  image.assign(record, 1, std::string::npos);
+  return kStatusOk;
+}
+
 // Builds the key of the record for every open index into pendingKeys_; refuses when one
 // cannot be built, before anything is written.
 int RecordManager::buildKeys(const KeyRecord& record) {
@@ -699,6 +709,10 @@ int RecordManager::setKeyBuilder(int slot, KeyBuilder builder) {
 std::string RecordManager::indexExpression(int slot) const {
   if (slot < 0 || slot >= kIndexSlots || !slots_[static_cast<std::size_t>(slot)]) return "";
   return slots_[static_cast<std::size_t>(slot)]->header.expression;
+}
+
+bool RecordManager::indexUnique(int slot) const {
+  return indexOpen(slot) && slots_[static_cast<std::size_t>(slot)]->header.unique;
 }
 
 bool RecordManager::indexOpen(int slot) const {

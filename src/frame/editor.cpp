@@ -269,14 +269,25 @@ EditEnd runEditor(Module& m, const EditRequest& r, bool armReplace) {
     e.replaceFirst = false;
     bool leave = false;
     switch (action) {
-      case Action::type:
+      case Action::type: {
+        Editor typed = e;
         if (firstKey) {
-          e.text.clear();
-          e.pos = 0;
-          e.settle();
+          typed.text.clear();
+          typed.pos = 0;
+          typed.settle();
         }
-        if (e.type(static_cast<char>(key.ch()))) click(m);
+        const int at = typed.pos;
+        const bool clicks = typed.type(static_cast<char>(key.ch()));
+        if (r.accepts && typed.pos != at && !r.accepts(typed.text, at)) {
+          // Refused: the text stays as it was, the first key's replacing included.
+          e.replaceFirst = firstKey;
+          beep(m);
+          break;
+        }
+        e = std::move(typed);
+        if (clicks) click(m);
         break;
+      }
       case Action::clearAll:
         e.text.clear();
         e.pos = 0;

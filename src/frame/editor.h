@@ -10,6 +10,7 @@
 // cursor always rests on an editable position.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ struct EditRequest {
   int position = 0;         // cursor position in the text, from 0
   std::string initialText;  // cut to the maximum length
   std::string fieldTemplate;
+  // When given, a typed character stays only when accepts(text, position) holds for the text
+  // with it in place at position; otherwise the beep sounds and the text stays as it was.
+  std::function<bool(std::string_view text, int position)> accepts;
 };
 
 struct EditResult {

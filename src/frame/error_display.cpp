@@ -33,6 +33,8 @@ void showEvalError(Module& m, int code) {
   showOnRow24(m, evalErrorShort(code));
 }
 
+void showErrorText(Module& m, const std::string& message) { showOnRow24(m, message); }
+
 std::string parseErrorBoxMessage(const Module& m, int code) {
   return parseErrorMessage(code, m.parseFallback);
 }

@@ -15,6 +15,8 @@ namespace q7 {
 // it was. The fallback text of an unknown parse code depends on the module.
 void showParseError(Module& m, int code);
 void showEvalError(Module& m, int code);
+// The same row-24 form for a message of the caller's own.
+void showErrorText(Module& m, const std::string& message);
 
 // The texts of the error box: the parse messages and the long evaluation forms.
 std::string parseErrorBoxMessage(const Module& m, int code);

@@ -107,7 +107,8 @@ std::string trapMessage(int code, int location) {
 void trapErrors(Module& m, const Failure& failure) {
   const ColourPair saved = m.kit.colour;
   useError(m);
-  const std::string message = trapMessage(failure.code, failure.location);
+  std::string message = trapMessage(failure.code, failure.location);
+  if (!failure.where.empty()) message += ": " + failure.where;
   if (isPathError(failure.code)) m.block.dataPath.clear();
   setPosition(m, 24, 1);
   clearCells(m, 2 * kScreenColumns);

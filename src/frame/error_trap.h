@@ -14,7 +14,8 @@ namespace q7 {
 // The message for an error code of the module-wide trap ("Memory Full", "Disk Full", ...,
 // "Internal Error:  53   [in line:  120 ]").
 std::string trapMessage(int code, int location);
-// Shows the message on rows 24-25 and waits for Enter; for path errors empties dataPath.
+// Shows the message (followed by the failure's place in a file, when it has one) on rows
+// 24-25 and waits for Enter; for path errors empties dataPath.
 // The caller then leaves for the main menu without the loading screen.
 void trapErrors(Module& m, const Failure& failure);
 

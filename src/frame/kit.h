@@ -99,7 +99,6 @@ std::string trimRight(std::string_view text);
 std::string trimLeft(std::string_view text);
 std::string upperCase(std::string_view text);
 std::string lowerCase(std::string_view text);
-std::string capitalizeWords(std::string_view text);
 // The next display line of at most width characters of memo text from position; line is
 // filled with width blanks first. Returns the position of the next line, or -1 after the last.
 int breakMemoLine(const std::string& memo, int position, int width, std::string& line);

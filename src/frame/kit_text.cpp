@@ -16,10 +16,6 @@ namespace {
 bool isLowerLetter(uint8_t c) { return c >= 'a' && c <= 'z'; }
 bool isUpperLetter(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 
-// A word of capitalizeWords: letters and every other character from code 65 on, digits and
-// the apostrophe.
-bool isWordCharacter(uint8_t c) { return c >= 65 || (c >= '0' && c <= '9') || c == '\''; }
-
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kEndMark = 0x1A;
@@ -60,18 +56,6 @@ std::string lowerCase(std::string_view text) {
   std::string result(text);
   for (char& c : result) {
     if (isUpperLetter(static_cast<uint8_t>(c))) c = static_cast<char>(c + 32);
-  }
-  return result;
-}
-
-std::string capitalizeWords(std::string_view text) {
-  std::string result(text);
-  bool inWord = false;
-  for (char& c : result) {
-    const uint8_t code = static_cast<uint8_t>(c);
-    const bool wordCharacter = isWordCharacter(code);
-    if (wordCharacter && !inWord && isLowerLetter(code)) c = static_cast<char>(code - 32);
-    inWord = wordCharacter;
   }
   return result;
 }

@@ -43,10 +43,10 @@ void runBody(Module& m, const ModuleProgram& program, const ModuleDatabase& data
       program.body(m);
       returnToMainMenu(m);
     } catch (const std::bad_alloc&) {
-      throw Failure{dos::kOutOfMemory, 0};
+      throw Failure{dos::kOutOfMemory, 0, {}};
     } catch (const std::exception&) {
       // A fault of the program itself: shown as an internal error, the way out is the same.
-      throw Failure{kInternalError, 0};
+      throw Failure{kInternalError, 0, {}};
     }
   } catch (const LeaveModule&) {
   } catch (const Failure& failure) {

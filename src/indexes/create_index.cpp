@@ -7,6 +7,7 @@
 #include "frame/screen_layout.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
+#include "frame/startup.h"
 #include "indexes/index_build.h"
 #include "indexes/index_directory.h"
 #include "indexes/index_list.h"
@@ -123,13 +124,15 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
     return;
   }
   b.indexCount = k;
+  forgetLeftOut(b, name);
   setPrimaryIndex(m, k, accepted.settings.equation);
   saveIndexList(m);
 }
 
 void createIndex(IndexState& state) {
   Module& m = state.m;
-  if (m.block.indexCount >= kMaxIndexes) {
+  // An index left out of the session is still one of the five the list names.
+  if (indexesNamed(m.block) >= kMaxIndexes) {
     showIndexError(m, "E r r o r ", "You cannot create more than five indexes for each database");
     return;
   }
@@ -137,8 +140,8 @@ void createIndex(IndexState& state) {
   if (!name) return;
   for (;;) {
     const Mode mode = chooseMode(m);
-    // Esc leaves the mode menu for the index menu, the screen it came from.
-    if (mode == Mode::none) return;
+    // Esc on the mode menu leaves the module for the main menu; nothing was made yet.
+    if (mode == Mode::none) returnToMainMenu(m);
     IndexSettings settings;
     EquationItem start = EquationItem::equation;
     if (mode == Mode::table) {

@@ -1,6 +1,7 @@
 #include "indexes/equation_screen.h"
 
 #include "frame/editor.h"
+#include "frame/equation_entry.h"
 #include "frame/error_display.h"
 #include "frame/kit.h"
 #include "frame/screen_layout.h"
@@ -45,7 +46,7 @@ void showEquation(Module& m, const std::string& text) {
   writeText(m, text + std::string(static_cast<std::size_t>(kMaxIndexEquation) - text.size(), '_'));
 }
 
-void drawScreen(Module& m, const IndexSettings& s) {
+void drawEquationScreen(Module& m, const IndexSettings& s) {
   drawScreen(m, {"I n d e x   E q u a t i o n", {}, {{"F10", "Continue"}}});
   writeLabel(m, kEquationRow, {"Index equation :  "});
   showEquation(m, s.equation);
@@ -103,21 +104,13 @@ Leave movement(const Module& m, Key key) {
 // that is Esc, until it is accepted.
 Leave editEquation(IndexState& state, ScreenState& s) {
   Module& m = state.m;
-  const KeyTable& t = m.block.keyTable;
   for (;;) {
-    setPosition(m, kEquationRow, kEquationColumn);
-    const FieldEdit edit = editField(m, s.settings.equation, kMaxIndexEquation, s.position);
-    s.settings.equation = edit.text == " " ? std::string() : edit.text;
-    s.position = edit.position;
-    if (edit.key == t.function[1] || edit.key == t.function[2]) {
-      const PickedItem picked = edit.key == t.function[1]
-                                    ? pickFieldName(m, state.pickers, s.settings.equation, s.position)
-                                    : pickFunction(m, state.pickers, s.settings.equation, s.position);
-      s.settings.equation = picked.text.substr(0, kMaxIndexEquation);
-      s.position = std::min(picked.position, kMaxIndexEquation);
-      continue;
-    }
-    const Leave leave = movement(m, edit.key);
+    EquationEntry entry{kEquationRow, kEquationColumn, kMaxIndexEquation, s.settings.equation,
+                        s.position};
+    const Key key = editEquation(m, state.pickers, entry);
+    s.settings.equation = entry.text == " " ? std::string() : entry.text;
+    s.position = entry.position;
+    const Leave leave = movement(m, key);
     if (leave == Leave::escape) return leave;
     if (leave == Leave::stay) {
       beep(m);
@@ -199,7 +192,7 @@ std::optional<AcceptedIndex> indexEquationScreen(IndexState& state, const IndexS
   ScreenState s;
   s.settings = initial;
   s.settings.equation = initial.equation.substr(0, kMaxIndexEquation);
-  drawScreen(m, s.settings);
+  drawEquationScreen(m, s.settings);
   int item = static_cast<int>(start);
   for (;;) {
     showItemHelp(m, static_cast<EquationItem>(item));

@@ -64,7 +64,7 @@ bool toPrinterOrFile(const LetterRun& r) {
 
 // The end of every run: once it had started, the primary index of the module's start goes
 // back and the printer or file is closed after its open line is ended. Set-up screens left
-// with the output already open close it too.
+// with the output already open give it up.
 void endRun(LetterRun& r) {
   if (r.runStarted) {
     r.m.block.primaryIndex = r.savedPrimaryIndex;
@@ -78,7 +78,7 @@ void endRun(LetterRun& r) {
     }
     return;
   }
-  if (r.outputOpened && toPrinterOrFile(r)) closeOutput(r.m, r.out);
+  if (r.outputOpened && toPrinterOrFile(r)) cancelOutput(r.m, r.out);
 }
 
 // The set-up screens, each left with Esc back to the one before; false when the user left
@@ -120,8 +120,9 @@ bool setUp(LetterRun& r) {
         if (toPrinterOrFile(r)) {
           r.layout.pageLines = m.block.printer.pageLength;
           if (!showMarginsScreen(m, r.layout)) {
-            // Back to the destination menu: the output opened for this choice is closed.
-            closeOutput(m, r.out);
+            // Back to the destination menu: the output opened for this choice is given up,
+            // since no run has started.
+            cancelOutput(r.m, r.out);
             r.outputOpened = false;
             step = 4;
             break;

@@ -184,6 +184,8 @@ void editExtension(Module& m, LetterDirectory& dir) {
   }
 }
 
+// The drive and path screen; its values become the letter directory however it is left (Esc
+// leaves them as edited, unchecked: the next attempt to enter the directory checks them).
 void changeDrivePath(Module& m, LetterDirectory& dir) {
   DrivePathRequest request;
   request.drive = dir.drive;
@@ -191,7 +193,6 @@ void changeDrivePath(Module& m, LetterDirectory& dir) {
   request.driveHelp = "Enter drive of " + std::string(kNoun) + " file(s)";
   request.pathHelp = "Enter path of " + std::string(kNoun) + " file(s)";
   const DrivePathChoice choice = chooseDriveAndPath(m, request);
-  if (choice.key == keys::kEsc) return;
   dir.drive = choice.drive;
   dir.path = choice.path;
 }

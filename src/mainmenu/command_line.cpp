@@ -55,11 +55,11 @@ std::string helpText() {
 
 Opens a dBASE III database (.DBF, with its .DBT memo file and .NDX indexes) and shows the
 main menu: form letters, field rules, indexes, field calculations and statistics, input
-forms. Without DATABASE.DBF, the database named in Q7.CFG is opened.
+forms, record editing. Without DATABASE.DBF, the database named in Q7.CFG is opened.
 
 options:
   --module NAME   start that module at once and end when it returns:
-                  letters, rules, index, calc, stats or forms
+                  letters, rules, index, calc, stats, forms or edit
   --drive X=DIR   map drive X: to the host directory DIR (may be repeated)
   --headless      no terminal: the screen is a virtual 80x25 buffer
   --keys FILE     headless: the key script (default: standard input)
@@ -92,7 +92,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     } else if (isOption(arg, "--module")) {
       if (!optionValue(arg, "--module", argc, argv, i, line.module, error)) return false;
       if (!moduleByName(line.module)) {
-        error = "unknown module " + line.module + " (letters, rules, index, calc, stats, forms)";
+        error = "unknown module " + line.module + " (letters, rules, index, calc, stats, forms, edit)";
         return false;
       }
     } else if (isOption(arg, "--drive")) {

@@ -50,9 +50,10 @@ bool rebuildLaggingIndex(Module& m, engine::RecordManager& rm, int k,
 // A listed index whose file is write-protected cannot be kept current, so it is left out;
 // its key equation goes with the session, so that the modules refuse a run that would change
 // the data it covers (one whose file cannot be read covers every field).
-void noteProtectedIndex(HandoverBlock& b, const std::string& path, const std::string& name) {
+// True when it is write-protected.
+bool noteProtectedIndex(HandoverBlock& b, const std::string& path, const std::string& name) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !host::isWriteProtected(st)) return;
+  if (::lstat(path.c_str(), &st) != 0 || !host::isWriteProtected(st)) return false;
   std::string expression;
   host::File file;
   if (host::open(path, host::Access::read, file) == 0) {
@@ -65,6 +66,20 @@ void noteProtectedIndex(HandoverBlock& b, const std::string& path, const std::st
     if (!s.protectedIndexFiles[i].empty()) continue;
     s.protectedIndexFiles[i] = name + ".NDX";
     s.protectedIndexEquations[i] = expression.empty() ? "" : compileKeyEquation(b, expression).code;
+    break;
+  }
+  return true;
+}
+
+// A listed index whose file is missing or damaged, or that could not be rebuilt, goes with
+// the session as left out (SessionState::leftOutIndexNames), for the index manager.
+void noteLeftOutIndex(HandoverBlock& b, const std::string& name, const std::string& reason, int flags) {
+  SessionState& s = b.session;
+  for (std::size_t i = 0; i < s.leftOutIndexNames.size(); ++i) {
+    if (!s.leftOutIndexNames[i].empty()) continue;
+    s.leftOutIndexNames[i] = name;
+    s.leftOutReasons[i] = reason;
+    s.leftOutFlags[i] = flags;
     return;
   }
 }
@@ -112,7 +127,8 @@ bool openSessionDatabase(engine::RecordManager& rm, const std::string& hostPath,
 void removeLeftoverReplacements(const Module& m, const std::string& databaseHostPath) {
   const HandoverBlock& b = m.block;
   std::vector<std::string> files = {databaseHostPath, engine::memoPathFor(databaseHostPath)};
-  std::vector<std::string> dosPaths = {referencePath(b), b.dataDrive + b.dataPath + b.databaseName + ".RUL"};
+  const std::string base = b.dataDrive + b.dataPath + b.databaseName;
+  std::vector<std::string> dosPaths = {referencePath(b), base + ".RUL", base + ".SLT", base + ".SLC"};
   if (const std::optional<std::string> record = readSettingsFile(m.drives, referencePath(b))) {
     const ReferenceIndexes listed = readReferenceRecord(*record);
     for (int i = 1; i <= kMaxIndexes; ++i)
@@ -138,6 +154,9 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
   b.primaryIndexLabel.clear();
   b.session.protectedIndexFiles.fill("");
   b.session.protectedIndexEquations.fill("");
+  b.session.leftOutIndexNames.fill("");
+  b.session.leftOutReasons.fill("");
+  b.session.leftOutFlags.fill(0);
   const std::optional<std::string> record = readSettingsFile(m.drives, referencePath(b));
   if (!record) {
     warnUnreadableReference(m, warnings);
@@ -160,8 +179,10 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
     }
     const int opened = rm.openIndex(slot, host.path.string());
     if (opened != engine::kStatusOk && opened != engine::kStatusNote) {
-      warnings.push_back("Index " + listed.indexNames[i] + " left out: " + rm.errorMessage());
-      noteProtectedIndex(b, host.path.string(), listed.indexNames[i]);
+      const std::string reason = rm.errorMessage();
+      warnings.push_back("Index " + listed.indexNames[i] + " left out: " + reason);
+      if (!noteProtectedIndex(b, host.path.string(), listed.indexNames[i]))
+        noteLeftOutIndex(b, listed.indexNames[i], reason, listed.indexFlags[i]);
       b.indexNames[k].clear();
       continue;
     }
@@ -184,6 +205,7 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
       if (rm.setKeyBuilder(slot, std::move(builder)) != engine::kStatusOk)
         warnings.push_back("Index " + listed.indexNames[i] + ": " + rm.errorMessage());
     if (rm.indexMayLag(slot) && !rebuildLaggingIndex(m, rm, k, warnings)) {
+      noteLeftOutIndex(b, listed.indexNames[i], "it could not be rebuilt", listed.indexFlags[i]);
       rm.discardIndex(slot);
       b.indexNames[k].clear();
       b.indexEquations[k].clear();
@@ -195,12 +217,6 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
       b.primaryIndexLabel = expression.substr(0, 20);
     }
   }
-}
-
-void loadSearchListState(Module& m) {
-  const HandoverBlock& b = m.block;
-  const std::string path = b.dataDrive + b.dataPath + b.databaseName + ".SLT";
-  m.block.searchListState = fileExists(m.drives, path) ? -1 : 0;
 }
 
 void loadPrinterSettings(Module& m) {

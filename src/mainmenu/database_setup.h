@@ -38,9 +38,6 @@ CompiledKey compileKeyEquation(const HandoverBlock& block, const std::string& ex
 // and printer letter, and the driver file of the printer letter into the printer settings.
 void loadPrinterSettings(Module& m);
 
-// A search list is available (but not selected) when the database has a .SLT file beside it.
-void loadSearchListState(Module& m);
-
 // The index fields of the block as the reference file records them, for
 // SessionState::referenceAtStart.
 std::string referenceImage(const HandoverBlock& block);

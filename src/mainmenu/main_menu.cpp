@@ -16,7 +16,10 @@
 #include "mainmenu/defaults.h"
 #include "mainmenu/drive_setup.h"
 #include "mainmenu/menu.h"
+#include "mainmenu/search_notes.h"
+#include "mainmenu/search_records.h"
 #include "mainmenu/session_dir.h"
+#include "mainmenu/start_messages.h"
 #include "platform/drives.h"
 #include "platform/escaped_text.h"
 #include "platform/host_file.h"
@@ -106,14 +109,26 @@ std::string startModuleProgram(Module& m, std::unique_ptr<Console>& console,
   return "Cannot start " + std::string(entry.program) + ": " + start.failure;
 }
 
+// The messages of the session's start: one is shown on the menu until the next key, several
+// on a screen of their own first.
 int runMenu(Module& m, std::unique_ptr<Console>& console, const std::string& handover,
-            std::string notice = "") {
+            const std::vector<std::string>& startMessages = {}) {
+  std::string notice = startMessages.size() == 1 ? startMessages.front() : "";
   try {
+    if (startMessages.size() > 1) showStartMessages(m, startMessages);
     for (;;) {
-      const std::optional<ModuleEntry> entry =
-          chooseModule(m, m.block.session.menuEntry, notice);
-      if (!entry) return endOfSession(m, console, handover);
-      notice = startModuleProgram(m, console, handover, *entry);
+      const std::string stale = refreshSearchListState(m);
+      const MenuChoice choice =
+          chooseFromMainMenu(m, m.block.session.menuEntry, notice.empty() ? stale : notice);
+      notice.clear();
+      switch (choice.action) {
+        case MenuChoice::Action::exit: return endOfSession(m, console, handover);
+        case MenuChoice::Action::startModule:
+          notice = startModuleProgram(m, console, handover, choice.module);
+          break;
+        case MenuChoice::Action::searchRecords: searchRecords(m); break;
+        case MenuChoice::Action::clearSearchList: notice = clearSearchList(m); break;
+      }
     }
   } catch (const KeyScriptExhausted&) {
     console->shutdown();
@@ -163,7 +178,7 @@ int startSession(const CommandLine& line) {
     return refuse(engine::namedAsGiven(error, database.string()));
   removeLeftoverReplacements(m, hostPath);
   loadIndexList(m, rm, warnings);
-  loadSearchListState(m);
+  if (std::string stale = refreshSearchListState(m); !stale.empty()) warnings.push_back(stale);
   loadPrinterSettings(m);
   int lockFd = -1;
   if (rm.handOverDatabase(lockFd) != engine::kStatusOk) return refuse(rm.errorMessage());
@@ -180,7 +195,7 @@ int startSession(const CommandLine& line) {
 
   std::string handover;
   if (!makeSessionDirectory(handover, error)) return refuse(error);
-  // Warnings go out before the terminal is taken; the first is shown on the menu as well.
+  // Warnings go out before the terminal is taken, and are shown on the menu as well.
   for (const std::string& warning : warnings)
     std::fprintf(stderr, "q7: %s\n", escapeControls(warning).c_str());
   std::unique_ptr<Console> console = openSessionConsole(m, error);
@@ -194,7 +209,7 @@ int startSession(const CommandLine& line) {
     endSession(handover);
     return refuse(notice);
   }
-  return runMenu(m, console, handover, warnings.empty() ? "" : warnings.front());
+  return runMenu(m, console, handover, warnings);
 }
 
 // A module has returned with the block.

@@ -11,14 +11,24 @@ namespace q7::mainmenu {
 namespace {
 
 constexpr int kFirstRow = 6;
-constexpr int kRowStep = 2;
+constexpr int kLastRow = 21;  // above the rule line, with a row between
 constexpr int kColumn = 30;
 constexpr int kBarWidth = 20;
-// One an entry, in menu order (the modules, then Exit), each entry's own: Form Letters,
-// Statistics, Input Forms and Exit by their first letter, Field Rules and Field Calculations
-// (whose F is Form Letters') by their second word's, Indexes (whose I is Input Forms') by
-// its X.
-constexpr const char* kHotLetters = "FRXCSIE";
+// One an entry, in menu order (the modules, the search list's entries, then Exit), each
+// entry's own: Form Letters, Statistics, Input Forms and Exit by their first letter, Field
+// Rules and Field Calculations (whose F is Form Letters') by their second word's, Indexes
+// (whose I is Input Forms') by its X, Edit Records (whose E is Exit's) by its D, Search
+// Records by its H, Clear Search List by its L.
+constexpr const char* kHotLetters = "FRXCSIDHLE";
+
+// The entries after the modules' and before Exit.
+constexpr std::string_view kSearchEntries[] = {"Search Records", "Clear Search List"};
+constexpr int kSearchEntryCount = 2;
+
+int entryCount() { return static_cast<int>(moduleEntries().size()) + kSearchEntryCount + 1; }
+
+// Two rows an entry while they fit, else one.
+int rowStep() { return kFirstRow + 2 * (entryCount() - 1) <= kLastRow ? 2 : 1; }
 
 const std::vector<std::string>& itemHelp() {
   static const std::vector<std::string> help = {
@@ -28,6 +38,9 @@ const std::vector<std::string>& itemHelp() {
       "Update a field of every record with an equation",
       "Count, lowest, highest, sum and average of fields",
       "Print records onto input forms",
+      "Browse, edit, add and delete the records",
+      "Make the search list: the records that meet a condition",
+      "Delete the search list",
       "Leave the program",
   };
   return help;
@@ -43,15 +56,21 @@ void drawMenu(Module& m, const std::string& notice) {
   useNormal(m);
   writeText(m, "   Records : ");
   writeValue(m, std::to_string(m.block.recordCount));
+  if (m.block.searchListState != 0) {
+    useNormal(m);
+    writeText(m, "   Search List : ");
+    writeValue(m, "available");
+  }
   int row = kFirstRow;
   int entry = 0;
   auto drawEntry = [&](std::string_view text) {
     writeTextAt(m, row, kColumn, text);
     setPosition(m, row, kColumn);
     recolourHot(m, kBarWidth, kHotLetters[entry++]);
-    row += kRowStep;
+    row += rowStep();
   };
   for (const ModuleEntry& module : moduleEntries()) drawEntry(module.menuText);
+  for (std::string_view entry : kSearchEntries) drawEntry(entry);
   drawEntry("Exit");
   showRuleLine(m);
   setPosition(m, 25, 1);
@@ -67,14 +86,15 @@ void drawMenu(Module& m, const std::string& notice) {
 
 }  // namespace
 
-std::optional<ModuleEntry> chooseModule(Module& m, int& current, const std::string& notice) {
-  const int entries = static_cast<int>(moduleEntries().size()) + 1;
+MenuChoice chooseFromMainMenu(Module& m, int& current, const std::string& notice) {
+  const int entries = entryCount();
+  const int modules = static_cast<int>(moduleEntries().size());
   for (;;) {
     drawMenu(m, notice);
     ChoiceList list;
     list.itemCount = entries;
     list.firstRow = kFirstRow;
-    list.rowStep = kRowStep;
+    list.rowStep = rowStep();
     list.firstColumn = kColumn;
     list.barWidth = kBarWidth;
     list.current = (current >= 0 && current < entries) ? current : 0;
@@ -87,8 +107,12 @@ std::optional<ModuleEntry> chooseModule(Module& m, int& current, const std::stri
     try {
       const ChoiceResult result = chooseFromList(m, list);
       current = list.current;
-      if (result.lastKey == keys::kEsc || result.chosenNumber == entries) return std::nullopt;
-      if (result.chosenNumber >= 1) return moduleEntries()[result.chosenNumber - 1];
+      const int chosen = result.chosenNumber;
+      if (result.lastKey == keys::kEsc || chosen == entries) return {};
+      if (chosen >= 1 && chosen <= modules)
+        return {MenuChoice::Action::startModule, moduleEntries()[chosen - 1]};
+      if (chosen == modules + 1) return {MenuChoice::Action::searchRecords, {}};
+      if (chosen == modules + 2) return {MenuChoice::Action::clearSearchList, {}};
     } catch (const LeaveModule&) {
       // The abort key on the main menu itself: the menu is shown again.
     } catch (const Failure&) {

@@ -1,5 +1,5 @@
-// The main menu screen: "M a i n   M e n u" with the database, one entry per module and
-// Exit, chosen with the choice list.
+// The main menu screen: "M a i n   M e n u" with the database, one entry per module, the
+// search list's two entries and Exit, chosen with the choice list.
 #pragma once
 
 #include <optional>
@@ -10,8 +10,15 @@
 
 namespace q7::mainmenu {
 
-// Shows the menu and returns the module chosen, or nullopt for Exit (the entry or Esc).
-// notice, when not empty, is shown on row 24 in the error pair until the next key.
-std::optional<ModuleEntry> chooseModule(Module& m, int& current, const std::string& notice);
+// What the menu's choice asks for.
+struct MenuChoice {
+  enum class Action { startModule, searchRecords, clearSearchList, exit };
+  Action action = Action::exit;
+  ModuleEntry module;  // startModule: the module chosen
+};
+
+// Shows the menu and returns the choice (exit for the Exit entry or Esc). notice, when not
+// empty, is shown on row 24 in the error pair until the next key.
+MenuChoice chooseFromMainMenu(Module& m, int& current, const std::string& notice);
 
 }  // namespace q7::mainmenu

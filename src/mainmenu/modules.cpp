@@ -6,13 +6,14 @@ namespace q7::mainmenu {
 
 namespace {
 
-constexpr std::array<ModuleEntry, 6> kModules = {{
+constexpr std::array<ModuleEntry, 7> kModules = {{
     {"Form Letters", "letters", "q7lettrp", 0},
     {"Field Rules", "rules", "q7rules", 0},
     {"Indexes", "index", "q7index", 0},
     {"Field Calculations", "calc", "q7calc", 0},
     {"Statistics", "stats", "q7calc", 1},
     {"Input Forms", "forms", "q7formp", 0},
+    {"Edit Records", "edit", "q7edit", 0},
 }};
 
 }  // namespace

@@ -318,4 +318,12 @@ void closeOutput(Module& m, OutputChannel& out) {
   out.outputKind = OutputKind::none;
 }
 
+void cancelOutput(Module& m, OutputChannel& out) {
+  if (out.destination == Destination::printer) {
+    abandonChannel(out);
+  } else {
+    closeOutput(m, out);
+  }
+}
+
 }  // namespace q7

@@ -58,6 +58,12 @@ bool openOutput(Module& m, OutputChannel& out);
 // way out of a run once the output was opened.
 void closeOutput(Module& m, OutputChannel& out);
 
+// Ends an output opened for a run that never started (the set-up screens were left before
+// printing began). A printer's job is dropped: its command is ended before it sees the end
+// of its input, a file it appends to is cut back to where the job began; no closing codes
+// and no End of Session screen. A listing file is closed as closeOutput closes it.
+void cancelOutput(Module& m, OutputChannel& out);
+
 // The listing file name the file screen keeps for an entry: the previous name for an empty
 // entry; ".LST" appended to a name without "." shorter than 9 characters.
 std::string listingFileName(std::string_view typed, std::string_view previous);

@@ -7,6 +7,7 @@
 #include "rules/lookup_editor.h"
 #include "rules/rule_form.h"
 #include "rules/rules_store.h"
+#include "rules/save_retry.h"
 
 namespace q7 {
 
@@ -146,8 +147,9 @@ void editFieldRules(RulesState& state) {
       drawFieldList(state);
       continue;
     } else if (key == t.function[10]) {
-      saveRules(state);
-      return;
+      if (saveRulesWithRetry(state)) return;
+      drawFieldList(state);
+      continue;
     } else if (key == keys::kEsc) {
       return;
     } else if (isAbortKey(m, key)) {

@@ -10,8 +10,8 @@
 #include "frame/kit.h"
 #include "frame/screen_layout.h"
 #include "rules/field_list.h"
-#include "rules/rules_file.h"
-#include "rules/validation.h"
+#include "fieldrules/rules_file.h"
+#include "fieldrules/validation.h"
 
 namespace q7 {
 
@@ -30,6 +30,11 @@ constexpr std::string_view kRangeHelp = "Specify whether field has minimum and m
 constexpr std::string_view kMinHelp = "Enter smallest value allowed";
 constexpr std::string_view kMaxHelp = "Enter largest value allowed";
 constexpr std::string_view kMaskMismatch = "The default value does not fit its assigned mask.";
+constexpr std::string_view kNotANumber = "The default value is not a number.";
+constexpr std::string_view kNotADate = "The default value is not a valid date.";
+constexpr std::string_view kOutOfRange = "The default value is outside the range of Min Value and Max Value.";
+constexpr std::string_view kBoundsCrossed = "The Min Value is larger than the Max Value.";
+constexpr int kTypeMismatchCode = 11;  // the parse error "Operand type mis-match"
 
 // The field editor at the item's place, in the template's frame when there is one.
 FieldEdit editAt(Module& m, FormItem item, std::string_view text, int width, std::string_view frame = {}) {
@@ -143,9 +148,40 @@ Key editMask(RulesState& state, int field) {
   return edit.key;
 }
 
-void refuseDefault(Module& m) {
-  beep(m);
-  showMessageAndWait(m, TextRole::error, kMaskMismatch);
+// A date as typed in a bound or a default, a year left out being this year's.
+ParsedDate typedDate(std::string_view text) {
+  return parseDate(text, static_cast<int>(civilFromDayNumber(today()).year));
+}
+
+// A refused value: the beep, the reason on row 24 until Enter, and the key bar back.
+void refuse(RulesState& state, std::string_view reason) {
+  beep(state.m);
+  showMessageAndWait(state.m, TextRole::error, reason);
+  drawFieldListKeys(state);
+}
+
+// Why a default (as typed, trailing blanks removed) is no value of its field, or empty when
+// it is one: a number or a date that reads as one, within the range when there is one. An
+// empty default offers nothing and is always accepted.
+std::string_view defaultRefusal(RulesState& state, int field, const std::string& text) {
+  const FieldRule& r = state.rule(field);
+  const char type = state.typeOf(field);
+  std::string stored;
+  if (type == 'N') {
+    double number = 0;
+    if (trimLeft(text).empty()) return {};
+    if (!readBound(text, number) || text.find_first_of("eE") != std::string::npos) return kNotANumber;
+    stored = text;
+  } else if (type == 'D') {
+    const ParsedDate parsed = typedDate(text);
+    if (parsed.status != 0) return kNotADate;
+    if (trimLeft(parsed.stored).empty()) return {};
+    stored = parsed.stored;
+  } else {
+    return {};
+  }
+  if (hasRangeCheck(r) && !rangeTest(type, r.minValue, r.maxValue, stored)) return kOutOfRange;
+  return {};
 }
 
 Key editDefault(RulesState& state, int field) {
@@ -162,12 +198,13 @@ Key editDefault(RulesState& state, int field) {
       beep(m);
       text.assign(1, 'T');
     }
-    if (maskTest(r.mask, state.widthOf(field), text)) {
+    std::string_view reason = maskTest(r.mask, state.widthOf(field), text) ? defaultRefusal(state, field, text)
+                                                                           : kMaskMismatch;
+    if (reason.empty()) {
       r.defaultValue = text;
       return edit.key;
     }
-    refuseDefault(m);
-    drawFieldListKeys(state);
+    refuse(state, reason);
   }
 }
 
@@ -190,7 +227,7 @@ Key editLookup(RulesState& state, int field) {
 // number as written; false for a text that is neither.
 bool typedBound(const RulesState& state, int field, const std::string& text, double& bound) {
   if (state.typeOf(field) == 'D') {
-    const ParsedDate parsed = parseDate(text, static_cast<int>(civilFromDayNumber(today()).year));
+    const ParsedDate parsed = typedDate(text);
     if (parsed.status != 0) return false;
     bound = dayNumberFromText(parsed.stored);
     return true;
@@ -205,6 +242,7 @@ bool typedBound(const RulesState& state, int field, const std::string& text, dou
 Key editBound(RulesState& state, int field, bool minimum) {
   Module& m = state.m;
   FieldRule& r = state.rule(field);
+  const KeyTable& t = m.block.keyTable;
   double& bound = minimum ? r.minValue : r.maxValue;
   const bool date = state.typeOf(field) == 'D';
   showHelp(m, minimum ? kMinHelp : kMaxHelp);
@@ -216,8 +254,18 @@ Key editBound(RulesState& state, int field, bool minimum) {
   for (;;) {
     const FieldEdit edit = editAt(m, minimum ? FormItem::minValue : FormItem::maxValue, text, width);
     text = trimRight(edit.text);
-    if (text == shown || typedBound(state, field, text, bound)) return edit.key;
-    beep(m);
+    const double before = bound;
+    if (text != shown && !typedBound(state, field, text, bound)) {
+      beep(m);
+      continue;
+    }
+    // The pair is checked whenever the edit leaves both bounds: the way from one bound to the
+    // other lets the user change both before they agree.
+    const bool toOtherBound = minimum ? (edit.key == keys::kEnter || edit.key == t.down) : edit.key == t.up;
+    if (toOtherBound || r.minValue <= r.maxValue) return edit.key;
+    bound = before;
+    refuse(state, kBoundsCrossed);
+    showHelp(m, minimum ? kMinHelp : kMaxHelp);
   }
 }
 
@@ -231,8 +279,10 @@ void showFormulaKeys(Module& m) {
   useNormal(m);
 }
 
-// The formula at row 14: F1 and F2 put a name into it, Esc empties it, and Enter, Up, Down
-// and F10 leave it only with a formula that compiles to the field's type.
+// The formula at row 14: F1 and F2 put a name into it, and Enter, Up, Down and F10 leave it
+// only with a formula that compiles to the field's type; any other formula is refused with
+// its reason. Esc leaves it as it was (the form puts back a rule just switched to
+// calculated).
 Key editFormula(RulesState& state, int field) {
   Module& m = state.m;
   const KeyTable& t = m.block.keyTable;
@@ -254,18 +304,15 @@ Key editFormula(RulesState& state, int field) {
       showFormulaKeys(m);
       continue;
     }
-    if (key == keys::kEsc) {
-      r.formula.clear();
-      r.compiledFormula.clear();
-      return key;
-    }
+    if (key == keys::kEsc) return key;
     if (key != keys::kEnter && key != t.up && key != t.down && key != t.function[10]) continue;
     const CompiledEquation compiled = compileEquation(text, state.context.tables);
-    if (compiled.error != 0) {
-      showParseError(m, compiled.error);
+    if (compiled.error != 0 || compiled.type != state.typeOf(field)) {
+      // The parse message, "No equation" for an empty formula as well.
+      refuse(state, "Error : " + parseErrorBoxMessage(m, compiled.error != 0 ? compiled.error : kTypeMismatchCode));
+      showFormulaKeys(m);
       continue;
     }
-    if (compiled.type != state.typeOf(field)) continue;
     r.formula = text;
     r.compiledFormula = compiled.code;
     return key;

@@ -8,7 +8,7 @@
 #include "frame/error_trap.h"
 #include "frame/help_pickers.h"
 #include "frame/kit.h"
-#include "rules/lookup_table.h"
+#include "fieldrules/lookup_table.h"
 
 namespace q7 {
 

@@ -9,7 +9,7 @@
 #include "frame/kit.h"
 #include "frame/protected_indexes.h"
 #include "rules/rules_store.h"
-#include "rules/validation.h"
+#include "fieldrules/validation.h"
 #include "select/record_run.h"
 #include "select/walker.h"
 
@@ -17,7 +17,14 @@ namespace q7 {
 
 namespace {
 
-constexpr int kCountColumn = 21;  // after "Records Processed:  " and "Records Marked Bad: "
+// The counts, each after its label of 20 characters, on rows 6, 8, 10 and 12; the pause on row
+// 14.
+constexpr int kCountColumn = 21;
+constexpr int kProcessedRow = 6;
+constexpr int kMarkedRow = 8;
+constexpr int kFailedRow = 10;
+constexpr int kTooWideRow = 12;
+constexpr int kPauseRow = 14;
 
 // Where a field stands in the record image and what the run does with it, worked out once.
 struct FieldPlan {
@@ -95,6 +102,18 @@ void showCount(Module& m, int row, uint16_t count) {
   useNormal(m);
 }
 
+// A number field's text formatted again to its width and decimals. The text is a number when,
+// blanks on either side set aside, it is one in the usual shape (a sign, digits, one point):
+// "3    " as some writers store it is the number 3. Other text stays as it is, and so does a
+// number too wide for the field's decimals, which would become stars.
+void formatNumberField(std::string& image, const FieldPlan& p) {
+  const std::string_view text = withoutTrailingBlanks(valueOf(image, p));
+  double number = 0;
+  if (!readUsualDecimal(text.data(), text.size(), number)) return;
+  const std::string picture = numberPicture(number, p.decimals, static_cast<int>(p.width)).text;
+  if (picture.find('*') == std::string::npos) image.replace(p.offset, p.width, picture);
+}
+
 // Asks whether to mark; false after Esc.
 bool askMarking(Module& m, bool& marking) {
   clearScreen(m);
@@ -124,10 +143,14 @@ RunCounts reevaluateRules(RulesState& state) {
   hideCursor(m);
   showTitle(m, "R e - E v a l u a t i n g ");
   showRuleLine(m);
-  writeTextAt(m, 6, 1, "Records Processed:  ");
-  if (marking) writeTextAt(m, 8, 1, "Records Marked Bad: ");
-  showCount(m, 6, 0);
-  if (marking) showCount(m, 8, 0);
+  writeTextAt(m, kProcessedRow, 1, "Records Processed:  ");
+  if (marking) writeTextAt(m, kMarkedRow, 1, "Records Marked Bad: ");
+  writeTextAt(m, kFailedRow, 1, "Formula Errors:     ");
+  writeTextAt(m, kTooWideRow, 1, "Values Too Wide:    ");
+  showCount(m, kProcessedRow, 0);
+  if (marking) showCount(m, kMarkedRow, 0);
+  showCount(m, kFailedRow, 0);
+  showCount(m, kTooWideRow, 0);
 
   const RunPlan plan = planOf(state);
   ExprContext& context = state.context;
@@ -137,37 +160,39 @@ RunCounts reevaluateRules(RulesState& state) {
   RecordWalker walker;
   beginTableWalk(m, range, walker);
   walker.looksEveryRecord = true;
-  RecordRun run{range, walker, context.record, 6, kCountColumn};
+  RecordRun run{range, walker, context.record, kProcessedRow, kCountColumn};
   runRecords(m, run, [&](RecordRun& r) {
     std::string& image = r.walker.image;
-    // Each formula sees the values computed before it in field order.
+    // Each formula sees the values computed before it in field order. A formula that fails,
+    // or gives a value the field cannot hold, leaves the field as it was and the record bad.
+    bool failed = false;
+    bool tooWide = false;
     for (const FieldPlan& p : plan.calculated) {
-      if (calculatedValue(p.rule->compiledFormula, p.type, static_cast<int>(p.width), p.decimals, context, result,
-                          stored))
-        image.replace(p.offset, p.width, stored);
-      else
-        showEvalError(m, result.error);
+      switch (calculateField(p.rule->compiledFormula, p.type, static_cast<int>(p.width), p.decimals, context,
+                             result, stored)) {
+        case Calculated::stored: image.replace(p.offset, p.width, stored); break;
+        case Calculated::failed: failed = true; break;
+        case Calculated::tooWide: tooWide = true; break;
+      }
     }
+    if (failed) showCount(m, kFailedRow, ++counts.formulaErrors);
+    if (tooWide) showCount(m, kTooWideRow, ++counts.tooWide);
+    if (failed || tooWide) showEvalError(m, result.error);
     for (const FieldPlan& p : plan.cased)
       if (requiredTest(valueOf(image, p))) applyCaseInPlace(p.rule->caseConvert, image.data() + p.offset, p.width);
-    const bool bad = marking && breaksRules(plan, image);
-    for (const FieldPlan& p : plan.numbers) {
-      const std::string_view text = valueOf(image, p);
-      double number = 0;
-      if (!readUsualDecimal(text.data(), text.size(), number)) continue;
-      // A number too wide for the field's decimals keeps its text: stars would lose it.
-      const std::string picture = numberPicture(number, p.decimals, static_cast<int>(p.width)).text;
-      if (picture.find('*') == std::string::npos) image.replace(p.offset, p.width, picture);
-    }
+    const bool bad = marking && (failed || tooWide || breaksRules(plan, image));
+    for (const FieldPlan& p : plan.numbers) formatNumberField(image, p);
     if (bad) {
       r.walker.deleted = true;
-      ++counts.markedBad;
-      showCount(m, 8, counts.markedBad);
+      showCount(m, kMarkedRow, ++counts.markedBad);
     }
     // Every record is written back, changed or not.
     return RecordStep::changed;
   });
   counts.processed = static_cast<uint16_t>(run.count);
+  // The run ends on its counts, read before the rules menu comes back.
+  setPosition(m, kPauseRow, 1);
+  pressEnter(m);
   return counts;
 }
 

@@ -4,7 +4,7 @@
 #include "format/value_format.h"
 #include "frame/kit.h"
 #include "rules/form_items.h"
-#include "rules/rules_file.h"
+#include "fieldrules/rules_file.h"
 
 namespace q7 {
 
@@ -115,6 +115,10 @@ void editRuleForm(RulesState& state, int field) {
   const KeyTable& t = state.m.block.keyTable;
   int item = 0;
   int direction = 1;
+  // The rule as it was before its kind was last chosen: a switch to calculated that is left
+  // without a formula (Esc in the formula, or the form left from the Rule item) puts it back,
+  // so that the template, mask, default and case conversion it cleared are not lost.
+  FieldRule beforeRuleItem = state.rule(field);
   for (;;) {
     const std::vector<FormItem> items = formItems(state, field);
     if (item < 0 || item >= static_cast<int>(items.size())) break;
@@ -123,6 +127,7 @@ void editRuleForm(RulesState& state, int field) {
       item += direction;
       continue;
     }
+    if (current == FormItem::rule) beforeRuleItem = state.rule(field);
     const Key key = editFormItem(state, field, current);
     drawRuleForm(state, field);
     if (key == keys::kEnter || key == t.down) {
@@ -134,6 +139,11 @@ void editRuleForm(RulesState& state, int field) {
     } else if (key == keys::kEsc || key == t.function[10]) {
       break;
     }
+  }
+  FieldRule& r = state.rule(field);
+  if (isCalculated(r) && r.formula.empty()) {
+    r = beforeRuleItem;
+    drawRuleForm(state, field);
   }
   showHelp(state.m, "");
 }

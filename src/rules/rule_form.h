@@ -69,7 +69,8 @@ bool itemEditable(const RulesState& state, int field, FormItem item);
 
 void drawRuleForm(RulesState& state, int field);
 // Edits the form from its first item until it is left (past the last item, Up on the first,
-// F10 or Esc); the list and the form are drawn again by the caller.
+// F10 or Esc); the list and the form are drawn again by the caller. A field switched to
+// calculated that is left without a formula gets back its rule from before the switch.
 void editRuleForm(RulesState& state, int field);
 
 // The bound as the form shows it: a date as MM/DD/YYYY with the block's separator, a number

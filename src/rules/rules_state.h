@@ -7,7 +7,7 @@
 #include "expr/equation.h"
 #include "frame/help_pickers.h"
 #include "frame/module.h"
-#include "rules/field_rule.h"
+#include "fieldrules/field_rule.h"
 
 namespace q7 {
 

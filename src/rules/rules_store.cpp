@@ -4,37 +4,15 @@
 #include "frame/error_display.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
-#include "rules/rules_file.h"
+#include "fieldrules/rules_file.h"
+#include "fieldrules/rules_loading.h"
 
 namespace q7 {
 
 namespace {
 
-// Larger than any rules file of 128 fields with full lookup tables.
-constexpr uint64_t kMaxFileSize = 16u << 20;
-
 void check(int error) {
   if (error != 0) raiseFailure(error);
-}
-
-std::string fileText(DosFile& file) {
-  uint64_t size = 0;
-  check(fileSize(file, size));
-  if (size > kMaxFileSize) raiseFailure(dos::kReadPastEnd);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  std::size_t got = 0;
-  check(readBytes(file, text.data(), text.size(), got));
-  text.resize(got);
-  return text;
-}
-
-// Compiles a calculated field's formula against the current fields: false when it does not
-// compile or gives another type than the field's.
-bool compileFormula(RulesState& state, int field, FieldRule& rule) {
-  const CompiledEquation compiled = compileEquation(rule.formula, state.context.tables);
-  if (compiled.error != 0 || compiled.type != state.typeOf(field)) return false;
-  rule.compiledFormula = compiled.code;
-  return true;
 }
 
 void makeUserEntered(FieldRule& rule) {
@@ -45,27 +23,14 @@ void makeUserEntered(FieldRule& rule) {
 
 }  // namespace
 
-std::string rulesFilePath(const HandoverBlock& block) {
-  return block.dataDrive + block.dataPath + block.databaseName + ".RUL";
-}
-
 void loadRules(RulesState& state) {
   HandoverBlock& block = state.m.block;
   clearRules(block);
-  DosFile file;
-  const int error = openFile(state.m.drives, rulesFilePath(block), OpenMode::read, file, AtLink::refuse);
-  if (error == dos::kFileNotFound) return;
-  check(error);
-  const std::string text = fileText(file);
-  check(closeFile(file));
-  RulesReading reading = readRulesFileText(text, block);
-  if (!reading.problem.empty()) raiseFailure(dos::kReadPastEnd);
-  if (reading.layoutChanged) {
-    for (int k = 1; k <= state.fieldCount(); ++k) {
-      FieldRule& rule = reading.rules[static_cast<std::size_t>(k)];
-      if (isCalculated(rule) && !compileFormula(state, k, rule)) makeUserEntered(rule);
-    }
-  }
+  RulesReading reading;
+  bool found = false;
+  check(readDatabaseRules(state.m.drives, block, state.context.tables, reading, found));
+  if (!found) return;
+  if (!reading.problem.empty()) raiseFailureAt(dos::kReadPastEnd, rulesFilePath(block) + " " + reading.problem);
   block.fieldRules = std::move(reading.rules);
 }
 

@@ -1,5 +1,7 @@
 #include "select/search_list.h"
 
+#include <algorithm>
+
 #include "frame/database_paths.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
@@ -10,15 +12,46 @@ namespace {
 
 constexpr std::size_t kEntrySize = 2;
 
+void putWord(std::string& bytes, std::size_t value) {
+  bytes.push_back(static_cast<char>(value & 0xFF));
+  bytes.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+uint16_t wordAt(std::string_view bytes, std::size_t offset) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[offset]) |
+                               (static_cast<uint8_t>(bytes[offset + 1]) << 8));
+}
+
 std::optional<uint16_t> readEntryRecord(SearchListFile& list, uint32_t record) {
   std::string bytes;
   if (readRecord(list.file, kEntrySize, record, bytes) != 0 || bytes.size() < kEntrySize)
     return std::nullopt;
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) |
-                               (static_cast<uint8_t>(bytes[1]) << 8));
+  return wordAt(bytes, 0);
 }
 
 }  // namespace
+
+std::string searchListBytes(const std::vector<uint16_t>& records) {
+  const std::size_t count = std::min(records.size(), kMaxSearchListEntries);
+  std::string bytes;
+  bytes.reserve(kEntrySize * (count + 1));
+  putWord(bytes, count);
+  for (std::size_t i = 0; i < count; ++i) putWord(bytes, records[i]);
+  return bytes;
+}
+
+std::optional<std::vector<uint16_t>> searchListEntries(std::string_view bytes) {
+  if (bytes.size() < kEntrySize) return std::nullopt;
+  const std::size_t count = wordAt(bytes, 0);
+  if (bytes.size() < kEntrySize * (count + 1)) return std::nullopt;
+  std::vector<uint16_t> records(count);
+  for (std::size_t i = 0; i < count; ++i) records[i] = wordAt(bytes, kEntrySize * (i + 1));
+  return records;
+}
+
+int writeSearchList(const Module& m, const std::vector<uint16_t>& records) {
+  return replaceWholeFile(m.drives, searchListPath(m), searchListBytes(records));
+}
 
 bool openSearchList(Module& m, RangeSelection& range, RecordWalker& walker) {
   SearchListFile& list = walker.searchList;

@@ -1,5 +1,5 @@
 // Search lists: stored lists of record numbers of the current database, in the order in
-// which a run visits them. Another part of the suite writes them; runs here only read them.
+// which a run visits them. A search (the main menu's, q7db's) writes them; runs read them.
 //
 // File: dataDrive + dataPath + databaseName + ".SLT", read as fixed records of 2 bytes:
 //   record 1      N, the number of entries, 16-bit little-endian
@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "frame/module.h"
 #include "select/range_selection.h"
@@ -23,6 +26,20 @@ bool openSearchList(Module& m, RangeSelection& range, RecordWalker& walker);
 // The record number at the current position, the position moved by the direction; nullopt
 // when the entry cannot be read.
 std::optional<uint32_t> nextSearchListEntry(RangeSelection& range, RecordWalker& walker);
+
+// The most entries a list holds: its count is 16-bit.
+inline constexpr std::size_t kMaxSearchListEntries = 65535;
+
+// The file's bytes for the records in walk order: the count, then one entry each (the
+// records past the first 65535 are left out).
+std::string searchListBytes(const std::vector<uint16_t>& records);
+// The entries of a file's bytes; nullopt when the bytes are shorter than their count says.
+// Bytes after the last entry are not read, as a walk does not read them.
+std::optional<std::vector<uint16_t>> searchListEntries(std::string_view bytes);
+
+// Writes the database's search list whole: written beside it, synced and renamed into place,
+// so that a failure leaves the old list as it was. 0, or the DOS error.
+int writeSearchList(const Module& m, const std::vector<uint16_t>& records);
 
 // "Bad/Missing Search List" on row 24 with the beep; after the key the run is abandoned for
 // the main menu. Never returns.

@@ -63,6 +63,8 @@ TEST(FieldText, CaseConversions) {
       {"NO. TEN ", kLowerFirst, "No. ten "},
       {"Mixed Case1", kUppercase, "MIXED CASE1"},
       {"Mixed \x82t\xE9", kLowercase, "mixed \x82t\xE9"},
+      {"jos\x82 M\x9ALLER", kLowerWords, "Jos\x82 M\x81ller"},  // José Müller
+      {"\x82t\x82", kUppercase, "\x90T\x90"},
       {"     ", kUppercase, "     "},
   };
   for (const CaseCase& c : cases) EXPECT_EQ(convertCase(c.text, c.conversion), c.converted) << c.text;

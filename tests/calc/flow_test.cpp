@@ -174,7 +174,8 @@ TEST_F(FlowTest, AStatisticsSlotThatStaysCurrentGoesOnWithItsText) {
 TEST_F(FlowTest, CaseConversion) {
   Flow& f = flow;
   f.create("NAME C 24, CITY C 12, QTY N 3",
-           "NAME,CITY,QTY\nrock'n roll semi-final,  big red,1\nBLUE-GREEN PAINT,PORTLAND,2\n,x,3\n");
+           "NAME,CITY,QTY\nrock'n roll semi-final,  big red,1\nBLUE-GREEN PAINT,PORTLAND,2\n,x,3\n"
+           "JOSÉ MÜLLER,élise,4\n");
   f.listIndexes({});
   // Z (lower, then each word) on both character fields: F3 marks them all.
   ASSERT_EQ(f.run("calc", "CZ{F3}{F10}{F10}{Esc}"), 0);
@@ -182,6 +183,7 @@ TEST_F(FlowTest, CaseConversion) {
                              "0|Rock'n Roll Semi-Final|Big Red|1",
                              "0|Blue-Green Paint|Portland|2",
                              "0||X|3",
+                             "0|Jos\x82 M\x81ller|\x90lise|4",  // accented letters in CP437, as stored
                          }));
   const std::string menu = f.dumpWith("C h a r a c t e r   C a s e");
   EXPECT_NE(menu.find("Z Lower & Word"), std::string::npos);

@@ -82,6 +82,29 @@ TEST(EditText, KeysEditTheText) {
   }
 }
 
+// A filter of typed characters (digits only here): a refused character beeps and leaves the
+// text as it was, a refused first key does not replace the text.
+TEST(EditText, AFilterRefusesTypedCharacters) {
+  const struct {
+    const char* what;
+    const char* keys;
+    const char* text;
+  } cases[] = {
+      {"digits are typed, letters refused", "1a2{Enter}", "12"},
+      {"a refused first key keeps the text", "x{Enter}", "HELLO"},
+      {"the first accepted key still replaces", "x7{Enter}", "7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestModule s(c.keys);
+    EditRequest request = field("HELLO", "", 10, 0);
+    request.accepts = [](std::string_view text, int position) {
+      return text[static_cast<std::size_t>(position)] >= '0' && text[static_cast<std::size_t>(position)] <= '9';
+    };
+    EXPECT_EQ(editText(s.m, request).text, c.text);
+  }
+}
+
 TEST(EditText, KeysThatEndTheEdit) {
   const struct {
     const char* keys;

@@ -158,7 +158,7 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
     std::string args;
     std::string line;
   } cases[] = {
-      {"dump", "q7db: usage: q7db dump FILE.DBF"},
+      {"dump", "q7db: usage: q7db dump FILE.DBF | FILE.SLT"},
       {"dump " + path("BAD.DBF"), "q7db: " + path("BAD.DBF") + ": not a dBASE III file (version byte 78h); this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)"},
       {"dump " + path("NONE.DBF"), "q7db: " + path("NONE.DBF") + ": file not found"},
       {"keys " + path("BAD.DBF"), "q7db: " + path("BAD.DBF") + ": index header missing"},

@@ -39,7 +39,7 @@ TEST(ErrorTrap, TrapShowsTheMessageAndWaits) {
   writeTextAt(m, 25, 1, std::string(80, '#'));
   useValue(m);
   t.type("x{Enter}");
-  trapErrors(m, Failure{53, 88});
+  trapErrors(m, Failure{53, 88, {}});
   EXPECT_EQ(t.row(24), "Internal Error:  53   [in line:  88 ]" + std::string(43, ' '));
   EXPECT_EQ(t.attr(24, 1), attrOf(m.block.palette.error));
   EXPECT_EQ(t.attr(24, 80), attrOf(m.block.palette.error));
@@ -50,7 +50,7 @@ TEST(ErrorTrap, TrapShowsTheMessageAndWaits) {
 
   // A path error empties the data path.
   t.type("{Enter}");
-  trapErrors(m, Failure{76, 1});
+  trapErrors(m, Failure{76, 1, {}});
   EXPECT_EQ(t.row(24).substr(0, 12), "Path error  ");
   EXPECT_EQ(m.block.dataPath, "");
 }

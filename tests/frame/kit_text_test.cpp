@@ -17,22 +17,6 @@ TEST(KitText, TrimAndCase) {
   EXPECT_EQ(lowerCase("ABZ[@az\x8E"), "abz[@az\x8E");
 }
 
-TEST(KitText, CapitalizeWords) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"john smith", "John Smith"},
-      {"o'neil", "O'neil"},              // the letter after an apostrophe stays small
-      {"1st street", "1st Street"},      // a word that starts with a digit is left alone
-      {"jean-paul", "Jean-Paul"},        // a hyphen ends a word
-      {"mcDONALD", "McDONALD"},          // the rest of each word is unchanged
-      {"  two  blanks ", "  Two  Blanks "},
-      {"a.b,c;d", "A.B,C;D"},
-      {"x_y [z]", "X_y [z]"},            // _ and [ are word characters (code 65 and above)
-      {"\x84tude", "\x84tude"},          // only a to z change
-      {"", ""},
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(capitalizeWords(text), expected) << text;
-}
-
 struct MemoLines {
   std::vector<std::string> lines;
   std::vector<int> positions;  // where each next line starts

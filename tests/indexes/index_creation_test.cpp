@@ -61,12 +61,12 @@ TEST(IndexCreation, TableKeys) {
   // direction onto an empty level asks for its field.
   f.keys("IX{Enter}TOK{Enter}{F1}{Enter}{Down}{Down}CITY{Tab}X{Enter}D{Enter}PRICE{Up}{F5}{ShiftTab}D{Enter}"
          "{Tab}{Down}SINCE{F10}{Esc}{Esc}");
-  createIndex(*f.state);
+  EXPECT_ANY_THROW(createIndex(*f.state));  // the second Esc leaves for the main menu
   EXPECT_EQ(f.beeps(), 3);
   const std::string screens = f.db->dumps();
   EXPECT_NE(screens.find("Index equation :   INVERT(NAME)+STR(PRICE, 8, 2)+CDATE(SINCE)___"), std::string::npos) << screens;
   EXPECT_NE(screens.find("NAME      ,C"), std::string::npos);  // the Fieldnames list
-  EXPECT_EQ(f.block().indexCount, 0);  // Esc twice: back to the menu, nothing made
+  EXPECT_EQ(f.block().indexCount, 0);  // nothing made
   EXPECT_FALSE(f.exists("IX.NDX"));
 }
 
@@ -125,9 +125,9 @@ TEST(IndexCreation, FileNamesRefused) {
   f.writeBack();
   std::filesystem::remove(f.file("GONE.NDX"));
   // A dot, a blank, a listed file, a name of the list whose file has gone; nine characters
-  // cannot be typed; Esc on the mode menu.
+  // cannot be typed; Esc on the mode menu leaves for the main menu.
   f.keys("A.B{Enter}A B{Enter}names{Enter}{Enter}GONE{Enter}{Enter}ABCDEFGHI{Enter}{Esc}");
-  createIndex(*f.state);
+  EXPECT_ANY_THROW(createIndex(*f.state));
   EXPECT_EQ(f.beeps(), 4);
   const std::string screens = f.db->dumps();
   EXPECT_NE(screens.find("You may not create an index with any of the above names."), std::string::npos);

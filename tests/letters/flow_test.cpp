@@ -130,6 +130,20 @@ TEST(LetterRun, ThePrinterShowsTheRecordNumberAndEndsWithTheEndOfSession) {
   EXPECT_EQ(printed.substr(printed.size() - 7), "{RESET}");
 }
 
+TEST(LetterRun, EscOnThePrinterMarginsGoesBackToTheDestinationsAndPrintsNothing) {
+  LetterFlow flow;
+  flow.letter("SHORT.LTR", kShortLetter);
+  // Printer (its setup screen), then Esc on the margins: the destination menu again.
+  EXPECT_EQ(flow.run("SHORT{Enter}{F10}P{F10}{Esc}"), 3) << flow.last.errors;
+  ASSERT_FALSE(flow.last.screens.empty());
+  EXPECT_NE(flow.last.screens.back()[0].find("D e s t i n a t i o n"), std::string::npos)
+      << flow.last.screens.back()[0];
+  EXPECT_TRUE(flow.screenWith("E n d   o f   S e s s i o n").empty());
+  const std::filesystem::path printed = flow.dir.root / "printed.txt";
+  EXPECT_TRUE(!std::filesystem::exists(printed) || std::filesystem::file_size(printed) == 0)
+      << flow.dir.read("printed.txt");
+}
+
 TEST(LetterRun, ALetterFileDeletedBetweenTwoRecordsEndsTheRun) {
   LetterFlow flow;
   flow.letter("ASK.LTR", {"Dear <NAME*>, <?Shall we go on>"});
@@ -323,6 +337,24 @@ TEST(LetterSelection, AnotherDirectoryWithItsIncludes) {
   const Screen list = flow.screenWith("THERE.LTR");
   EXPECT_EQ(row(list, 4), "THERE.LTR");
   EXPECT_FALSE(flow.screenWith("From the letters directory: included beside it.").empty());
+}
+
+TEST(LetterSelection, EscOnTheDrivePathScreenKeepsThePlaceAsEdited) {
+  LetterFlow flow;
+  flow.letter("HERE.LTR", {"Not this one."});
+  std::filesystem::create_directory(flow.dir.root / "LETTERS");
+  flow.letter("LETTERS/THERE.LTR", {"From the letters directory."});
+  // Esc takes the edited path unchecked: the list of \LETTERS\ follows.
+  ASSERT_EQ(flow.run("{F4}{Enter}\\LETTERS{Esc}{Esc}"), 0) << flow.last.errors;
+  EXPECT_EQ(row(flow.screenWith("THERE.LTR"), 4), "THERE.LTR");
+  // A place that cannot be entered: "Illegal Drive/Path", then the drive and path screen
+  // again, where the path is put right.
+  ASSERT_EQ(flow.run("{F4}{Enter}\\NOWHERE{Esc}{Enter}{Enter}\\LETTERS{F10}{Esc}"), 0)
+      << flow.last.errors;
+  const Screen illegal = flow.screenWith("Illegal Drive/Path");
+  ASSERT_FALSE(illegal.empty());
+  EXPECT_EQ(row(illegal, 10), "Illegal Drive/Path");
+  EXPECT_EQ(row(flow.screenWith("THERE.LTR"), 4), "THERE.LTR");
 }
 
 TEST(LetterSelection, TypedNamesAndAnotherExtension) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/commands.h"
 #include "support/session.h"
@@ -42,6 +43,29 @@ TEST(Demo, TheDefaultPrinterPrintsPlainText) {
   ASSERT_NE(printed.find("Dear "), std::string::npos) << printed.substr(0, 400);
   for (unsigned char c : printed)
     ASSERT_TRUE(c >= 32 || c == '\r' || c == '\n' || c == '\f') << "code " << int(c);
+}
+
+// A search list made from the main menu, then the customer letter printed over it: exactly the
+// listed customers get a letter, in the list's order (the demo's primary index, the name).
+TEST(Demo, LettersPrintedOverASearchListGoToItsRecordsOnly) {
+  SuiteDir dir;
+  ASSERT_NO_FATAL_FAILURE(makeDemo(dir));
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"},
+                              "hBALANCE > 1000 .AND. ACTIVE{F10}{F10}{Enter}"
+                              "fCUSTOMER{Enter}{F9}C{F10}P{F10}{F10}{F10}E");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string list = dir.read("CUSTOMER.SLT");
+  ASSERT_GE(list.size(), 2u);
+  std::vector<std::string> expected;
+  for (std::size_t at = 2; at + 1 < list.size(); at += 2)
+    expected.push_back("Customer number " +
+                       std::to_string(1000 + (static_cast<unsigned char>(list[at]) | static_cast<unsigned char>(list[at + 1]) << 8)));
+  EXPECT_EQ(expected.size(), 8u);
+  const std::string printed = dir.read("printed.txt");
+  std::vector<std::string> customers;
+  for (std::size_t at = 0; (at = printed.find("Customer number ", at)) != std::string::npos; at += 16)
+    customers.push_back(printed.substr(at, 20));
+  EXPECT_EQ(customers, expected);
 }
 
 // A driver whose name says plain text has no codes, and only such a driver.

@@ -35,9 +35,9 @@ TEST(MainMenuFlow, HeadlessShowsTheMainMenu) {
   EXPECT_EQ(trimmed(s[2]), "Database : CUSTOMER   Records : 20");
   const std::vector<std::string> entries = {"Form Letters", "Field Rules", "Indexes",
                                             "Field Calculations", "Statistics", "Input Forms",
-                                            "Exit"};
+                                            "Edit Records", "Search Records", "Clear Search List", "Exit"};
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    EXPECT_EQ(trimmed(s[5 + 2 * i]), std::string(29, ' ') + entries[i]);
+    EXPECT_EQ(trimmed(s[5 + i]), std::string(29, ' ') + entries[i]);
   }
   EXPECT_EQ(s[22], std::string(80 * 0, ' ') + [] {
     std::string rule;
@@ -135,9 +135,9 @@ TEST(MainMenuFlow, ModuleRoundTrip) {
   SuiteDir dir;
   dir.makeSample();
   // Field Calculations, back with Esc, the menu again on the same entry, then Exit.
-  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Down*3}{Enter}x{Esc}{Down*3}{Enter}");
+  const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Down*3}{Enter}x{Esc}{Down*6}{Enter}");
   ASSERT_EQ(r.status, 0) << r.errors;
-  ASSERT_EQ(r.screens.size(), 11u);
+  ASSERT_EQ(r.screens.size(), 14u);
   const Screen& calc = r.screens[4];
   EXPECT_EQ(trimmed(calc[0]),
             std::string(13, ' ') + "F i e l d   C a l c u l a t i o n   S e l e c t i o n");

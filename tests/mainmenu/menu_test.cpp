@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "mainmenu/menu.h"
 #include "support/session.h"
@@ -12,14 +13,21 @@
 namespace q7::test {
 namespace {
 
-constexpr int kEntries = 7;  // the six modules and Exit
+constexpr int kEntries = 10;  // the five modules, Statistics, Edit Records, Search Records, Clear Search List and Exit
 
 // The entry the menu gives for the keys: its text, "Exit" for the Exit entry or Esc.
 std::string chosen(std::string_view keys) {
   TestModule t(keys);
   int current = 0;
-  const std::optional<mainmenu::ModuleEntry> entry = mainmenu::chooseModule(t.m, current, "");
-  return entry ? std::string(entry->menuText) : "Exit";
+  using Action = mainmenu::MenuChoice::Action;
+  const mainmenu::MenuChoice choice = mainmenu::chooseFromMainMenu(t.m, current, "");
+  switch (choice.action) {
+    case Action::startModule: return std::string(choice.module.menuText);
+    case Action::searchRecords: return "Search Records";
+    case Action::clearSearchList: return "Clear Search List";
+    case Action::exit: break;
+  }
+  return "Exit";
 }
 
 // Each entry shows one letter in the hot-letter pair, a letter of its own, and typing it in
@@ -27,10 +35,13 @@ std::string chosen(std::string_view keys) {
 TEST(MainMenu, EachEntryHasAHotLetterOfItsOwnShownInItsText) {
   TestModule t("{Esc}");
   int current = 0;
-  mainmenu::chooseModule(t.m, current, "");
+  mainmenu::chooseFromMainMenu(t.m, current, "");
+  std::vector<int> rows;
+  for (int row = 6; row < 23; ++row)
+    if (!trimmed(t.text(row, 30, 20)).empty()) rows.push_back(row);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kEntries));
   std::set<char> letters;
-  for (int entry = 0; entry < kEntries; ++entry) {
-    const int row = 6 + 2 * entry;
+  for (int row : rows) {
     const std::string text = trimmed(t.text(row, 30, 20));
     std::string hot;
     for (int column = 30; column < 50; ++column)
@@ -46,6 +57,8 @@ TEST(MainMenu, EachEntryHasAHotLetterOfItsOwnShownInItsText) {
   EXPECT_EQ(chosen("i"), "Input Forms");
   EXPECT_EQ(chosen("x"), "Indexes");
   EXPECT_EQ(chosen("f"), "Form Letters");
+  EXPECT_EQ(chosen("h"), "Search Records");
+  EXPECT_EQ(chosen("l"), "Clear Search List");
 }
 
 }  // namespace

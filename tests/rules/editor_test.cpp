@@ -12,9 +12,9 @@
 #include "expr/dates.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
-#include "rules/field_rule.h"
-#include "rules/lookup_table.h"
-#include "rules/rules_file.h"
+#include "fieldrules/field_rule.h"
+#include "fieldrules/lookup_table.h"
+#include "fieldrules/rules_file.h"
 #include "rules/rules_module.h"
 #include "platform/host_file.h"
 #include "support/test_database.h"
@@ -164,7 +164,7 @@ TEST(RuleForm, ABoundPassedOverKeepsItsValueEvenWhenItsTextIsCut) {
       {1.5e-7, "", 1.5e-7},
       {2446616, "", 2446616},
       {-12345, "", -12345},
-      {1.5e-7, "7", 7},
+      {1.5e-7, "0", 0},
       {2446616, "{Del}", 446},
   };
   for (const auto& c : cases) {
@@ -181,19 +181,100 @@ TEST(RuleForm, ABoundPassedOverKeepsItsValueEvenWhenItsTextIsCut) {
   }
 }
 
-TEST(RuleForm, AFormulaOfTheWrongTypeIsLeftOnlyByEscWhichEmptiesIt) {
-  RulesFixture f(kFields);
-  // 'abc' is refused without a message by Enter, Down and F10; Esc empties it. QTY* is refused
-  // with its parse error.
-  f.run("C{Down*2}{Enter}C{Enter}'abc'{Enter}{Down}{F10}{Esc}{Enter}C{Enter}QTY*{Enter}{Esc}{Esc}{Esc}");
-  EXPECT_EQ(f.rule(3).formula, "");
-  EXPECT_EQ(f.rule(3).compiledFormula, "");
-  EXPECT_FALSE(f.hasRulesFile());  // left with Esc: nothing saved
-  for (const std::string& dump : f.dumps())
-    if (dump.find("Formula     : 'abc'") != std::string::npos) {
-      EXPECT_EQ(dump.find("Error"), std::string::npos) << dump;
-    }
-  EXPECT_NE(f.dumpWith("Error : Too few operands/arguments", "Formula     : QTY*"), "");
+// Every refused formula beeps and tells why on row 24 until Enter; then the key bar is back on
+// row 24 and the formula is edited again, the message gone.
+TEST(RuleForm, ARefusedFormulaTellsWhyAndTheScreenComesBack) {
+  const struct {
+    const char* typed;
+    const char* message;
+    const char* retyped;  // after the refusal, at the cursor where it was
+  } cases[] = {
+      {"QTY*", "Error : Too few operands/arguments", "2"},
+      {"'abc'", "Error : Operand type mis-match", "{Bksp*5}QTY*2"},
+      {"", "Error : No equation", "QTY*2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    RulesFixture f(kFields);
+    f.run(std::string("C{Down*2}{Enter}C{Enter}") + c.typed + "{Enter}{Enter}" + c.retyped + "{Enter}{F10}{Esc}");
+    EXPECT_EQ(f.storedRules()[3].formula, "QTY*2");
+    EXPECT_GE(f.beeps(), 1);
+    const std::vector<std::string> dumps = f.dumps();
+    std::size_t refused = 0;
+    while (refused < dumps.size() && dumps[refused].find(c.message) == std::string::npos) ++refused;
+    ASSERT_LT(refused + 1, dumps.size()) << "no refusal shown";
+    EXPECT_NE(dumps[refused].find("\nPress Enter to Continue"), std::string::npos) << dumps[refused];
+    const std::string after = dumps[refused + 1];
+    EXPECT_EQ(after.find("Error"), std::string::npos) << after;
+    EXPECT_NE(after.find("\nF1Fieldnames   F2Functions  " + std::string(52, ' ') + "\nEnterEdit    F10Save"),
+              std::string::npos)
+        << after;
+  }
+}
+
+// Esc in the formula, or leaving the Rule item, after a switch to calculated puts the rule back
+// as it was before the switch; Esc in the formula of a calculated field keeps its formula.
+TEST(RuleForm, ASwitchToCalculatedLeftWithoutAFormulaKeepsTheRule) {
+  const auto before = [](HandoverBlock& b) {
+    FieldRule& city = b.fieldRules[2];
+    city.fieldTemplate = "|x  ";
+    city.mask = "aaaa";
+    city.defaultValue = "ab";
+    city.caseConvert = 1;
+    city.required = 1;
+    FieldRule& qty = b.fieldRules[3];
+    qty.ruleKind = 1;
+    qty.formula = "QTY*2";
+    qty.compiledFormula = compileEquation("QTY*2", tablesFromHandover(b)).code;
+  };
+  for (const char* keys : {"C{Down}{Enter}C{Enter}{Esc}", "C{Down}{Enter}C{Enter}'ab{Esc}", "C{Down}{Enter}C{Esc}",
+                           "C{Down}{Enter}C{Up}", "C{Down*2}{Enter}{Enter}QTY+{Esc}",
+                           "C{Down*2}{Enter}{Enter}'abc'{Enter}{Enter}{Esc}"}) {
+    SCOPED_TRACE(keys);
+    RulesFixture f(kFields);
+    f.writeRules(before);
+    const RuleTable written = f.storedRules();
+    f.run(std::string(keys) + "{F10}{Esc}");
+    const RuleTable saved = f.storedRules();
+    EXPECT_EQ(saved[2], written[2]);
+    EXPECT_EQ(saved[3], written[3]);
+    EXPECT_NE(f.dumpWith("  2         CITY           C:12      User", "Template    : |x"), "");
+  }
+}
+
+// The bounds must agree and a default must be a value of its field, within the range when
+// there is one; a refusal tells why until Enter and the value is edited again.
+TEST(RuleForm, CrossedBoundsAndDefaultsOfAnotherTypeAreRefused) {
+  const struct {
+    int field;
+    const char* keys;  // from the field's Required item on
+    const char* message;
+    double minValue, maxValue;
+    const char* defaultValue;
+  } cases[] = {
+      {3, "{Enter}Y{Enter}100{Enter}5{Enter}{Enter}200{Enter}{Enter}", "The Min Value is larger than the Max Value.",
+       100, 200, ""},
+      {3, "{Enter}Y{Enter}50{Up}{Enter}0{Up}", "The Min Value is larger than the Max Value.", 0, 0, ""},
+      {3, "{Enter}{Enter}12a{Enter}{Enter}12{Enter}", "The default value is not a number.", 0, 0, "12"},
+      {3, "{Enter}Y{Enter}1{Enter}10{Enter}50{Enter}{Enter}5{Enter}",
+       "The default value is outside the range of Min Value and Max Value.", 1, 10, "5"},
+      {4, "{Enter}{Enter}99999999{Enter}{Enter}07041986{Enter}", "The default value is not a valid date.", 0, 0,
+       "07/04/1986"},
+      {4, "{Enter}Y{Enter}01/01/1990{Enter}12/31/1999{Enter}07041986{Enter}{Enter}07041996{Enter}",
+       "The default value is outside the range of Min Value and Max Value.", dayNumberFromText("19900101"),
+       dayNumberFromText("19991231"), "07/04/1996"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    RulesFixture f(kFields);
+    f.run("C{Down*" + std::to_string(c.field - 1) + "}{Enter}{Enter}" + c.keys + "{Esc}{F10}{Esc}");
+    const FieldRule r = f.storedRules()[static_cast<std::size_t>(c.field)];
+    EXPECT_EQ(r.minValue, c.minValue);
+    EXPECT_EQ(r.maxValue, c.maxValue);
+    EXPECT_EQ(r.defaultValue, c.defaultValue);
+    const std::string refused = f.dumpWith(c.message);
+    EXPECT_NE(refused.find("Press Enter to Continue"), std::string::npos) << refused;
+  }
 }
 
 TEST(RuleForm, AFormulaWithPickedNamesIsStoredCompiled) {
@@ -234,10 +315,11 @@ TEST(RuleForm, TemplateMaskAndDefaultTypedInTheFrame) {
 
 TEST(RuleForm, UpFromTheDefaultOfANumberWithoutRangeGoesToRangeCheck) {
   RulesFixture f(kFields);
-  f.run("C{Down*2}{Enter}{Enter}{Enter}{Enter}{Up}Y{Enter}5{Enter}{Esc}{F10}{Esc}");
+  f.run("C{Down*2}{Enter}{Enter}{Enter}{Enter}{Up}Y{Enter}5{Enter}9{Esc}{F10}{Esc}");
   const FieldRule qty = f.storedRules()[3];
   EXPECT_EQ(qty.ruleKind, 2);
   EXPECT_EQ(qty.minValue, 5);
+  EXPECT_EQ(qty.maxValue, 9);
 }
 
 TEST(RuleForm, EscInThePromptKeepsThePreviousPrompt) {
@@ -334,33 +416,6 @@ TEST(RulesMenu, ItemsHelpAndKeyBar) {
   for (const char* row : rows) EXPECT_NE(menu.find(row), std::string::npos) << row << "\n" << menu;
 }
 
-// A save that fails (a full disk) goes to the error trap and leaves the rules saved before.
-TEST(RulesFile, AFailedWriteGoesToTheErrorTrapAndKeepsTheOldFile) {
-  RulesFixture f(kFields);
-  f.db.typeKeys("C{F10}");
-  try {
-    runRulesModule(f.db.m);
-  } catch (...) {
-    // The script ends after the save.
-  }
-  const auto savedBytes = [&] {
-    std::ifstream in(f.rulesPath(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  const std::string before = savedBytes();
-  ASSERT_FALSE(before.empty());
-  f.db.typeKeys("C{F10}");
-  host::setFaults({host::Fault{host::FaultOp::write, 1, true, ENOSPC, 10}});
-  try {
-    runRulesModule(f.db.m);
-    ADD_FAILURE() << "the save did not fail";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, dos::kDiskFull);
-  }
-  host::setFaults({});
-  EXPECT_EQ(savedBytes(), before);
-}
-
 TEST(RulesFile, ADamagedFileIsTheErrorScreen) {
   RulesFixture f(kFields);
   std::ofstream(f.rulesPath(), std::ios::binary) << " 6\r\nNAME\r\n1,0,0\r\n";
@@ -370,6 +425,7 @@ TEST(RulesFile, ADamagedFileIsTheErrorScreen) {
     FAIL() << "the module went on with a damaged file";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.code, 62);  // "Incompatible File"
+    EXPECT_EQ(failure.where, "C:\\PARTS.RUL line 3: seven numbers expected");
   }
 }
 

@@ -8,7 +8,7 @@
 #include "base/failure.h"
 #include "expr/dates.h"
 #include "rules/reevaluate.h"
-#include "rules/rules_file.h"
+#include "fieldrules/rules_file.h"
 #include "support/test_database.h"
 
 namespace q7::test {
@@ -61,7 +61,7 @@ struct RunFixture {
 
 TEST(Reevaluate, MarksExactlyTheRecordsThatBreakARule) {
   RunFixture f;
-  const RunCounts counts = f.run("Y");
+  const RunCounts counts = f.run("Y{Enter}");
   EXPECT_EQ(counts.processed, 7);
   EXPECT_EQ(counts.markedBad, 4);
   const bool marked[] = {false, true, true, true, true, true, true};
@@ -77,7 +77,7 @@ TEST(Reevaluate, MarksExactlyTheRecordsThatBreakARule) {
 
 TEST(Reevaluate, WritesCalculationsAndCaseAndKeepsDatesAsStored) {
   RunFixture f;
-  f.run("Y");
+  f.run("Y{Enter}");
   EXPECT_EQ(f.db.field(1, 1), "Ann Smith ");
   EXPECT_EQ(f.db.field(1, 4), "  1.50");  // a number field formatted to its decimals
   EXPECT_EQ(f.db.field(1, 5), "    3.00");
@@ -90,7 +90,7 @@ TEST(Reevaluate, WritesCalculationsAndCaseAndKeepsDatesAsStored) {
 
 TEST(Reevaluate, WithoutMarkingNothingNewIsMarkedButCalculationsRun) {
   RunFixture f;
-  const RunCounts counts = f.run("N");
+  const RunCounts counts = f.run("N{Enter}");
   EXPECT_EQ(counts.markedBad, 0);
   const bool marked[] = {false, false, false, false, true, true, true};
   for (uint32_t r = 1; r <= 7; ++r) EXPECT_EQ(f.db.deleted(r), marked[r - 1]) << r;
@@ -116,17 +116,58 @@ TEST(Reevaluate, NumbersAreFormattedOnlyWhenTheyFitTheirField) {
       {"123456", "1.5", "123456", "  2"},
       {"", "", "      ", "   "},
       {"abc", "x", "   abc", "  x"},
+      {"1.5   ", "3  ", "  1.50", "  3"},  // left-aligned, as some writers store numbers
+      {" -2.5 ", " 7 ", " -2.50", "  7"},
+      {"1 2   ", "3x ", "1 2   ", "3x "},  // no number as a whole: kept
   };
   std::vector<Row> rows;
   for (const Case& c : cases) rows.push_back({{"r", c.amount, c.quantity}});
   TestDatabase db("PARTS", fields, rows);
   db.m.programName = "Q7RULES";
-  db.typeKeys("N");
+  db.typeKeys("N{Enter}");
   RulesState state(db.m);
   ASSERT_EQ(reevaluateRules(state).processed, std::size(cases));
   for (uint32_t r = 1; r <= std::size(cases); ++r) {
     EXPECT_EQ(db.field(r, 2), cases[r - 1].amountAfter) << r;
     EXPECT_EQ(db.field(r, 3), cases[r - 1].quantityAfter) << r;
+  }
+}
+
+// EACH = 10/QTY fails where QTY is 0; WIDE = QTY*100 does not fit N 3 where QTY is 50. Either
+// keeps the field's old text and makes the record bad; with marking off nothing is marked,
+// but the failures are counted all the same.
+TEST(Reevaluate, AFormulaThatFailsOrOverflowsKeepsTheFieldAndCountsTheRecord) {
+  const std::vector<engine::FieldSpec> fields = {{"NAME", 'C', 4}, {"QTY", 'N', 3}, {"EACH", 'N', 6, 2}, {"WIDE", 'N', 3}};
+  const std::vector<Row> rows = {
+      {{"a", "2", "1", "1"}}, {{"b", "0", "9.99", "1"}}, {{"c", "50", "1", "1"}}, {{"d", "0", "1", "1"}, true}};
+  for (const bool marking : {true, false}) {
+    TestDatabase db("PARTS", fields, rows);
+    db.m.programName = "Q7RULES";
+    HandoverBlock b = db.m.block;
+    clearRules(b);
+    for (const auto& [field, formula] : {std::pair{3, "10/QTY"}, std::pair{4, "QTY*100"}}) {
+      b.fieldRules[field].ruleKind = 1;
+      b.fieldRules[field].formula = formula;
+      b.fieldRules[field].compiledFormula = compileEquation(formula, tablesFromHandover(b)).code;
+    }
+    std::ofstream(db.hostPath("PARTS.RUL"), std::ios::binary) << rulesFileText(b);
+    db.typeKeys(marking ? "Y{Enter}" : "N{Enter}");
+    RulesState state(db.m);
+    const RunCounts counts = reevaluateRules(state);
+    EXPECT_EQ(counts.processed, 4);
+    EXPECT_EQ(counts.formulaErrors, 2);
+    EXPECT_EQ(counts.tooWide, 1);
+    EXPECT_EQ(counts.markedBad, marking ? 3 : 0);
+    const char* each[] = {"  5.00", "  9.99", "  0.20", "     1"};  // kept as stored
+    const char* wide[] = {"200", "  0", "  1", "  0"};
+    for (uint32_t r = 1; r <= 4; ++r) {
+      EXPECT_EQ(db.field(r, 3), each[r - 1]) << r;
+      EXPECT_EQ(db.field(r, 4), wide[r - 1]) << r;
+      EXPECT_EQ(db.deleted(r), r == 4 || (marking && r != 1)) << r;
+    }
+    EXPECT_EQ(db.screenRow(10).substr(0, 22), "Formula Errors:     2 ");
+    EXPECT_EQ(db.screenRow(12).substr(0, 22), "Values Too Wide:    1 ");
+    EXPECT_EQ(db.screenRow(14).substr(0, 23), "Press Enter to Continue");
   }
 }
 
@@ -138,13 +179,14 @@ TEST(Reevaluate, EscAtTheQuestionRunsNothing) {
   EXPECT_FALSE(f.db.deleted(2));
 }
 
-TEST(Reevaluate, AnEmptyDatabaseShowsTheRunningScreenAndReturns) {
+TEST(Reevaluate, AnEmptyDatabaseShowsTheRunningScreenAndItsCounts) {
   TestDatabase db("PARTS", kFields, {});
-  db.typeKeys("");
+  db.typeKeys("{Enter}");
   RulesState state(db.m);
   const RunCounts counts = reevaluateRules(state);
   EXPECT_EQ(counts.processed, 0);
   EXPECT_EQ(db.screenRow(6).substr(0, 21), "Records Processed:  0");
+  EXPECT_EQ(db.screenRow(14).substr(0, 23), "Press Enter to Continue");
 }
 
 // Keys of a script when the run waits for one, and an Esc typed ahead at the given poll of
@@ -171,7 +213,7 @@ TEST(Reevaluate, EscStopsBeforeTheNextRecord) {
   RunFixture f;
   auto console = std::make_unique<Console>();
   auto backEnd = std::make_unique<EscDuringRun>();
-  backEnd->script = {Key::character('Y')};
+  backEnd->script = {Key::character('Y'), keys::kEnter};
   backEnd->escAtPoll = 3;  // polled before records 1, 2 and 3
   console->backEnd = std::move(backEnd);
   f.db.m.console = console.get();

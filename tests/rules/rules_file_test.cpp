@@ -6,9 +6,9 @@
 
 #include "expr/equation.h"
 #include "expr/tables.h"
-#include "rules/field_rule.h"
-#include "rules/lookup_table.h"
-#include "rules/rules_file.h"
+#include "fieldrules/field_rule.h"
+#include "fieldrules/lookup_table.h"
+#include "fieldrules/rules_file.h"
 
 namespace q7::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "expr/dates.h"
-#include "rules/validation.h"
+#include "fieldrules/validation.h"
 
 namespace q7::test {
 namespace {
@@ -76,8 +76,10 @@ TEST(ApplyCase, OnlyLettersChangeAndPlacesStay) {
       {5, "BIG RED DOG", "Big red dog"},
       {6, "BIG RED DOG", "Big Red Dog"},
       {6, "  BIG.RED  ", "  Big.Red  "},
-      {1, "caf\x82", "CAF\x82"},  // code 130 is not a letter
-      {3, "a\x82z", "A\x82z"},    // but it is a word character
+      {1, "caf\x82", "CAF\x90"},  // café: the code page's capital of é
+      {4, "\x90T\x90", "\x82t\x82"},
+      {3, "a\x82z \x82t\x82", "A\x82z \x90t\x82"},  // é inside a word and starting one
+      {1, "\x85\xB0", "\x85\xB0"},  // à has no capital; box drawing is no letter
   };
   for (const CaseCase& c : cases) EXPECT_EQ(applyCase(c.code, c.value), c.converted) << c.code << " " << c.value;
 }
@@ -114,22 +116,26 @@ struct CalculatedCase {
   const char* formula;
   char type;
   int width, decimals;
-  bool stored;
+  Calculated outcome;
   const char* text;
 };
 
-TEST(CalculatedValue, StoredAsTheFieldHoldsIt) {
+TEST(CalculatedValue, StoredAsTheFieldHoldsItOrNotAtAll) {
+  using enum Calculated;
   const CalculatedCase cases[] = {
-      {"2/3", 'N', 6, 2, true, "  0.67"},
-      {"-2.345", 'N', 8, 2, true, "   -2.35"},
-      {"123456", 'N', 5, 0, true, "*****"},
-      {"CTOD('07/04/1986')", 'D', 8, 0, true, "19860704"},
-      {"CTOD('')", 'D', 8, 0, true, "        "},
-      {"'ABCDEFG'", 'C', 4, 0, true, "ABCD"},
-      {"'AB'", 'C', 4, 0, true, "AB  "},
-      {"1 < 2", 'L', 1, 0, true, "T"},
-      {"'1'", 'N', 4, 0, false, "keep"},  // a value of another type than the field's
-      {"VAL('x')/0 > 1", 'L', 1, 0, false, "keep"},
+      {"2/3", 'N', 6, 2, stored, "  0.67"},
+      {"-2.345", 'N', 8, 2, stored, "   -2.35"},
+      {"99999", 'N', 5, 0, stored, "99999"},
+      {"123456", 'N', 5, 0, tooWide, "keep"},  // never a row of stars
+      {"-1000", 'N', 6, 2, tooWide, "keep"},   // -1000.00 needs eight places
+      {"CTOD('07/04/1986')", 'D', 8, 0, stored, "19860704"},
+      {"CTOD('')", 'D', 8, 0, stored, "        "},
+      {"'ABCDEFG'", 'C', 4, 0, stored, "ABCD"},
+      {"'AB'", 'C', 4, 0, stored, "AB  "},
+      {"1 < 2", 'L', 1, 0, stored, "T"},
+      {"'1'", 'N', 4, 0, failed, "keep"},  // a value of another type than the field's
+      {"VAL('x')/0 > 1", 'L', 1, 0, failed, "keep"},
+      {"SUBSTR('abc',0,2)", 'C', 4, 0, failed, "keep"},
   };
   for (const CalculatedCase& c : cases) {
     ExprContext context;
@@ -137,14 +143,10 @@ TEST(CalculatedValue, StoredAsTheFieldHoldsIt) {
     ASSERT_EQ(compiled.error, 0) << c.formula;
     EvalResult result;
     std::string stored = "keep";
-    bool ok = false;
-    try {
-      ok = calculatedValue(compiled.code, c.type, c.width, c.decimals, context, result, stored);
-    } catch (...) {
-      ok = false;  // arithmetic failures go to the module's error trap
-    }
-    EXPECT_EQ(ok, c.stored) << c.formula;
+    EXPECT_EQ(calculateField(compiled.code, c.type, c.width, c.decimals, context, result, stored), c.outcome)
+        << c.formula;
     EXPECT_EQ(stored, c.text) << c.formula;
+    EXPECT_EQ(result.error != 0, c.outcome != Calculated::stored) << c.formula;
   }
 }
 

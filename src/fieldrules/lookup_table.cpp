@@ -1,8 +1,8 @@
-#include "rules/lookup_table.h"
+#include "fieldrules/lookup_table.h"
 
 #include <algorithm>
 
-#include "rules/field_rule.h"
+#include "fieldrules/field_rule.h"
 
 namespace q7 {
 

@@ -1,4 +1,4 @@
-// The rule table: one FieldRule per field of the database (at most 128 fields carry rules),
+// The rule table: one FieldRule per field of the database (every field carries one),
 // kept in the hand-over block. What a rule may hold depends on its field's type:
 //   C   every attribute except the range check
 //   N D required, range check with minimum and maximum, default, prompt; a date field always
@@ -38,7 +38,7 @@ inline bool hasRangeCheck(const FieldRule& rule) { return (rule.ruleKind & 2) !=
 std::string dateTemplate(std::string_view dateSeparator);
 // Everything empty or 0; a date field's fixed template and mask.
 FieldRule initialRule(char fieldType, std::string_view dateSeparator);
-// The fields that carry rules: the database's, at most 128.
+// The fields that carry rules: every field of the database.
 int ruleFieldCount(const HandoverBlock& block);
 inline char fieldTypeOf(const HandoverBlock& block, int field) {
   return static_cast<char>(block.fieldTypes[static_cast<std::size_t>(field)]);

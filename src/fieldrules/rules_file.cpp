@@ -1,10 +1,10 @@
-#include "rules/rules_file.h"
+#include "fieldrules/rules_file.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "rules/lookup_table.h"
+#include "fieldrules/lookup_table.h"
 
 namespace q7 {
 

@@ -3,8 +3,8 @@
 // applies to every record. Values are the texts a record stores (fixed width, blank-padded)
 // unless a routine says otherwise.
 //
-// Character classes: a capital is A to Z, a small letter a to z, a digit 0 to 9; nothing else
-// (codes 128 to 255 included) is a letter or a digit.
+// Character classes of the mask test: a capital is A to Z, a small letter a to z, a digit 0 to
+// 9; nothing else (codes 128 to 255 included) is a letter or a digit there.
 #pragma once
 
 #include <string>
@@ -27,7 +27,8 @@ bool maskTest(std::string_view mask, int fieldWidth, std::string_view value);
 bool templateAcceptable(int fieldWidth, std::string_view fieldTemplate);
 
 // The case conversions 0 to 6 (None, Caps, First, Word, Lower, X = Lower then First, Z = Lower
-// then Word). Only letters change; the value keeps its length and places.
+// then Word). Only letters change, the code page's accented letters among them
+// (format/letter_case.h); the value keeps its length and places.
 std::string applyCase(int caseConvert, std::string_view value);
 // The same in place, for the run's record image.
 void applyCaseInPlace(int caseConvert, char* value, std::size_t length);
@@ -44,9 +45,14 @@ bool logicalDefaultAcceptable(std::string_view value);
 
 // The field's compiled formula evaluated against the record in context, as the field stores
 // it: a number formatted to the width and decimals, a date as "YYYYMMDD" (eight blanks for a
-// blank date), a text or logical value cut to the width. False, with stored unchanged, when
-// the evaluation fails or gives a value of another type than the field's; the evaluation
-// error is in result.error.
+// blank date), a text or logical value cut to the width. Nothing is stored when the
+// evaluation fails or gives a value of another type than the field's (failed, the error in
+// result.error), or gives a number too wide for the field or a date outside the years 1 to
+// 9999 (tooWide, result.error the overflow): the field keeps its value.
+enum class Calculated { stored, failed, tooWide };
+Calculated calculateField(std::string_view compiledFormula, char fieldType, int width, int decimals,
+                          ExprContext& context, EvalResult& result, std::string& stored);
+// calculateField that says whether a value was stored.
 bool calculatedValue(std::string_view compiledFormula, char fieldType, int width, int decimals,
                      ExprContext& context, EvalResult& result, std::string& stored);
 

@@ -1,10 +1,12 @@
-#include "rules/validation.h"
+#include "fieldrules/validation.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "expr/dates.h"
 #include "expr/number_text.h"
 #include "format/field_text.h"
+#include "format/letter_case.h"
 
 namespace q7 {
 
@@ -31,36 +33,6 @@ bool numericPasses(char c, Sign& sign, bool& pointSeen) {
     return true;
   }
   return isDigit(c);
-}
-
-void toCapitals(char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (isSmall(p[i])) p[i] = static_cast<char>(p[i] - 32);
-}
-
-void toSmall(char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (isCapital(p[i])) p[i] = static_cast<char>(p[i] + 32);
-}
-
-void firstCapital(char* p, std::size_t n) {
-  if (n > 0 && isSmall(p[0])) p[0] = static_cast<char>(p[0] - 32);
-}
-
-// Word capitals: a word character (code 65 and above, a digit, the apostrophe) after a
-// character that is none starts a word; a small letter there becomes a capital.
-void wordCapitals(char* p, std::size_t n) {
-  bool wordStart = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    const uint8_t c = static_cast<uint8_t>(p[i]);
-    const bool wordCharacter = c >= 65 || isDigit(p[i]) || c == '\'';
-    if (!wordCharacter) {
-      wordStart = true;
-      continue;
-    }
-    if (wordStart && isSmall(p[i])) p[i] = static_cast<char>(c - 32);
-    wordStart = false;
-  }
 }
 
 }  // namespace
@@ -98,21 +70,12 @@ bool templateAcceptable(int fieldWidth, std::string_view fieldTemplate) {
 }
 
 void applyCaseInPlace(int caseConvert, char* value, std::size_t length) {
-  switch (caseConvert) {
-    case 1: toCapitals(value, length); break;
-    case 2: firstCapital(value, length); break;
-    case 3: wordCapitals(value, length); break;
-    case 4: toSmall(value, length); break;
-    case 5:
-      toSmall(value, length);
-      firstCapital(value, length);
-      break;
-    case 6:
-      toSmall(value, length);
-      wordCapitals(value, length);
-      break;
-    default: break;
-  }
+  // The rules' order of the conversions: None, Caps, First, Word, Lower, X, Z.
+  constexpr CaseChange kChanges[] = {CaseChange::none,         CaseChange::capitals,        CaseChange::firstCapital,
+                                     CaseChange::wordCapitals, CaseChange::smalls,          CaseChange::smallsThenFirst,
+                                     CaseChange::smallsThenWords};
+  if (caseConvert < 0 || caseConvert >= static_cast<int>(std::size(kChanges))) return;
+  changeCase(kChanges[caseConvert], value, length);
 }
 
 std::string applyCase(int caseConvert, std::string_view value) {
@@ -137,20 +100,30 @@ bool logicalDefaultAcceptable(std::string_view value) {
   return value.empty() || value == "T" || value == "F" || value == "Y" || value == "N";
 }
 
-bool calculatedValue(std::string_view compiledFormula, char fieldType, int width, int decimals,
-                     ExprContext& context, EvalResult& result, std::string& stored) {
+Calculated calculateField(std::string_view compiledFormula, char fieldType, int width, int decimals,
+                          ExprContext& context, EvalResult& result, std::string& stored) {
   evaluateEquation(compiledFormula, context, result);
-  if (result.error != 0) return false;
+  if (result.error != 0) return Calculated::failed;
   const bool fits = result.type == fieldType || (fieldType == 'C' && result.type == 'M');
-  if (!fits) return false;
-  // A date outside the years 1 to 9999 has no field text: an overflow, not another date.
+  if (!fits) {
+    result.error = kEvalTypeMismatch;
+    return Calculated::failed;
+  }
+  // A date outside the years 1 to 9999 has no field text, and a number too wide for the
+  // field would be a row of stars, which every reader takes for an empty field.
   std::optional<std::string> text = fieldTextOf(result, fieldType, width, decimals);
-  if (!text) {
+  if (!text || (fieldType == 'N' && text->find('*') != std::string::npos)) {
     result.error = kEvalOverflow;
-    return false;
+    return Calculated::tooWide;
   }
   stored = std::move(*text);
-  return true;
+  return Calculated::stored;
+}
+
+bool calculatedValue(std::string_view compiledFormula, char fieldType, int width, int decimals,
+                     ExprContext& context, EvalResult& result, std::string& stored) {
+  return calculateField(compiledFormula, fieldType, width, decimals, context, result, stored) ==
+         Calculated::stored;
 }
 
 }  // namespace q7

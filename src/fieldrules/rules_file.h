@@ -37,7 +37,7 @@
 #include <string_view>
 
 #include "base/handover.h"
-#include "rules/field_rule.h"
+#include "fieldrules/field_rule.h"
 
 namespace q7 {
 

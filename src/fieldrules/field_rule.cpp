@@ -1,4 +1,4 @@
-#include "rules/field_rule.h"
+#include "fieldrules/field_rule.h"
 
 #include <algorithm>
 

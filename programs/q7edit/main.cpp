@@ -1,0 +1,6 @@
+// Browsing, editing, adding and deleting records, started by the main menu with the
+// hand-over block.
+#include "edit/edit_module.h"
+#include "records/module_database.h"
+
+int main(int argc, char** argv) { return q7::records::runModule(argc, argv, q7::editModule()); }
