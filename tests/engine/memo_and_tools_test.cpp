@@ -154,6 +154,8 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
   writeBytes(path("BAD.DBF"), "x" + std::string(39, '\0'));
   writeBytes(path("bad.csv"), "1,2\n");
   makeDatabase(path("OK.DBF"), kFields, {});
+  std::string longKey = "NAME";  // 504 characters
+  for (int i = 0; i < 100; ++i) longKey += "+NAME";
   struct Case {
     std::string args;
     std::string line;
@@ -162,6 +164,8 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
       {"dump " + path("BAD.DBF"), "q7db: " + path("BAD.DBF") + ": not a dBASE III file (version byte 78h); this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)"},
       {"dump " + path("NONE.DBF"), "q7db: " + path("NONE.DBF") + ": file not found"},
       {"keys " + path("BAD.DBF"), "q7db: " + path("BAD.DBF") + ": index header missing"},
+      {"index " + path("OK.DBF") + " " + longKey + " " + path("OK.NDX"),
+       "q7db: " + path("OK.NDX") + ": a key expression is 1 to 487 characters long"},
       {"create " + path("N.DBF") + " 'NAME X 3'", "q7db: bad field \"NAME X 3\" (NAME TYPE [WIDTH [DECIMALS]])"},
       {"create " + path("N.DBF") + " 'NAME C'", "q7db: bad field \"NAME C\" (NAME TYPE [WIDTH [DECIMALS]])"},
       {"create " + path("N.DBF") + " 'A C 3' --from " + path("bad.csv") + " --no-header", "q7db: " + path("bad.csv") + ": row 1: 2 values for 1 fields"},
