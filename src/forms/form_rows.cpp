@@ -121,10 +121,12 @@ void startFormRecord(const FormLayout& layout, const FormValueSource& source,
 std::string buildFormRow(const FormLayout& layout, const FormValueSource& source,
                          FormRecord& record, int page, int row) {
   const FormDefinition& form = *layout.form;
-  const FormPage& background = form.pages[static_cast<std::size_t>(page - 1)];
   std::string line(kFormColumns, ' ');
-  const std::string& text = background.texts[static_cast<std::size_t>(row)];
-  if (!text.empty()) put(line, background.columns[static_cast<std::size_t>(row)], text);
+  if (page <= static_cast<int>(form.pages.size())) {
+    const FormPage& background = form.pages[static_cast<std::size_t>(page - 1)];
+    const std::string& text = background.texts[static_cast<std::size_t>(row)];
+    if (!text.empty()) put(line, background.columns[static_cast<std::size_t>(row)], text);
+  }
   const int absolute = absoluteRow(page, row);
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
     const FormField& f = form.fields[i];
@@ -139,6 +141,12 @@ std::string buildFormRow(const FormLayout& layout, const FormValueSource& source
   }
   if (line.size() > kFormColumns) line.resize(kFormColumns);
   return line;
+}
+
+bool memoFlowsOn(const FormLayout& layout, const FormRecord& record) {
+  for (std::size_t i = 0; i < layout.types.size(); ++i)
+    if (layout.types[i] == 'M' && record.memos[i].started && !record.memos[i].stopped) return true;
+  return false;
 }
 
 bool finishFormRow(std::string& row, const FormCodeValues& codes, bool skipBlankRows) {

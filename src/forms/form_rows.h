@@ -11,7 +11,9 @@
 // Fields are written in the form's order, so a later field covers an earlier one. A page is
 // printed down to row 22, or with trimToLastRow down to its last row that has background
 // text or on which a field ends (no rows for a page without either); a form with a memo
-// field always prints all 22 rows, since its memos may flow anywhere.
+// field always prints all 22 rows, since its memos may flow anywhere. A memo still flowing
+// after the form's last row goes on over rows after the form, pages of nothing but the
+// memos' lines in their columns, until its text is used up: no memo line is lost.
 #pragma once
 
 #include <functional>
@@ -65,9 +67,13 @@ void startFormRecord(const FormLayout& layout, const FormValueSource& source,
                      const FormatTables& tables, FormRecord& record);
 
 // Row 1 to 22 of a page (from 1), at most 80 characters, trailing blanks kept. Rows must be
-// built in order, page after page, since memos flow from row to row.
+// built in order, page after page, since memos flow from row to row. A page after the form's
+// last one holds only what the memos flowing on put there.
 std::string buildFormRow(const FormLayout& layout, const FormValueSource& source,
                          FormRecord& record, int page, int row);
+
+// True when a memo of the record has started and its text is not used up yet.
+bool memoFlowsOn(const FormLayout& layout, const FormRecord& record);
 
 // Makes a built row ready to print: the system codes replaced, the trailing blanks removed
 // (nothing else: printer codes may end in control characters), and the first character 127

@@ -95,9 +95,13 @@ bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const 
   codes.tables = &s.formats;
   codes.driver = &m.block.printer;
   codes.toScreen = out.destination == Destination::screen;
-  for (int page = 1; page <= static_cast<int>(s.form.pages.size()); ++page) {
-    const int last = layout.lastRows[static_cast<std::size_t>(page - 1)];
+  const int pages = static_cast<int>(s.form.pages.size());
+  // The form's pages, then, while a memo flows on past the form's last row, pages of its
+  // remaining lines down to the row where the last memo ends.
+  for (int page = 1; page <= pages || memoFlowsOn(layout, record); ++page) {
+    const int last = page <= pages ? layout.lastRows[static_cast<std::size_t>(page - 1)] : kFormRows;
     for (int row = 1; row <= last; ++row) {
+      if (page > pages && !memoFlowsOn(layout, record)) break;
       std::string line = buildFormRow(layout, source, record, page, row);
       codes.pageNumber = out.pageNumber;
       if (finishFormRow(line, codes, s.form.skipBlankRows)) writeRow(s, line);

@@ -247,6 +247,43 @@ TEST_F(FormRun, AMemoFormPrintsEveryRowOfEveryPage) {
   EXPECT_EQ(l[four + 28], "");
 }
 
+// A memo of 40 lines from row 2 of a one-page form: rows 2 to 22 hold 21 of its lines, the
+// other 19 follow below the form in the memo's column, over onto the next sheet.
+TEST(FormMemo, ALongMemoGoesOnPastTheFormsLastRow) {
+  Session s;
+  std::string memo;
+  for (int i = 1; i <= 40; ++i) memo += (i > 1 ? "\n" : "") + std::string("Memo line ") + std::to_string(i);
+  s.create("NAME C 10, NOTES M", "NAME,NOTES\nFirst,\"" + memo + "\"\nSecond,\"" + memo + "\"\n");
+  Driver driver;
+  driver.ejectType = 1;
+  s.printer('A', driver);
+  FormFile f;
+  f.texts = {{1, 1, 1, "Notes of"}};
+  f.fields = {{1, 1, 10, 1, 10, 10, 0, 0, "N", "NAME"}, {1, 2, 5, 2, 30, 20, 0, 0, "N", "NOTES"}};
+  f.printRecordNumber = 1;
+  f.blankLines = 1;
+  f.formsPerPage = 2;
+  s.form('A', f);
+  ASSERT_EQ(s.run(std::string("A") + kToListing), 0);
+  const std::string listing = s.listing();
+  expectGolden("long_memo.lst", listing);
+  const std::vector<std::string> l = lines(listing);
+  ASSERT_GE(l.size(), 84u);
+  EXPECT_EQ(l[0], "Record Number : 1 ");
+  EXPECT_EQ(l[1], "Notes of First");
+  EXPECT_EQ(l[2], "    Memo line 1");
+  EXPECT_EQ(l[22], "    Memo line 21");
+  EXPECT_EQ(l[23], "    Memo line 22");  // below the form's last row
+  EXPECT_EQ(l[41], "    Memo line 40");
+  EXPECT_EQ(l[42], "");
+  EXPECT_EQ(l[43], "Record Number : 2 ");
+  // The second memo runs over the end of the sheet, line 64, and on at the top of the next.
+  EXPECT_EQ(l[63], "    Memo line 19");
+  EXPECT_EQ(l[64], "\f    Memo line 20");
+  for (int i = 1; i <= 40; ++i)
+    EXPECT_EQ(count(listing, "Memo line " + std::to_string(i) + "\r\n"), 2u) << i;
+}
+
 TEST_F(FormRun, TheScreenStopsAfterEveryPageUntilEnter) {
   s.form('C', memoForm());
   // Record 1's two pages: the blank key keeps stopping, Enter prints the rest straight on.
