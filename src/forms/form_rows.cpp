@@ -100,11 +100,12 @@ FormLayout layoutOf(const FormDefinition& form, const ExprTables& tables) {
   return layout;
 }
 
-void startFormRecord(const FormLayout& layout, const FormValueSource& source,
+bool startFormRecord(const FormLayout& layout, const FormValueSource& source,
                      const FormatTables& tables, FormRecord& record) {
   const std::vector<FormField>& fields = layout.form->fields;
   record.values.resize(fields.size());
   record.memos.resize(fields.size());
+  bool stars = false;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FormField& f = fields[i];
     if (layout.types[i] == 'M') {
@@ -113,9 +114,15 @@ void startFormRecord(const FormLayout& layout, const FormValueSource& source,
       record.memos[i].nextRow = absoluteRow(f.page, f.row);
       continue;
     }
+    if (f.fieldNumber > 0 && source.notComputed && source.notComputed(f.fieldNumber)) {
+      record.values[i].assign(static_cast<std::size_t>(f.length), '*');
+      stars = true;
+      continue;
+    }
     const std::string stored = f.fieldNumber > 0 ? source.stored(f.fieldNumber) : std::string();
     record.values[i] = formatFormValue(f, layout.types[i], stored, tables);
   }
+  return stars;
 }
 
 std::string buildFormRow(const FormLayout& layout, const FormValueSource& source,

@@ -40,10 +40,12 @@ struct FormLayout {
 FormLayout layoutOf(const FormDefinition& form, const ExprTables& tables);
 
 // Where a record's values come from: the stored text of a field (database fields and local
-// fields by number), and the text of a memo by its reference.
+// fields by number), the text of a memo by its reference, and whether a field's value could
+// not be computed (a local field whose equation failed; none when not set).
 struct FormValueSource {
   std::function<std::string(int fieldNumber)> stored;
   std::function<std::string(const std::string& reference)> memo;
+  std::function<bool(int fieldNumber)> notComputed;
 };
 
 // A memo field's progress through the record's form.
@@ -62,8 +64,9 @@ struct FormRecord {
   std::vector<MemoFlow> memos;      // per form field (used for memo fields)
 };
 
-// Formats every field of the record and puts every memo back at its start.
-void startFormRecord(const FormLayout& layout, const FormValueSource& source,
+// Formats every field of the record and puts every memo back at its start. A field whose
+// value could not be computed is stars over its whole length; true when there is one.
+bool startFormRecord(const FormLayout& layout, const FormValueSource& source,
                      const FormatTables& tables, FormRecord& record);
 
 // Row 1 to 22 of a page (from 1), at most 80 characters, trailing blanks kept. Rows must be

@@ -71,6 +71,9 @@ FormValueSource valueSource(FormsState& s) {
     return k < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(k)] : std::string();
   };
   source.memo = [&s](const std::string& reference) { return records::memoText(s.m, reference); };
+  source.notComputed = [&s](int k) {
+    return k < static_cast<int>(s.notComputed.size()) && s.notComputed[static_cast<std::size_t>(k)];
+  };
   return source;
 }
 
@@ -79,7 +82,7 @@ bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const 
                  FormRecord& record) {
   Module& m = s.m;
   OutputChannel& out = s.out;
-  computeLocalFields(s.form, s.context);
+  computeLocalFields(s.form, s.context, s.notComputed);
   const std::string number = std::to_string(s.walker.currentRecord);
   if (out.destination != Destination::screen) {
     useNormal(m);
@@ -89,7 +92,7 @@ bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const 
     emitLine(s, "Record Number : " + number + " ");
     countFormLine(s);
   }
-  startFormRecord(layout, source, s.formats, record);
+  if (startFormRecord(layout, source, s.formats, record)) ++s.recordsWithStars;
   FormCodeValues codes;
   codes.start = &s.start;
   codes.tables = &s.formats;
@@ -111,6 +114,19 @@ bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const 
   return true;
 }
 
+// How many records were printed with stars for a value that could not be computed, on row 24.
+void showRecordsWithStars(FormsState& s) {
+  if (s.recordsWithStars == 0) return;
+  const uint32_t n = s.recordsWithStars;
+  useError(s.m);
+  setPosition(s.m, 24, 1);
+  clearLine(s.m);
+  setPosition(s.m, 24, 1);
+  writeText(s.m, std::to_string(n) + (n == 1 ? " record has" : " records have") +
+                     " a field that could not be computed, printed as stars");
+  useNormal(s.m);
+}
+
 void runOverRange(FormsState& s) {
   Module& m = s.m;
   OutputChannel& out = s.out;
@@ -128,6 +144,7 @@ void runOverRange(FormsState& s) {
   run.showPrinted = [&s] { flushOutput(s.m, s.out); };
   restartScreenOutput(out);
   s.sheetCount = 0;
+  s.recordsWithStars = 0;
   s.pages = sheetsOf(s);
   startFirstPage(m, out, s.pages);
 
@@ -154,7 +171,13 @@ void runOverRange(FormsState& s) {
     return RecordStep::kept;
   });
   if (endOfRange && out.destination == Destination::screen) {
+    showRecordsWithStars(s);
     setPosition(m, 25, 20);
+    pressEnter(m);
+  } else if (s.recordsWithStars > 0) {
+    flushOutput(m, out);
+    showRecordsWithStars(s);
+    setPosition(m, 25, 1);
     pressEnter(m);
   }
 }

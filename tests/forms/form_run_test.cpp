@@ -417,7 +417,7 @@ TEST_F(FormRun, ADamagedFormIsAMessage) {
   for (std::size_t cut : {std::size_t{5}, whole.size() / 3, whole.size() - 40}) {
     s.write("CUSTOMER.IFA", whole.substr(0, cut));
     ASSERT_EQ(s.run("A{Enter}"), 0);
-    EXPECT_NE(s.dumps()[1].find("the file ends early"), std::string::npos) << cut;
+    EXPECT_NE(s.dumps()[1].find("the file ends before"), std::string::npos) << cut;
   }
 }
 
