@@ -284,6 +284,38 @@ TEST(FormMemo, ALongMemoGoesOnPastTheFormsLastRow) {
     EXPECT_EQ(count(listing, "Memo line " + std::to_string(i) + "\r\n"), 2u) << i;
 }
 
+// Local fields that cannot be computed for a record (a division by a zero balance, the root
+// of a negative one, and a field computed from that) print as stars in their length; the run
+// says at its end how many records have such fields.
+TEST_F(FormRun, AValueThatCannotBeComputedPrintsStarsAndIsCounted) {
+  s.printer('A', driver);
+  FormFile f;
+  f.locals.push_back({"RATIO", 'N', 10, 2, "1000/BALANCE", ""});
+  f.locals.push_back({"ROOT", 'N', 8, 2, "SQRT(BALANCE)", ""});
+  f.locals.push_back({"TWICE", 'N', 8, 2, "ROOT*2", ""});
+  f.texts = {{1, 1, 1, "Ratio                        Root                Twice"}};
+  f.fields = {{1, 1, 10, 8, 10, 10, 2, 2, "N", "RATIO"},
+              {1, 1, 35, 9, 8, 8, 2, 2, "$B", "ROOT"},
+              {1, 1, 56, 10, 8, 8, 2, 2, "N", "TWICE"}};
+  f.printRecordNumber = 1;
+  f.formsPerPage = 10;
+  f.trimToLastRow = 1;
+  s.form('A', f);
+  ASSERT_EQ(s.run(std::string("A") + kToListing + "{Enter}"), 0);
+  const std::string listing = s.listing();
+  expectGolden("stars.lst", listing);
+  const std::vector<std::string> l = lines(listing);
+  ASSERT_GE(l.size(), 10u);
+  EXPECT_EQ(l[1], "Ratio          0.80          Root   $35.37       Twice    70.74");
+  EXPECT_EQ(l[3], "Ratio    **********          Root                Twice     0.00");
+  EXPECT_EQ(l[9], "Ratio        -23.75          Root ********       Twice ********");
+  const std::vector<std::string> dumps = s.dumps();
+  ASSERT_GE(dumps.size(), 2u);
+  EXPECT_NE(dumps[dumps.size() - 2].find("\n2 records have a field that could not be computed, printed as stars"),
+            std::string::npos)
+      << dumps[dumps.size() - 2];
+}
+
 TEST_F(FormRun, TheScreenStopsAfterEveryPageUntilEnter) {
   s.form('C', memoForm());
   // Record 1's two pages: the blank key keeps stopping, Enter prints the rest straight on.
@@ -412,6 +444,20 @@ TEST_F(FormRun, ADamagedFormIsAMessage) {
     EXPECT_NE(message.find("Press Enter to Continue"), std::string::npos);
     EXPECT_EQ(dumps.size(), 3u);  // then the session's exit
   }
+  // An empty file is no line of it; a message longer than the row goes on to the row above,
+  // broken at a blank, and nothing of it is cut off.
+  s.write("CUSTOMER.IFA", "");
+  ASSERT_EQ(s.run("A{Enter}"), 0);
+  EXPECT_NE(s.dumps()[1].find("\nCUSTOMER.IFA: the file is empty"), std::string::npos) << s.dumps()[1];
+  std::string text = customerCard().text();
+  text.replace(text.find("INTEREST\r\n10,"), 13, "INTERESTRATEFIELD\r\n-9223372036854775807,");
+  s.write("CUSTOMER.IFA", text);
+  ASSERT_EQ(s.run("A{Enter}"), 0);
+  const std::string shown = s.dumps()[1];
+  EXPECT_NE(shown.find("\nCUSTOMER.IFA: line 4: local field INTERESTRA...: width -9223372036854775807 is  \n"
+                       "out of range (1 to 254)"),
+            std::string::npos)
+      << shown;
   // A form the reader cuts short anywhere is refused the same way, never taken.
   const std::string whole = customerCard().text();
   for (std::size_t cut : {std::size_t{5}, whole.size() / 3, whole.size() - 40}) {
