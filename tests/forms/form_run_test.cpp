@@ -316,6 +316,31 @@ TEST_F(FormRun, AValueThatCannotBeComputedPrintsStarsAndIsCounted) {
       << dumps[dumps.size() - 2];
 }
 
+// A sheet on which nothing but its header was printed is not ended: a record whose form
+// prints nothing (its only row blank and left out) leaves no sheet with only "Page 2" on it.
+// With eject type 2 (sheets fed by hand) a listing file is not paused for: it has no sheets.
+TEST(FormSheets, NoSheetWithNothingButItsHeader) {
+  Session s;
+  s.create("NAME C 10", "NAME\nAnna\n\nBert\n");
+  FormFile f;
+  f.fields = {{1, 1, 1, 1, 10, 10, 0, 0, "N", "NAME"}};
+  f.skipBlankRows = 1;
+  f.printPageNumbers = 1;
+  f.trimToLastRow = 1;
+  const std::string page = std::string(72, ' ') + "Page ";
+  for (const int ejectType : {1, 2}) {
+    Driver driver;
+    driver.ejectType = ejectType;
+    driver.pageLength = 8;
+    s.printer('A', driver);
+    s.form('A', f);
+    ASSERT_EQ(s.run(std::string("A") + kToListing + (ejectType == 2 ? "Y" : "")), 0);  // Y: overwrite
+    const std::string end = ejectType == 1 ? "\f" : "\r\n\r\n\r\n\r\n\r\n";  // type 2 fills the sheet
+    EXPECT_EQ(s.listing(), page + "1\r\n\r\nAnna\r\n" + end + page + "2\r\n\r\nBert\r\n") << ejectType;
+    for (const std::string& dump : s.dumps()) EXPECT_EQ(dump.find("Next Sheet"), std::string::npos);
+  }
+}
+
 TEST_F(FormRun, TheScreenStopsAfterEveryPageUntilEnter) {
   s.form('C', memoForm());
   // Record 1's two pages: the blank key keeps stopping, Enter prints the rest straight on.
