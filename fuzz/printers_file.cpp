@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [device, route] : routes) {
     if (!isDeviceName(device)) __builtin_trap();
     if (route.kind == PrinterKind::command && (route.argv.empty() || route.argv[0].empty())) __builtin_trap();
-    if ((route.kind == PrinterKind::device || route.kind == PrinterKind::file) && route.path.empty())
+    if ((route.kind == PrinterKind::device || route.kind == PrinterKind::file || route.kind == PrinterKind::pdf) && route.path.empty())
       __builtin_trap();
   }
   dir.write("printers", text);

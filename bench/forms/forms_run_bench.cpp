@@ -1,7 +1,7 @@
 // Whole headless sessions of the form module printing the default form for all 65,535
 // records to a listing file (q7 starts q7formp, the run, back to q7): a database with a memo
 // field, whose default form prints all 22 rows of its page for every record, and one
-// without, whose form ends at its last field.
+// without, whose form ends at its last field; and the latter to a PDF file.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -32,6 +32,7 @@ struct Fixture {
     make("memo", "CUSTNO N 5, NAME C 24, CITY C 16, SINCE D, BALANCE N 10 2, ACTIVE L, NOTES M", true);
     make("plain", "CUSTNO N 5, NAME C 24, CITY C 16, SINCE D, BALANCE N 10 2, ACTIVE L", false);
     std::ofstream(dir / "keys.txt") << "{F10}F{F10}";
+    std::ofstream(dir / "pdf-keys.txt") << "{F10}F{Up}FORMS.PDF{F10}";
   }
   void make(const std::string& name, const std::string& fields, bool memo) const {
     const fs::path at = dir / name;
@@ -71,6 +72,22 @@ void DefaultForm(benchmark::State& state, const std::string& name) {
   }
   state.counters["listing MB"] = static_cast<double>(fs::file_size(at / "Q7.LST")) / 1e6;
 }
+// The same run drawn as a PDF file (a listing file named .PDF): the run, then the rendering
+// of every page and the file put in place.
+void DefaultFormToPdf(benchmark::State& state) {
+  Fixture& f = fixture();
+  const fs::path at = f.dir / "plain";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(at / "FORMS.PDF");
+    state.ResumeTiming();
+    run("cd " + at.string() + " && Q7_HOME=" + (at / "home").string() + " " + bin("q7") +
+        " --headless --keys " + (f.dir / "pdf-keys.txt").string() + " --module forms CUSTOMER.DBF");
+  }
+  state.counters["PDF MB"] = static_cast<double>(fs::file_size(at / "FORMS.PDF")) / 1e6;
+}
+BENCHMARK(DefaultFormToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 BENCHMARK_CAPTURE(DefaultForm, WithMemo, std::string("memo"))
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(DefaultForm, WithoutMemo, std::string("plain"))

@@ -117,6 +117,13 @@ struct SessionState {
   // compiled here). A module refuses a run that would change the data such an index covers.
   std::array<std::string, kMaxIndexes> protectedIndexFiles;
   std::array<std::string, kMaxIndexes> protectedIndexEquations;
+  // Listed indexes the session left out because their files are missing or damaged, or
+  // could not be rebuilt, from 0: the name, why in a few words, and the flags word the list
+  // gave it. They stay listed in the reference file after the session's own indexes, and the
+  // index manager shows them as damaged, erases, de-selects or rebuilds them.
+  std::array<std::string, kMaxIndexes> leftOutIndexNames;
+  std::array<std::string, kMaxIndexes> leftOutReasons;
+  std::array<int, kMaxIndexes> leftOutFlags{};
   friend bool operator==(const SessionState&, const SessionState&) = default;
 };
 

@@ -73,7 +73,7 @@ void visitSession(A& a, S& s) {
   a(s.headless), a(s.keysFile), a(s.screensFile), a(s.keysUsed), a(s.driveRoots);
   a(s.driveCurrentDirs), a(s.currentDrive), a(s.moduleOnly), a(s.lockFd);
   a(s.databaseHostPath), a(s.referenceAtStart), a(s.menuEntry), a(s.protectedIndexFiles);
-  a(s.protectedIndexEquations);
+  a(s.protectedIndexEquations), a(s.leftOutIndexNames), a(s.leftOutReasons), a(s.leftOutFlags);
 }
 
 template <typename A, typename B>

@@ -701,6 +701,10 @@ std::string RecordManager::indexExpression(int slot) const {
   return slots_[static_cast<std::size_t>(slot)]->header.expression;
 }
 
+bool RecordManager::indexUnique(int slot) const {
+  return indexOpen(slot) && slots_[static_cast<std::size_t>(slot)]->header.unique;
+}
+
 bool RecordManager::indexOpen(int slot) const {
   return slot >= 0 && slot < kIndexSlots && slots_[static_cast<std::size_t>(slot)] != nullptr;
 }

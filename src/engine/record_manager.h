@@ -82,11 +82,11 @@
 // one, with the marker beside it whenever the index may lag behind the data file. It can
 // leave the date of the last update unchanged.
 //
-// Unique indexes. An index whose header says unique (written by another tool) holds, as
-// dBASE keeps it, the first record of each key only: walks, seeks and the file see that
-// entry alone. Its other records are keyed too, once its key builder is installed, so that
-// when the first record leaves a key the next one with that key takes its place and the
-// index stays what rebuilding it gives.
+// Unique indexes. An index whose header says unique (written by another tool, or created
+// unique) holds, as dBASE keeps it, the first record of each key only: walks, seeks and the
+// file see that entry alone. Its other records are keyed too, once its key builder is
+// installed, so that when the first record leaves a key the next one with that key takes its
+// place and the index stays what rebuilding it gives.
 //
 // Write protection. While the database is open for writing, an index file that may not be
 // written (host_file.h) is refused when opened (status 3, detail 302), as are a
@@ -235,6 +235,8 @@ class RecordManager {
   // The open index's key expression, type ('C' or 'N'), length; empty when the slot is empty.
   std::string indexExpression(int slot) const;
   bool indexOpen(int slot) const;
+  // Whether the open index's header says unique (see Unique indexes above).
+  bool indexUnique(int slot) const;
   // True when the index may disagree with the data file (see Index durability above): it was
   // opened with its changes marker beside it, or cannot hold every record.
   bool indexMayLag(int slot) const;

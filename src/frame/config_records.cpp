@@ -1,5 +1,7 @@
 #include "frame/config_records.h"
 
+#include <algorithm>
+
 #include "frame/kit.h"
 
 namespace q7 {
@@ -71,6 +73,17 @@ ReferenceIndexes referenceIndexesOf(const HandoverBlock& block) {
   ReferenceIndexes indexes;
   indexes.indexNames = block.indexNames;
   indexes.indexFlags = block.indexFlags;
+  // The indexes the session left out stay listed after its own, until the user erases,
+  // de-selects or rebuilds them.
+  int k = std::clamp(block.indexCount, 0, kMaxIndexes);
+  while (k < kMaxIndexes && !block.indexNames[static_cast<std::size_t>(k + 1)].empty()) ++k;
+  const SessionState& s = block.session;
+  for (std::size_t i = 0; i < s.leftOutIndexNames.size() && k < kMaxIndexes; ++i) {
+    if (s.leftOutIndexNames[i].empty()) continue;
+    ++k;
+    indexes.indexNames[static_cast<std::size_t>(k)] = s.leftOutIndexNames[i];
+    indexes.indexFlags[static_cast<std::size_t>(k)] = s.leftOutFlags[i];
+  }
   indexes.primaryIndex = block.primaryIndex;
   indexes.defaultMode = block.defaultMode;
   return indexes;

@@ -124,13 +124,15 @@ void makeIndex(IndexState& state, const std::string& name, const AcceptedIndex& 
     return;
   }
   b.indexCount = k;
+  forgetLeftOut(b, name);
   setPrimaryIndex(m, k, accepted.settings.equation);
   saveIndexList(m);
 }
 
 void createIndex(IndexState& state) {
   Module& m = state.m;
-  if (m.block.indexCount >= kMaxIndexes) {
+  // An index left out of the session is still one of the five the list names.
+  if (indexesNamed(m.block) >= kMaxIndexes) {
     showIndexError(m, "E r r o r ", "You cannot create more than five indexes for each database");
     return;
   }

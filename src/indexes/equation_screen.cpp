@@ -45,7 +45,7 @@ void showEquation(Module& m, const std::string& text) {
   writeText(m, text + std::string(static_cast<std::size_t>(kMaxIndexEquation) - text.size(), '_'));
 }
 
-void drawScreen(Module& m, const IndexSettings& s) {
+void drawEquationScreen(Module& m, const IndexSettings& s) {
   drawScreen(m, {"I n d e x   E q u a t i o n", {}, {{"F10", "Continue"}}});
   writeLabel(m, kEquationRow, {"Index equation :  "});
   showEquation(m, s.equation);
@@ -199,7 +199,7 @@ std::optional<AcceptedIndex> indexEquationScreen(IndexState& state, const IndexS
   ScreenState s;
   s.settings = initial;
   s.settings.equation = initial.equation.substr(0, kMaxIndexEquation);
-  drawScreen(m, s.settings);
+  drawEquationScreen(m, s.settings);
   int item = static_cast<int>(start);
   for (;;) {
     showItemHelp(m, static_cast<EquationItem>(item));

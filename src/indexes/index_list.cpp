@@ -1,5 +1,7 @@
 #include "indexes/index_list.h"
 
+#include <vector>
+
 #include "base/failure.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
@@ -41,8 +43,11 @@ int startListedIndex(Module& m, int index, const std::string& expression) {
   HandoverBlock& b = m.block;
   const auto at = static_cast<std::size_t>(index);
   const std::string path = indexFilePath(m, index);
-  const int status =
-      records::newIndex(m, index - 1, path, expression, b.indexKeyLengths[at], b.indexKeyTypes[at]);
+  // "Unique only" is kept in the file itself, as other tools read it: the header says unique
+  // and the file lists the first record of each key. Unique with exceptions keeps every record.
+  const bool unique = (b.indexFlags[at] & index_flags::kDuplicatesMask) == index_flags::kUniqueOnly;
+  const int status = records::newIndex(m, index - 1, path, expression, b.indexKeyLengths[at],
+                                       b.indexKeyTypes[at], unique);
   if (status != kStatusOk) return status;
   b.keyBuffers[at] = index;
   records::equipBlockIndex(m, index);
@@ -98,6 +103,49 @@ PendingIndex::PendingIndex(Module& m, int index, std::function<void()> also)
         if (also) also();
         clearIndexSlot(b, index);
       }) {}
+
+std::vector<LeftOutIndex> leftOutIndexes(const HandoverBlock& b) {
+  const SessionState& s = b.session;
+  std::vector<LeftOutIndex> left;
+  for (std::size_t i = 0; i < s.leftOutIndexNames.size(); ++i)
+    if (!s.leftOutIndexNames[i].empty())
+      left.push_back({s.leftOutIndexNames[i], s.leftOutReasons[i], s.leftOutFlags[i]});
+  return left;
+}
+
+std::string damagedLabel(const LeftOutIndex& index) { return "DAMAGED: " + index.reason; }
+
+bool isLeftOut(const HandoverBlock& b, std::string_view name) {
+  const std::string wanted = upperCase(name);
+  for (const std::string& left : b.session.leftOutIndexNames)
+    if (!left.empty() && upperCase(left) == wanted) return true;
+  return false;
+}
+
+void forgetLeftOut(HandoverBlock& b, std::string_view name) {
+  const std::string wanted = upperCase(name);
+  std::vector<LeftOutIndex> left = leftOutIndexes(b);
+  std::erase_if(left, [&](const LeftOutIndex& l) { return upperCase(l.name) == wanted; });
+  SessionState& s = b.session;
+  s.leftOutIndexNames.fill("");
+  s.leftOutReasons.fill("");
+  s.leftOutFlags.fill(0);
+  for (std::size_t i = 0; i < left.size() && i < s.leftOutIndexNames.size(); ++i) {
+    s.leftOutIndexNames[i] = left[i].name;
+    s.leftOutReasons[i] = left[i].reason;
+    s.leftOutFlags[i] = left[i].flags;
+  }
+}
+
+int indexesNamed(const HandoverBlock& b) {
+  return b.indexCount + static_cast<int>(leftOutIndexes(b).size());
+}
+
+std::string leftOutFilePath(const Module& m, const std::string& name) {
+  const HostPath host = resolvePath(m.drives, m.block.dataDrive + m.block.dataPath + name + ".NDX");
+  if (host.error != 0) raiseFailure(host.error);
+  return host.path.string();
+}
 
 void setPrimaryIndex(Module& m, int index, std::string_view expression) {
   m.block.primaryIndex = index;

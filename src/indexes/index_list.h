@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/module.h"
 
@@ -24,8 +25,9 @@ bool isListed(const HandoverBlock& b, std::string_view name);
 void openListedIndex(Module& m, int index);
 // Puts index k, whose slot fields are set, into its slot as a new, empty index of the
 // expression for its file, with its key buffer, case sensitivity and key builder. Nothing is
-// written: fillIndex writes the file once, in place of the one there. The status of the
-// record manager (an expression or key length it refuses).
+// written: fillIndex writes the file once, in place of the one there. A "unique only" index
+// is made unique (its header says so, and its file lists the first record of each key). The
+// status of the record manager (an expression or key length it refuses).
 int startListedIndex(Module& m, int index, const std::string& expression);
 // Closes index k: close index, its key buffer given back, record number order.
 void closeListedIndex(Module& m, int index);
@@ -53,6 +55,25 @@ struct PendingIndex {
   PendingIndex(Module& m, int index, std::function<void()> also = {});
   CleanupOnLeave onLeave;
 };
+
+// A listed index the session left out (SessionState::leftOutIndexNames): its file is missing
+// or damaged, or could not be rebuilt.
+struct LeftOutIndex {
+  std::string name;
+  std::string reason;
+  int flags = 0;
+};
+std::vector<LeftOutIndex> leftOutIndexes(const HandoverBlock& b);
+// What the index manager's lists show for it in place of a key expression.
+std::string damagedLabel(const LeftOutIndex& index);
+bool isLeftOut(const HandoverBlock& b, std::string_view name);
+// Takes the name (any case) off the left-out indexes, which stay without gaps.
+void forgetLeftOut(HandoverBlock& b, std::string_view name);
+// The indexes of the list and those left out: together at most five, as the reference file
+// names them all.
+int indexesNamed(const HandoverBlock& b);
+// The path of a left-out index's file, as indexFilePath.
+std::string leftOutFilePath(const Module& m, const std::string& name);
 
 // The primary index: 0 record number order, else 1..indexCount, with its label.
 void setPrimaryIndex(Module& m, int index, std::string_view expression);

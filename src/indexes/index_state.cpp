@@ -13,8 +13,10 @@ int indexFlagsOf(int duplicates, bool caseSensitive, char keyType) {
          (keyType == 'D' ? index_flags::kDateKey : 0);
 }
 
-void showIndexError(Module& m, std::string_view title, std::string_view message) {
-  drawScreen(m, {std::string(title), {{6, 1, std::string(message)}}, {}});
+void showIndexError(Module& m, std::string_view title, std::string_view message, std::string_view detail) {
+  ScreenLayout screen{std::string(title), {{6, 1, std::string(message)}}, {}};
+  if (!detail.empty()) screen.texts.push_back({8, 1, std::string(detail.substr(0, kScreenColumns))});
+  drawScreen(m, screen);
   setPosition(m, 25, 1);
   pressEnter(m);
 }

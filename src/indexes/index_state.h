@@ -30,8 +30,10 @@ struct IndexState {
 
 int indexFlagsOf(int duplicates, bool caseSensitive, char keyType);
 
-// The module's error screen: title, the message on row 6 and the pause on row 25.
-void showIndexError(Module& m, std::string_view title, std::string_view message);
+// The module's error screen: title, the message on row 6 (and the detail, when given, on
+// row 8, cut to the screen's width) and the pause on row 25.
+void showIndexError(Module& m, std::string_view title, std::string_view message,
+                    std::string_view detail = {});
 
 // Writes the list (names, flags, primary index) to the reference file.
 void saveIndexList(Module& m);

@@ -49,7 +49,7 @@ void drawLevel(Module& m, const IndexTable& table, int level) {
   useNormal(m);
 }
 
-void drawScreen(Module& m, const IndexTable& table) {
+void drawTableScreen(Module& m, const IndexTable& table) {
   drawScreen(m, {"I n d e x   T a b l e",
                  {{2, 1, "Level    Field         Direction  "}},
                  {{"F10", "Continue    "}, {"F5", "Delete"}}});
@@ -205,7 +205,7 @@ std::optional<std::string> indexTableScreen(IndexState& state) {
   Module& m = state.m;
   IndexTable table;
   Cursor c;
-  drawScreen(m, table);
+  drawTableScreen(m, table);
   for (;;) {
     IndexLevel& level = table[static_cast<std::size_t>(c.level)];
     const int row = kFirstRow + c.level;

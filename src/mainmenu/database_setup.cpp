@@ -48,9 +48,10 @@ bool rebuildLaggingIndex(Module& m, engine::RecordManager& rm, int k,
 // A listed index whose file is write-protected cannot be kept current, so it is left out;
 // its key equation goes with the session, so that the modules refuse a run that would change
 // the data it covers (one whose file cannot be read covers every field).
-void noteProtectedIndex(HandoverBlock& b, const std::string& path, const std::string& name) {
+// True when it is write-protected.
+bool noteProtectedIndex(HandoverBlock& b, const std::string& path, const std::string& name) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !host::isWriteProtected(st)) return;
+  if (::lstat(path.c_str(), &st) != 0 || !host::isWriteProtected(st)) return false;
   std::string expression;
   host::File file;
   if (host::open(path, host::Access::read, file) == 0) {
@@ -63,6 +64,20 @@ void noteProtectedIndex(HandoverBlock& b, const std::string& path, const std::st
     if (!s.protectedIndexFiles[i].empty()) continue;
     s.protectedIndexFiles[i] = name + ".NDX";
     s.protectedIndexEquations[i] = expression.empty() ? "" : compileKeyEquation(b, expression).code;
+    break;
+  }
+  return true;
+}
+
+// A listed index whose file is missing or damaged, or that could not be rebuilt, goes with
+// the session as left out (SessionState::leftOutIndexNames), for the index manager.
+void noteLeftOutIndex(HandoverBlock& b, const std::string& name, const std::string& reason, int flags) {
+  SessionState& s = b.session;
+  for (std::size_t i = 0; i < s.leftOutIndexNames.size(); ++i) {
+    if (!s.leftOutIndexNames[i].empty()) continue;
+    s.leftOutIndexNames[i] = name;
+    s.leftOutReasons[i] = reason;
+    s.leftOutFlags[i] = flags;
     return;
   }
 }
@@ -143,6 +158,9 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
   b.primaryIndexLabel.clear();
   b.session.protectedIndexFiles.fill("");
   b.session.protectedIndexEquations.fill("");
+  b.session.leftOutIndexNames.fill("");
+  b.session.leftOutReasons.fill("");
+  b.session.leftOutFlags.fill(0);
   const std::optional<std::string> record = readSettingsFile(m.drives, referencePath(b));
   if (!record) {
     warnUnreadableReference(m, warnings);
@@ -165,8 +183,10 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
     }
     const int opened = rm.openIndex(slot, host.path.string());
     if (opened != engine::kStatusOk && opened != engine::kStatusNote) {
-      warnings.push_back("Index " + listed.indexNames[i] + " left out: " + rm.errorMessage());
-      noteProtectedIndex(b, host.path.string(), listed.indexNames[i]);
+      const std::string reason = rm.errorMessage();
+      warnings.push_back("Index " + listed.indexNames[i] + " left out: " + reason);
+      if (!noteProtectedIndex(b, host.path.string(), listed.indexNames[i]))
+        noteLeftOutIndex(b, listed.indexNames[i], reason, listed.indexFlags[i]);
       b.indexNames[k].clear();
       continue;
     }
@@ -189,6 +209,7 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
       if (rm.setKeyBuilder(slot, std::move(builder)) != engine::kStatusOk)
         warnings.push_back("Index " + listed.indexNames[i] + ": " + rm.errorMessage());
     if (rm.indexMayLag(slot) && !rebuildLaggingIndex(m, rm, k, warnings)) {
+      noteLeftOutIndex(b, listed.indexNames[i], "it could not be rebuilt", listed.indexFlags[i]);
       rm.discardIndex(slot);
       b.indexNames[k].clear();
       b.indexEquations[k].clear();

@@ -16,6 +16,7 @@
 #include "mainmenu/drive_setup.h"
 #include "mainmenu/menu.h"
 #include "mainmenu/session_dir.h"
+#include "mainmenu/start_messages.h"
 #include "platform/drives.h"
 #include "platform/escaped_text.h"
 #include "platform/host_file.h"
@@ -117,9 +118,13 @@ std::string startModuleProgram(Module& m, std::unique_ptr<Console>& console,
   return "Cannot start " + std::string(entry.program) + ": " + start.failure;
 }
 
+// The messages of the session's start: one is shown on the menu until the next key, several
+// on a screen of their own first.
 int runMenu(Module& m, std::unique_ptr<Console>& console, const std::string& handover,
-            std::string notice = "") {
+            const std::vector<std::string>& startMessages = {}) {
+  std::string notice = startMessages.size() == 1 ? startMessages.front() : "";
   try {
+    if (startMessages.size() > 1) showStartMessages(m, startMessages);
     for (;;) {
       const std::optional<ModuleEntry> entry =
           chooseModule(m, m.block.session.menuEntry, notice);
@@ -190,7 +195,7 @@ int startSession(const CommandLine& line) {
 
   std::string handover;
   if (!makeSessionDirectory(handover, error)) return refuse(error);
-  // Warnings go out before the terminal is taken; the first is shown on the menu as well.
+  // Warnings go out before the terminal is taken, and are shown on the menu as well.
   for (const std::string& warning : warnings)
     std::fprintf(stderr, "q7: %s\n", escapeControls(warning).c_str());
   std::unique_ptr<Console> console = openSessionConsole(m, error);
@@ -204,7 +209,7 @@ int startSession(const CommandLine& line) {
     endSession(handover);
     return refuse(notice);
   }
-  return runMenu(m, console, handover, warnings.empty() ? "" : warnings.front());
+  return runMenu(m, console, handover, warnings);
 }
 
 // A module has returned with the block.

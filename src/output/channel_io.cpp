@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "output/device_error.h"
+#include "output/pdf_output.h"
 #include "output/pending_output.h"
 #include "platform/dos_error.h"
 
@@ -96,6 +98,7 @@ void showOnScreen(Module& m, OutputChannel& out, std::string_view text) {
 int openChannelDevice(Module& m, OutputChannel& out) {
   out.pending.clear();
   dropMirror(out);
+  out.pdf = false;
   switch (out.destination) {
     case Destination::screen:
       restartScreenOutput(out);
@@ -105,10 +108,16 @@ int openChannelDevice(Module& m, OutputChannel& out) {
       out.job.clear();
       const int error = openPrinter(out.deviceName, out.printer);
       out.printerKeepsJob = out.printer.pid >= 0 || out.printer.toFile;
+      if (error == dos::kOk && out.printer.toPdf) openPdfPrinter(m, out);
       out.open = error == dos::kOk;
       return error;
     }
     case Destination::file: {
+      if (isPdfListingName(out.deviceName)) {
+        const int error = openPdfListing(m, out);
+        out.open = error == dos::kOk;
+        return error;
+      }
       out.fileBytes = 0;
       const int error = openFile(m.drives, out.deviceName, OpenMode::create, out.file);
       out.open = error == dos::kOk;
@@ -123,6 +132,11 @@ int openChannelDevice(Module& m, OutputChannel& out) {
 int writeChannel(Module& m, OutputChannel& out, std::string_view bytes, std::size_t& done) {
   if (done >= bytes.size()) return dos::kOk;
   const std::string_view rest = bytes.substr(done);
+  if (out.pdf) {
+    out.job.append(rest);
+    done = bytes.size();
+    return dos::kOk;
+  }
   switch (out.destination) {
     case Destination::screen:
       showOnScreen(m, out, rest);
@@ -152,6 +166,18 @@ int writeChannel(Module& m, OutputChannel& out, std::string_view bytes, std::siz
 }
 
 int closeChannelDevice(OutputChannel& out) {
+  if (out.pdf && out.open) {
+    // After a device failure the job is kept for Retry, which closes again; after any other
+    // (a full disk) the job is given up, as such a failure gives up every device.
+    const int error = writePdfFile(out);
+    if (error != dos::kOk && isPrintDeviceError(error)) return error;
+    out.pdf = false;
+    out.job.clear();
+    if (error != dos::kOk) {
+      abandonChannel(out);
+      return error;
+    }
+  }
   out.open = false;
   switch (out.destination) {
     case Destination::printer:
@@ -166,6 +192,8 @@ int closeChannelDevice(OutputChannel& out) {
 }
 
 int reestablishChannel(Module& m, OutputChannel& out, int error) {
+  // A PDF job is whole in the channel until its file is written.
+  if (out.pdf) return dos::kOk;
   if (isListingFile(out)) return reopenListingFile(m, out);
   if (out.destination != Destination::printer) return dos::kOk;
   // A print command that ended or failed is started again with the whole job, and a file
@@ -180,6 +208,7 @@ int reestablishChannel(Module& m, OutputChannel& out, int error) {
 }
 
 void abandonChannel(OutputChannel& out) {
+  out.pdf = false;
   abandonPrinter(out.printer);
   closeFile(out.file);
   out.job.clear();

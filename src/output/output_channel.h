@@ -18,6 +18,8 @@
 //   printer  the device named by the printer driver (LPT1, PRN, COM1, ...), opened through
 //            the user's printers configuration (platform/printer.h); each opening is one job
 //   file     a listing file, replaced when it exists
+// A printer that prints PDF, and a listing file named *.PDF, keep the job and render it as
+// a PDF file when the channel is closed (pdf_output.h).
 // Printer and file receive the same bytes: text unchanged (never broken or translated), a
 // line end as carriage return and line feed, and the driver's codes.
 //
@@ -33,6 +35,7 @@
 #include <cstdint>
 #include <string>
 
+#include "output/printed_pages.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 
@@ -88,6 +91,11 @@ struct OutputChannel {
   // starts the command again, or cuts the file back to where the job began, and sends the
   // whole job, so no part of it is lost or printed twice.
   std::string job;
+  // PDF output: the job is the whole run so far, rendered to pdfPath when the channel closes.
+  bool pdf = false;
+  std::filesystem::path pdfPath;
+  PdfPaper pdfPaper = PdfPaper::a4;
+  PrinterCodes pdfCodes;
   DosFile file;
   uint64_t fileBytes = 0;  // bytes of the listing file written without failure
   bool open = false;       // the printer or the listing file is open

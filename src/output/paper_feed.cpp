@@ -6,6 +6,7 @@
 #include "output/output_problems.h"
 #include "output/page_output.h"
 #include "output/pending_output.h"
+#include "platform/printer.h"
 
 namespace q7 {
 
@@ -13,6 +14,8 @@ namespace {
 
 template <typename Move>
 void movePaper(Module& m, const OutputChannel& out, Move move) {
+  // A PDF printer has no paper to move: a job of a line feed would replace its file.
+  if (printerRoute(out.deviceName).kind == PrinterKind::pdf) return;
   OutputChannel paper;
   paper.destination = Destination::printer;
   paper.outputKind = OutputKind::device;

@@ -87,6 +87,25 @@ PrinterRoute spoolRoute(const std::string& device) {
   return PrinterRoute{PrinterKind::file, {}, configDirectory() / "spool" / (device + ".txt"), {}};
 }
 
+// "PATH [a4|letter]": the paper word, in any case, is taken off the end of the path.
+bool pdfRoute(std::string_view rest, PrinterRoute& route) {
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+  const std::size_t blank = rest.find_last_of(" \t");
+  if (blank != std::string_view::npos) {
+    std::string word(rest.substr(blank + 1));
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word == "a4" || word == "letter") {
+      route.paper = word == "a4" ? PdfPaper::a4 : PdfPaper::letter;
+      rest = rest.substr(0, blank);
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+    }
+  }
+  if (rest.empty()) return false;
+  route.kind = PrinterKind::pdf;
+  route.path = configPath(rest);
+  return true;
+}
+
 int deviceWriteError(int err) {
   switch (err) {
     case ENOSPC:
@@ -203,6 +222,22 @@ int openRoute(const PrinterRoute& route, PrinterChannel& channel) {
       channel.fd = fd;
       return dos::kOk;
     }
+    case PrinterKind::pdf: {
+      // The file is made when the job ends; what would stop it is told now.
+      struct stat st {};
+      if (::stat(route.path.parent_path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        channel.problem = host::errorText(ENOENT);
+        return dos::kDiskNotReady;
+      }
+      if (::stat(route.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        channel.problem = "a directory, not a file";
+        return dos::kPathAccessError;
+      }
+      channel.toPdf = true;
+      channel.pdfPath = route.path;
+      channel.paper = route.paper;
+      return dos::kOk;
+    }
     case PrinterKind::file: {
       std::error_code ec;
       fs::create_directories(route.path.parent_path(), ec);
@@ -240,6 +275,8 @@ std::string describe(const PrinterRoute& route) {
       return "device " + route.path.string();
     case PrinterKind::file:
       return "file " + route.path.string();
+    case PrinterKind::pdf:
+      return "pdf " + route.path.string();
     case PrinterKind::notReady:
       break;
   }
@@ -359,6 +396,7 @@ void releasePrinter(PrinterChannel& channel) {
   if (channel.fd >= 0) ::close(channel.fd);
   channel.fd = -1;
   host::close(channel.file);
+  channel.toPdf = false;
   bool ok = false;
   if (channel.pid >= 0 && awaitCommandEnd(channel.pid, kCommandGrace, ok)) {
     reap(channel);
@@ -377,7 +415,10 @@ PrinterChannel::PrinterChannel(PrinterChannel&& other) noexcept
       jobStart(other.jobStart),
       description(std::move(other.description)),
       problem(std::move(other.problem)),
-      toFile(std::exchange(other.toFile, false)) {}
+      toFile(std::exchange(other.toFile, false)),
+      toPdf(std::exchange(other.toPdf, false)),
+      pdfPath(std::move(other.pdfPath)),
+      paper(other.paper) {}
 
 PrinterChannel& PrinterChannel::operator=(PrinterChannel&& other) noexcept {
   if (this != &other) {
@@ -389,6 +430,9 @@ PrinterChannel& PrinterChannel::operator=(PrinterChannel&& other) noexcept {
     description = std::move(other.description);
     problem = std::move(other.problem);
     toFile = std::exchange(other.toFile, false);
+    toPdf = std::exchange(other.toPdf, false);
+    pdfPath = std::move(other.pdfPath);
+    paper = other.paper;
   }
   return *this;
 }
@@ -396,6 +440,7 @@ PrinterChannel& PrinterChannel::operator=(PrinterChannel&& other) noexcept {
 PrinterChannel::~PrinterChannel() { releasePrinter(*this); }
 
 bool printerOpen(const PrinterChannel& channel) {
+  if (channel.toPdf) return true;
   return channel.toFile ? channel.file.isOpen() : channel.fd >= 0;
 }
 
@@ -423,10 +468,12 @@ std::map<std::string, PrinterRoute> parsePrinterConfig(std::string_view text,
     } else if ((kind == "device" || kind == "file") && !rest.empty()) {
       route.kind = kind == "device" ? PrinterKind::device : PrinterKind::file;
       route.path = configPath(rest);
+    } else if (kind == "pdf" && pdfRoute(rest, route)) {
+      // pdfRoute has set it.
     } else if (kind == "spool" && rest.empty()) {
       route = spoolRoute(device);
     } else {
-      problems.push_back(where + "expected \"command PROGRAM ARGS\", \"device PATH\", \"file PATH\" or \"spool\"");
+      problems.push_back(where + "expected \"command PROGRAM ARGS\", \"device PATH\", \"file PATH\", \"pdf PATH [a4|letter]\" or \"spool\"");
       route.problem = "printers line " + std::to_string(line.line) + " is malformed";
     }
     routes[device] = route;
@@ -516,6 +563,7 @@ int writePrinter(PrinterChannel& channel, const void* data, std::size_t size,
 }
 
 int closePrinter(PrinterChannel& channel) {
+  channel.toPdf = false;
   if (channel.toFile) {
     const int err = host::close(channel.file);
     channel.toFile = false;
@@ -542,6 +590,7 @@ void abandonPrinter(PrinterChannel& channel) {
   }
   host::close(channel.file);
   channel.toFile = false;
+  channel.toPdf = false;
 }
 
 }  // namespace q7

@@ -15,6 +15,8 @@
 //     LPT2 = device /dev/usb/lp0        a device (or any existing file) written to directly
 //     PRN  = file ~/q7-print.txt        a file the printed text is appended to
 //     COM1 = spool                      the device's spool file
+//     LPT3 = pdf ~/letters.pdf letter   each job rendered as a PDF file (paper a4, the
+//                                       default, or letter), replacing the file whole
 // A "#" at the start of a line or after a blank starts a comment, outside quotes
 // (user_config.h). NAME is one of LPT1, LPT2, LPT3, PRN, COM1 to COM4, AUX (any case, a
 // trailing colon allowed). Paths may start with "~/"; relative paths are taken from the
@@ -40,6 +42,9 @@
 // group and waits for it, so that nothing of it is left running.
 // Opening reports 71 when the device, the command or the file cannot be opened or started,
 // and 75 for a name that is not a device name.
+//
+// A PDF printer is only checked here (its directory exists, its path is no directory): the
+// printing layer keeps the job and renders it when the job ends (output/pdf_output.h).
 #pragma once
 
 #include <cstddef>
@@ -53,6 +58,8 @@
 
 namespace q7 {
 
+enum class PdfPaper : uint8_t { a4, letter };
+
 struct PrinterChannel {
   int fd = -1;   // a device, or the pipe to a print command
   int pid = -1;  // the print command, which leads its own process group
@@ -61,6 +68,10 @@ struct PrinterChannel {
   std::string description;  // where the device prints: "command lp -d office", "device ..."
   std::string problem;      // after a failed open: why ("No such file or directory")
   bool toFile = false;  // a file or spool file: its failures are file failures
+  // A PDF printer: the job is rendered to pdfPath on the paper when it ends.
+  bool toPdf = false;
+  std::filesystem::path pdfPath;
+  PdfPaper paper = PdfPaper::a4;
   PrinterChannel() = default;
   PrinterChannel(const PrinterChannel&) = delete;
   PrinterChannel& operator=(const PrinterChannel&) = delete;
@@ -86,12 +97,13 @@ int closePrinter(PrinterChannel& channel);
 void abandonPrinter(PrinterChannel& channel);
 
 // Where a device prints.
-enum class PrinterKind : uint8_t { command, device, file, notReady };
+enum class PrinterKind : uint8_t { command, device, file, pdf, notReady };
 struct PrinterRoute {
   PrinterKind kind = PrinterKind::notReady;
   std::vector<std::string> argv;  // command
-  std::filesystem::path path;     // device or file
+  std::filesystem::path path;     // device, file or PDF file
   std::string problem;            // notReady: why ("printers line 3 is malformed")
+  PdfPaper paper = PdfPaper::a4;  // pdf
 };
 // The entries of a printers file's text by device name (upper case, no colon); problems
 // lists each malformed line, and a malformed line for a device name makes it notReady.

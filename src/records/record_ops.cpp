@@ -1,6 +1,8 @@
 #include "records/record_ops.h"
 
+#include "engine/ndx_file.h"
 #include "engine/record_manager.h"
+#include "platform/host_file.h"
 #include "records/retry.h"
 
 namespace q7::records {
@@ -33,6 +35,25 @@ int finishWrites(Module& m, int file) {
 
 int openIndex(Module& m, int slot, const std::string& hostPath) {
   return withRetry(m, [&] { return manager(m).openIndex(slot, hostPath); });
+}
+
+int openIndexQuietly(Module& m, int slot, const std::string& hostPath, std::string& problem) {
+  const int status = manager(m).openIndex(slot, hostPath);
+  problem = succeeded(status) ? "" : manager(m).errorMessage();
+  return status;
+}
+
+bool indexUnique(Module& m, int slot) { return manager(m).indexUnique(slot); }
+
+std::string keyExpressionInFile(const std::string& hostPath) {
+  host::File file;
+  if (host::open(hostPath, host::Access::read, file) != 0) return "";
+  engine::NdxHeader header;
+  engine::NdxEntries entries;
+  // The header is read before the tree: a damaged tree still gives its expression.
+  (void)engine::readNdxFile(file, header, entries);
+  host::close(file);
+  return header.expression;
 }
 
 int closeIndex(Module& m, int slot) {
@@ -100,8 +121,8 @@ std::string memoText(Module& m, const std::string& memoReference) {
 }
 
 int newIndex(Module& m, int slot, const std::string& hostPath, const std::string& keyExpression,
-             int keyLength, int keyType) {
-  return withRetry(m, [&] { return manager(m).newIndex(slot, hostPath, keyExpression, keyLength, keyType); });
+             int keyLength, int keyType, bool unique) {
+  return withRetry(m, [&] { return manager(m).newIndex(slot, hostPath, keyExpression, keyLength, keyType, unique); });
 }
 
 void discardIndex(Module& m, int slot) { manager(m).discardIndex(slot); }

@@ -23,6 +23,13 @@ int writeRecordWithMark(Module& m, uint32_t recno, bool deleted, int file = 0);
 int markDeleted(Module& m, uint32_t recno, int file = 0);
 int finishWrites(Module& m, int file = 0);
 int openIndex(Module& m, int slot, const std::string& hostPath);
+// Opens the index without the error screen, for a file the user only offers: the status, and
+// on a failure the one line that tells why in problem.
+int openIndexQuietly(Module& m, int slot, const std::string& hostPath, std::string& problem);
+bool indexUnique(Module& m, int slot);
+// The key expression that the header of the index file at hostPath holds, read without the
+// record manager, for a file it cannot open; empty when the header cannot be read.
+std::string keyExpressionInFile(const std::string& hostPath);
 int closeIndex(Module& m, int slot);
 int createIndex(Module& m, const std::string& hostPath, const std::string& keyExpression, int keyLength,
                 int keyType, bool unique = false);
@@ -44,9 +51,10 @@ int readMemo(Module& m, const std::string& memoReference, int memoSlot = 0);
 std::string memoText(Module& m, const std::string& memoReference);
 
 // Puts a new, empty index for the file at hostPath into slot, replacing what the slot held
-// without writing it back; rebuilding it fills it and writes its file.
+// without writing it back; rebuilding it fills it and writes its file. A unique index's
+// header says so, and its file lists the first record of each key only.
 int newIndex(Module& m, int slot, const std::string& hostPath, const std::string& keyExpression,
-             int keyLength, int keyType);
+             int keyLength, int keyType, bool unique = false);
 // Empties the slot without writing the index back: its file and marker stay as they are.
 void discardIndex(Module& m, int slot);
 

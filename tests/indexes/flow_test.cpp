@@ -78,6 +78,25 @@ struct IndexFlow : ::testing::Test {
       lines.push_back(out.substr(start, end - start));
     return lines;
   }
+  // The xbase64 reader and writer of NDX files built in the suite's directory; empty when
+  // the library is not installed.
+  std::string xbase64Tool() const {
+    if (commandOutput("test -f /usr/include/xbase64/xbase64.h && echo yes").empty()) return "";
+    const std::string tool = path("xbase64_ndx");
+    int built = -1;
+    const std::string out = commandOutput("g++ -std=c++17 -w -o " + shellQuoted(tool) + " " +
+                                              shellQuoted(std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/xbase64_ndx.cpp") +
+                                              " -lxbase64 2>&1",
+                                          &built);
+    EXPECT_EQ(built, 0) << out;
+    return built == 0 ? tool : "";
+  }
+  // NAME.NDX as xbase64 reads it: the record of each entry in index order, one a line; with
+  // "--header", whether its header says unique.
+  std::string xbase64Dump(const std::string& tool, const std::string& name, const char* how = "--dump") const {
+    return commandOutput(shellQuoted(tool) + " " + how + " " + shellQuoted(path("PARTS.DBF")) + " " +
+                         shellQuoted(path(name + ".NDX")));
+  }
   // The last screen of the last run that shows text, one row a line.
   std::string screenWith(const std::string& text) const {
     std::string found;
@@ -268,15 +287,8 @@ TEST_F(IndexFlow, PrimaryIndexSelectionIsSaved) {
 }
 
 TEST_F(IndexFlow, SelectAnIndexMadeByAnotherToolKeepItCurrentAndRebuildIt) {
-  if (commandOutput("test -f /usr/include/xbase64/xbase64.h && echo yes").empty())
-    GTEST_SKIP() << "xbase64 is not installed";
-  const std::string tool = path("xbase64_ndx");
-  int built = -1;
-  const std::string out = commandOutput("g++ -std=c++17 -w -o " + shellQuoted(tool) + " " +
-                                            shellQuoted(std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/xbase64_ndx.cpp") +
-                                            " -lxbase64 2>&1",
-                                        &built);
-  ASSERT_EQ(built, 0) << out;
+  const std::string tool = xbase64Tool();
+  if (tool.empty()) GTEST_SKIP() << "xbase64 is not installed";
   commandOutput(shellQuoted(tool) + " " + shellQuoted(path("PARTS.DBF")) + " " + shellQuoted(path("XBCITY.NDX")) + " CITY");
   ASSERT_TRUE(fs::exists(path("XBCITY.NDX")));
   suite.write("PARTS.DRF", referenceWith("", 0, std::string(10, '\0')));
@@ -289,8 +301,7 @@ TEST_F(IndexFlow, SelectAnIndexMadeByAnotherToolKeepItCurrentAndRebuildIt) {
   EXPECT_EQ(reference().substr(16, 8), "XBCITY  ");
   EXPECT_EQ(reference()[89], 4);
   EXPECT_EQ(check("XBCITY"), "");
-  const std::string dumped = commandOutput(shellQuoted(tool) + " --dump " + shellQuoted(path("PARTS.DBF")) + " " +
-                                           shellQuoted(path("XBCITY.NDX")));
+  const std::string dumped = xbase64Dump(tool, "XBCITY");
   // Byte order, the case-sensitive order: ZBath, ZDerby, ZLeeds x2, Zbath, Zyork.
   EXPECT_EQ(dumped, "4\n6\n1\n3\n5\n2\n");
   ASSERT_EQ(runIndex("UB{F10}{Esc}"), 0) << last.errors;
@@ -298,6 +309,60 @@ TEST_F(IndexFlow, SelectAnIndexMadeByAnotherToolKeepItCurrentAndRebuildIt) {
   EXPECT_EQ(reference()[89], 4);
 }
 
+// "Unique only" is kept in the file as other tools read it: the header says unique (read by
+// xbase64) and the file lists the first record of each key (read by Perl XBase::Index; CITY
+// folded to capitals: Bath and bath are one key, Leeds twice). Created, rebuilt and selected
+// alike; "All" taken for a unique file makes it list every record again.
+TEST_F(IndexFlow, UniqueOnlyIsWhatOtherToolsReadAsUnique) {
+  const std::string tool = xbase64Tool();
+  if (tool.empty() || !havePerlIndex()) GTEST_SKIP() << "xbase64 or Perl XBase is not installed";
+  const std::string firstOfEach = "4 6 1 2 ", every = "4 5 6 1 3 2 ";
+  struct Case {
+    const char* listed;
+    char flags;  // the first flags byte of the reference file
+    const char* keys;
+    bool unique;
+    const std::string& records;
+  } cases[] = {{"", 0, "CBYCITY{Enter}ECITY{Enter}U{F10}{Esc}", true, firstOfEach},
+               {"BYCITY", 0, "UB{Enter}U{F10}{Esc}", true, firstOfEach},
+               {"BYCITY", 1, "UA{Esc}", true, firstOfEach},
+               {"", 0, "SBYCITY{Enter}U{Enter}{Enter}{Esc}{Esc}", true, firstOfEach},
+               // A unique file selected keeps its rule by default; All lists every record.
+               {"", 0, "SBYCITY{Enter}{Enter}{Enter}{Esc}{Esc}", true, firstOfEach},
+               {"", 0, "SBYCITY{Enter}A{Enter}{Enter}{Esc}{Esc}", false, every}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    if (*c.listed != '\0') {
+      fs::remove(path("BYCITY.NDX"));
+      suite.q7db({"index", path("PARTS.DBF"), "CITY", path("BYCITY.NDX")});
+    }
+    suite.write("PARTS.DRF", referenceWith(c.listed, 0, std::string(1, c.flags) + std::string(9, '\0')));
+    ASSERT_EQ(runIndex(c.keys), 0) << last.errors;
+    EXPECT_EQ(xbase64Dump(tool, "BYCITY", "--header"), c.unique ? "unique\n" : "not unique\n");
+    std::string records;
+    for (const std::string& entry : perlEntries("BYCITY")) records += entry.substr(0, entry.find('|')) + " ";
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(check("BYCITY"), "");
+    EXPECT_EQ(reference().substr(16, 8), "BYCITY  ");
+    EXPECT_EQ(reference()[89], c.unique ? 1 : 0);
+  }
+}
+
+// Esc at the duplicates question of Select an Index goes back to the directory without
+// taking the index: the list and its file stay as they were.
+TEST_F(IndexFlow, EscAtTheSelectQuestionsTakesNothing) {
+  suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
+  suite.write("PARTS.DRF", referenceWith("", 0, std::string(10, '\0')));
+  const std::string list = reference(), file = suite.read("BYNAME.NDX");
+  ASSERT_EQ(runIndex("SBYNAME{Enter}{Esc}{Esc}{Esc}"), 0) << last.errors;
+  EXPECT_EQ(reference(), list);
+  EXPECT_EQ(suite.read("BYNAME.NDX"), file);
+  const std::string directory = screenWith("Available Indexes");
+  EXPECT_EQ(directory.find("\x10"), std::string::npos) << directory;  // not marked as listed
+}
+
+// A damaged or foreign file offered in the directory is refused with the reason, and the
+// directory comes back: the user stays in the module.
 TEST_F(IndexFlow, DamagedAndForeignFilesInTheDirectory) {
   suite.write("BROKEN.NDX", std::string(512, '\xFF'));
   suite.write("NOTES.NDX", "just some text, not an index\r\n");
@@ -305,10 +370,12 @@ TEST_F(IndexFlow, DamagedAndForeignFilesInTheDirectory) {
   const std::string before = reference();
   for (const char* name : {"BROKEN", "NOTES"}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(runIndex(std::string("S") + name + "{Enter}{Enter}"), 0) << last.errors;
-    const std::string error = screenWith("xit to Main Menu");
-    EXPECT_NE(error.find("Index File: "), std::string::npos) << error;
+    ASSERT_EQ(runIndex(std::string("S") + name + "{Enter}{Enter}{Esc}{Esc}"), 0) << last.errors;
+    EXPECT_EQ(screenWith("xit to Main Menu"), "");
+    const std::string error = screenWith("The selected index CANNOT BE OPENED.");
+    EXPECT_NE(error.find(std::string(name) + ".NDX: "), std::string::npos) << error;
     EXPECT_EQ(reference(), before);
+    EXPECT_NE(screenWith("Available Indexes"), "");
   }
 }
 
@@ -322,6 +389,82 @@ TEST_F(IndexFlow, EscOnTheCreationModeMenuGoesBackToTheMainMenu) {
   EXPECT_FALSE(fs::exists(path("NEWIX.NDX")));
   EXPECT_FALSE(fs::exists(path("PARTS.DRF")));
   EXPECT_EQ(suite.read("PARTS.DBF"), before);
+}
+
+// An index whose tree is damaged: BYCITY with its root block claiming too many keys.
+struct DamagedIndexFlow : IndexFlow {
+  void damageByCity() {
+    fs::remove(path("BYCITY.NDX"));
+    suite.q7db({"index", path("PARTS.DBF"), "CITY", path("BYCITY.NDX")});
+    std::string bytes = suite.read("BYCITY.NDX");
+    bytes.replace(512, 4, "\xFF\xFF\xFF\xFF");
+    suite.write("BYCITY.NDX", bytes);
+  }
+  void SetUp() override {
+    IndexFlow::SetUp();
+    suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
+    damageByCity();
+    std::string flags(10, '\0');
+    flags[2] = 1;  // BYCITY unique only
+    suite.write("PARTS.DRF", referenceWith("BYNAME  BYCITY  GONE", 0, flags));
+  }
+};
+
+// Every listed index left out at the start is told on the screen, not only the first.
+TEST_F(DamagedIndexFlow, EveryIndexLeftOutAtTheStartIsShown) {
+  ASSERT_EQ(run({}, "{Enter}{Esc}"), 0) << last.errors;
+  const std::string shown = screenWith("S t a r t   M e s s a g e s");
+  EXPECT_NE(shown.find("Index BYCITY left out: BYCITY.NDX: "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Index GONE left out: GONE.NDX: file not found"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Press Enter to Continue"), std::string::npos) << shown;
+  // Then the menu, without a notice the list already gave.
+  EXPECT_EQ(trimmed(last.screens.back()[23]), "Print form letters from the records of the database");
+  // Left alone, the reference file still lists them.
+  EXPECT_EQ(reference().substr(16, 24), "BYNAME  BYCITY  GONE    ");
+}
+
+// A left-out index is listed as damaged by Erase, De-Select and Update: Erase deletes its
+// file, De-Select keeps it, Update builds it again from the equation its header holds, with
+// its own duplicates rule, into the list. Until then the reference file keeps naming it.
+TEST_F(DamagedIndexFlow, ALeftOutIndexIsErasedDeSelectedOrRebuilt) {
+  ASSERT_EQ(runIndex("E{Esc}{Esc}"), 0) << last.errors;
+  const std::string erase = screenWith("E r a s e   I n d e x");
+  EXPECT_NE(erase.find("B..  DAMAGED: BYCITY.NDX: "), std::string::npos) << erase;
+  EXPECT_NE(erase.find("C..  DAMAGED: GONE.NDX: file not found"), std::string::npos) << erase;
+
+  // Creating an index keeps both on the list saved.
+  ASSERT_EQ(runIndex("CBYPRICE{Enter}EPRICE{F10}{Esc}"), 0) << last.errors;
+  EXPECT_EQ(reference().substr(16, 32), "BYNAME  BYPRICE BYCITY  GONE    ");
+  EXPECT_EQ(reference()[89 + 4], 1);  // BYCITY's flags go with it
+
+  // Five named: no sixth, though only two are open.
+  ASSERT_EQ(runIndex("CBYDATE{Enter}ESINCE{F10}{Esc}"), 0) << last.errors;
+  ASSERT_EQ(runIndex("C{Enter}{Esc}"), 0) << last.errors;
+  EXPECT_NE(screenWith("You cannot create more than five indexes"), "");
+  ASSERT_EQ(runIndex("D{Esc}{Esc}"), 0) << last.errors;
+  const std::string deselect = screenWith("D e - S e l e c t   I n d e x");
+  EXPECT_NE(deselect.find("D..  DAMAGED: BYCITY.NDX: "), std::string::npos) << deselect;
+
+  // De-Select GONE, Erase BYDATE and then rebuild BYCITY: CITY, unique only as it was.
+  ASSERT_EQ(runIndex("DEY{Esc}"), 0) << last.errors;
+  EXPECT_EQ(reference().substr(16, 40), "BYNAME  BYPRICE BYDATE  BYCITY          ");
+  ASSERT_EQ(runIndex("ECY{Esc}"), 0) << last.errors;
+  EXPECT_FALSE(fs::exists(path("BYDATE.NDX")));
+  ASSERT_EQ(runIndex("UD{F10}{Esc}"), 0) << last.errors;
+  EXPECT_EQ(check("BYCITY"), "");
+  EXPECT_EQ(reference().substr(16, 40), "BYNAME  BYPRICE BYCITY                  ");
+  EXPECT_EQ(reference()[89 + 4], 1);
+  ASSERT_EQ(runIndex("{Esc}"), 0);
+  EXPECT_EQ(last.errors, "");  // nothing left out any more
+  if (havePerlIndex()) {
+    EXPECT_EQ(perlEntries("BYCITY").size(), 4u);  // the first of each city
+  }
+
+  // Damaged again, Erase takes its file away and the list no longer names it.
+  damageByCity();
+  ASSERT_EQ(runIndex("ECY{Esc}"), 0) << last.errors;
+  EXPECT_FALSE(fs::exists(path("BYCITY.NDX")));
+  EXPECT_EQ(reference().substr(16, 24), "BYNAME  BYPRICE         ");
 }
 
 TEST_F(IndexFlow, TheSampleDatabaseIsIndexedFromTheMainMenu) {

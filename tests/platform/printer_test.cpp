@@ -91,12 +91,38 @@ TEST(Printer, ConfigurationLines) {
   EXPECT_EQ(problems, (std::vector<std::string>{
                           "printers line 11: expected NAME = VALUE",
                           "printers line 7: expected \"command PROGRAM ARGS\", \"device PATH\", "
-                          "\"file PATH\" or \"spool\"",
+                          "\"file PATH\", \"pdf PATH [a4|letter]\" or \"spool\"",
                           "printers line 8: expected \"command PROGRAM ARGS\", \"device PATH\", "
-                          "\"file PATH\" or \"spool\"",
+                          "\"file PATH\", \"pdf PATH [a4|letter]\" or \"spool\"",
                           "printers line 9: \"LPT9\" is not a printer device name",
                           "printers line 12: expected \"command PROGRAM ARGS\", \"device PATH\", "
-                          "\"file PATH\" or \"spool\""}));
+                          "\"file PATH\", \"pdf PATH [a4|letter]\" or \"spool\""}));
+}
+
+// A PDF printer's line: the path, and the paper when its last word names one.
+TEST(Printer, PdfLines) {
+  struct Case {
+    const char* value;
+    PrinterKind kind;
+    const char* path;
+    PdfPaper paper;
+  } cases[] = {
+      {"pdf /tmp/out.pdf", PrinterKind::pdf, "/tmp/out.pdf", PdfPaper::a4},
+      {"pdf /tmp/out.pdf letter", PrinterKind::pdf, "/tmp/out.pdf", PdfPaper::letter},
+      {"pdf /tmp/my letters.pdf  A4 ", PrinterKind::pdf, "/tmp/my letters.pdf", PdfPaper::a4},
+      {"pdf /tmp/letter", PrinterKind::pdf, "/tmp/letter", PdfPaper::a4},
+      {"pdf", PrinterKind::notReady, "", PdfPaper::a4},
+      {"pdf letter", PrinterKind::pdf, "letter", PdfPaper::a4},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    const auto routes = parsePrinterConfig(std::string("PRN = ") + c.value + "\n", problems);
+    const PrinterRoute& route = routes.at("PRN");
+    EXPECT_EQ(route.kind, c.kind) << c.value;
+    if (c.kind != PrinterKind::pdf) continue;
+    EXPECT_EQ(route.path.filename(), fs::path(c.path).filename()) << c.value;
+    EXPECT_EQ(route.paper, c.paper) << c.value;
+  }
 }
 
 // The README's printers file, copied as it stands, comments and all: each device prints
