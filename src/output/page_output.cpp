@@ -66,8 +66,7 @@ void startFirstPage(Module& m, OutputChannel& out, const PageModel& pages) {
   startPage(m, out, pages);
 }
 
-void startPage(Module& m, OutputChannel& out, const PageModel& pages) {
-  (void)m;
+void startPage(Module&, OutputChannel& out, const PageModel& pages) {
   // Held back until something is printed on the page (output_channel.h); the lines are
   // counted now, as if written.
   const PageHeader& header = pages.header;
