@@ -1,6 +1,6 @@
 #include "fieldrules/rules_loading.h"
 
-#include "expr/decoded_code.h"
+#include "expr/code_check.h"
 #include "expr/equation.h"
 #include "fieldrules/field_rule.h"
 #include "platform/dos_error.h"
@@ -22,14 +22,6 @@ int readWhole(DosFile& file, std::string& text) {
   if (int error = readBytes(file, text.data(), text.size(), got)) return error;
   text.resize(got);
   return 0;
-}
-
-// True when the evaluator takes the code as it stands: decoding finds no unknown opcode, no
-// code cut short and no operator on the wrong types.
-bool codeVerifies(const std::string& code) {
-  DecodedCode decoded;
-  decodeCode(code, decoded);
-  return !decoded.steps.empty() && decoded.steps.back().kind == StepKind::end;
 }
 
 }  // namespace
@@ -56,7 +48,9 @@ int readDatabaseRules(const DriveMap& drives, const HandoverBlock& block, const 
   if (!reading.problem.empty()) return 0;
   for (int field = 1; field <= ruleFieldCount(block); ++field) {
     FieldRule& rule = reading.rules[static_cast<std::size_t>(field)];
-    if (!isCalculated(rule) || (!reading.layoutChanged && codeVerifies(rule.compiledFormula))) continue;
+    if (!isCalculated(rule)) continue;
+    if (!reading.layoutChanged && codeVerifies(rule.compiledFormula, tables, fieldTypeOf(block, field)))
+      continue;
     const CompiledEquation compiled = compileEquation(rule.formula, tables);
     if (compiled.error == 0 && compiled.type == fieldTypeOf(block, field)) {
       rule.compiledFormula = compiled.code;

@@ -1,7 +1,7 @@
 // The database's rules file as both the rules editor and the record form load it: read
 // through the drives (never through a link), and each calculated field's formula compiled
 // again for the fields as they are when the file was written for another field list or its
-// compiled code does not verify.
+// compiled code does not verify against the fields (code_check.h).
 #pragma once
 
 #include <string>

@@ -43,10 +43,25 @@ bool readFormFileText(Module& m, const std::string& name, std::string& text) {
 // The message of a damaged form, then the way out: the module's work is closed first.
 [[noreturn]] void refuseDamagedForm(Module& m, const std::string& message) {
   const ColourPair saved = m.kit.colour;
+  // A message longer than the row goes on to the row above, broken at a blank: none of it is
+  // cut off.
+  std::string first = message, second;
+  if (message.size() > kScreenColumns) {
+    std::size_t cut = message.rfind(' ', kScreenColumns);
+    if (cut == std::string::npos || cut < message.size() - kScreenColumns) cut = message.size() - kScreenColumns;
+    first = message.substr(0, cut);
+    second = message.substr(message[cut] == ' ' ? cut + 1 : cut, kScreenColumns);
+  }
   useError(m);
-  setPosition(m, 24, 1);
-  clearCells(m, 2 * 80);
-  writeText(m, message.substr(0, 80));
+  const int row = second.empty() ? 24 : 23;
+  setPosition(m, row, 1);
+  clearCells(m, (26 - row) * kScreenColumns);
+  setPosition(m, row, 1);
+  writeText(m, std::string_view(first).substr(0, kScreenColumns));
+  if (!second.empty()) {
+    setPosition(m, 24, 1);
+    writeText(m, second);
+  }
   setColour(m, saved);
   setPosition(m, 25, 1);
   beep(m);

@@ -30,6 +30,7 @@ struct LocalField {
   int width = 1, decimals = 0;
   std::string equation;  // the text, as the form's designer wrote it
   std::string code;      // the compiled equation
+  std::vector<int> localFieldsRead;  // the local fields (by field number) the equation reads
 };
 
 // One page of background text: row r's text starts at columns[r] (1-based); an empty text is

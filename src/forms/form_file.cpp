@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "expr/code_check.h"
 #include "expr/equation.h"
+#include "expr/fields_read.h"
 
 namespace q7 {
 
@@ -16,15 +18,24 @@ constexpr int kMaxHeaderLines = 60;
 constexpr int kMaxCodeBytes = 1024;
 constexpr int kMaxFieldLength = 32000;
 
-// The file's lines, read one after another; every read says where a failure happened.
+// A name as a message shows it: a field name has at most 10 characters; more is damage.
+std::string shortName(std::string_view name) {
+  return name.size() <= 10 ? std::string(name) : std::string(name.substr(0, 10)) + "...";
+}
+
+// The file's lines, read one after another; every read says what it expects, so that a
+// failure names the value and the line where it went wrong.
 struct LineReader {
   std::string_view text;
   std::size_t at = 0;
   int lineNumber = 0;  // of the line read last
   std::string error;
 
-  bool line(std::string& out) {
-    if (at >= text.size()) return fail("the file ends early");
+  bool line(std::string& out, const std::string& what) {
+    if (at >= text.size()) {
+      if (lineNumber == 0) return failAt(0, "the file is empty");
+      return failAt(lineNumber + 1, "the file ends before " + what);
+    }
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
     std::string_view l = text.substr(at, end - at);
@@ -36,18 +47,18 @@ struct LineReader {
   }
 
   bool fail(const std::string& what) { return failAt(lineNumber, what); }
-  // A failure found after reading on past the line it concerns.
+  // A failure found after reading on past the line it concerns (line 0: the whole file).
   bool failAt(int line, const std::string& what) {
-    if (error.empty()) error = "line " + std::to_string(line) + ": " + what;
+    if (error.empty()) error = line > 0 ? "line " + std::to_string(line) + ": " + what : what;
     return false;
   }
 
   // count whole numbers, from as many lines as they take; blanks around a number are allowed.
-  bool numbers(int count, std::vector<long>& out) {
+  bool numbers(int count, const std::string& what, std::vector<long>& out) {
     out.clear();
     std::string l;
     while (static_cast<int>(out.size()) < count) {
-      if (!line(l)) return false;
+      if (!line(l, what)) return false;
       std::string_view rest = l;
       while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
@@ -59,8 +70,9 @@ struct LineReader {
         const char* b = item.data() + (!item.empty() && item[0] == '+' ? 1 : 0);
         auto [end, ec] = std::from_chars(b, item.data() + item.size(), value);
         if (item.empty() || ec != std::errc() || end != item.data() + item.size())
-          return fail("a whole number is expected, not \"" + std::string(item) + "\"");
-        if (static_cast<int>(out.size()) == count) return fail("more numbers than expected");
+          return fail(what + ": \"" + shortName(item) + "\" is no whole number");
+        if (static_cast<int>(out.size()) == count)
+          return fail(what + ": more than " + std::to_string(count) + " numbers");
         out.push_back(value);
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
@@ -69,52 +81,75 @@ struct LineReader {
     return true;
   }
 
-  bool number(long low, long high, const char* what, long& value) {
+  bool number(long low, long high, const std::string& what, long& value) {
     std::vector<long> one;
-    if (!numbers(1, one)) return false;
+    if (!numbers(1, what, one)) return false;
     value = one[0];
-    if (value < low || value > high)
-      return fail(std::string(what) + " " + std::to_string(value) + " is out of range (" +
-                  std::to_string(low) + " to " + std::to_string(high) + ")");
-    return true;
+    return inRange(value, low, high, what);
+  }
+
+  // A value read from the line read last (or from line): names it when out of range.
+  bool inRange(long value, long low, long high, const std::string& name, int line = 0) {
+    if (value >= low && value <= high) return true;
+    return failAt(line > 0 ? line : lineNumber, name + " " + std::to_string(value) + " is out of range (" +
+                                                   std::to_string(low) + " to " + std::to_string(high) + ")");
   }
 };
 
-bool inRange(long value, long low, long high) { return value >= low && value <= high; }
+const char* typeName(char type) {
+  switch (type) {
+    case 'C': return "a text";
+    case 'N': return "a number";
+    case 'D': return "a date";
+    default: return "a logical";
+  }
+}
 
-bool readLocalField(LineReader& in, ExprTables& tables, LocalField& local) {
-  if (!in.line(local.name)) return false;
+// The local field's compiled code: the stored bytes when they verify against the fields known
+// so far, else the equation compiled again from its text.
+bool localFieldCode(LineReader& in, const ExprTables& tables, LocalField& local, int equationLine) {
+  if (!local.code.empty() && codeVerifies(local.code, tables, local.type)) return true;
+  const std::string subject = "local field " + shortName(local.name) + ": ";
+  const CompiledEquation compiled = compileEquation(local.equation, tables);
+  if (compiled.error != 0) return in.failAt(equationLine, subject + "the equation does not compile");
+  if (compiled.type != local.type)
+    return in.failAt(equationLine, subject + "the equation gives " + typeName(compiled.type) + ", not " +
+                                       typeName(local.type));
+  local.code = compiled.code;
+  return true;
+}
+
+bool readLocalField(LineReader& in, ExprTables& tables, LocalField& local, int number) {
+  if (!in.line(local.name, "the name of local field " + std::to_string(number))) return false;
+  const std::string subject = "local field " + shortName(local.name);
   std::vector<long> shape;
-  if (!in.numbers(3, shape)) return false;
+  if (!in.numbers(3, subject + ": width, type, decimals", shape)) return false;
   const char type = static_cast<char>(shape[1]);
-  if (!inRange(shape[1], 0, 255) || std::string_view("CNDL").find(type) == std::string_view::npos)
-    return in.fail("local field " + local.name + ": type " + std::to_string(shape[1]) + " is none of C, N, D, L");
-  if (!inRange(shape[0], 1, 254) || !inRange(shape[2], 0, 15))
-    return in.fail("local field " + local.name + ": width or decimals out of range");
+  if (shape[1] < 0 || shape[1] > 255 || std::string_view("CNDL").find(type) == std::string_view::npos)
+    return in.fail(subject + ": type " + std::to_string(shape[1]) + " is none of C, N, D, L (67, 78, 68, 76)");
+  if (!in.inRange(shape[0], 1, 254, subject + ": width") || !in.inRange(shape[2], 0, 15, subject + ": decimals"))
+    return false;
   local.type = type;
   local.width = static_cast<int>(shape[0]);
   local.decimals = type == 'N' ? static_cast<int>(shape[2]) : 0;
-  if (!in.line(local.equation)) return false;
+  if (!in.line(local.equation, "the equation of " + subject)) return false;
   const int equationLine = in.lineNumber;
   long count = 0;
-  if (!in.number(0, kMaxCodeBytes, "the code length", count)) return false;
+  if (!in.number(0, kMaxCodeBytes, subject + ": code length", count)) return false;
   std::vector<long> bytes;
-  if (count > 0 && !in.numbers(static_cast<int>(count), bytes)) return false;
+  if (count > 0 && !in.numbers(static_cast<int>(count), subject + ": code", bytes)) return false;
   local.code.clear();
   for (long b : bytes) {
-    if (!inRange(b, 0, 255)) return in.fail("local field " + local.name + ": code byte " + std::to_string(b));
+    if (!in.inRange(b, 0, 255, subject + ": code byte")) return false;
     local.code += static_cast<char>(b);
   }
   std::string unused;
-  if (!in.line(unused)) return false;
-  if (local.code.empty()) {
-    // A form written by hand may leave the code out: its text is compiled against the fields
-    // known so far.
-    const CompiledEquation compiled = compileEquation(local.equation, tables);
-    if (compiled.error != 0)
-      return in.failAt(equationLine, "local field " + local.name + ": the equation does not compile");
-    local.code = compiled.code;
-  }
+  if (!in.line(unused, "the line after the code of " + subject)) return false;
+  // A form written by hand may leave the code out, and code written for another field list,
+  // or damaged, would compute a wrong value without a word: such code is compiled again.
+  if (!localFieldCode(in, tables, local, equationLine)) return false;
+  for (const int k : fieldsReadBy(local.code).fields)
+    if (k > tables.databaseFieldCount) local.localFieldsRead.push_back(k);
   addField(tables, local.name, local.type, local.width, local.decimals);
   return true;
 }
@@ -138,15 +173,23 @@ int resolveField(const ExprTables& tables, long stored, const std::string& name)
   return 0;
 }
 
-bool readFormField(LineReader& in, const ExprTables& tables, FormField& f) {
+bool readFormField(LineReader& in, const ExprTables& tables, FormField& f, int number) {
+  const std::string which = "field " + std::to_string(number);
   std::vector<long> v;
-  if (!in.numbers(8, v)) return false;
+  if (!in.numbers(8, "the place of " + which, v)) return false;
   const int placeLine = in.lineNumber;
-  if (!inRange(v[0], 1, kMaxPages) || !inRange(v[1], 1, kFormRows) || !inRange(v[2], 1, kFormColumns))
-    return in.fail("a field's page, row or column is outside the form");
-  if (!inRange(v[4], 1, kMaxFieldLength) || !inRange(v[5], 1, v[4]) || !inRange(v[6], 0, 2) ||
-      !inRange(v[7], 0, 15))
-    return in.fail("a field's length, line width, justification or decimals is out of range");
+  if (!in.line(f.picture, "the picture of " + which) || !in.line(f.name, "the name of " + which)) return false;
+  const std::string subject = "field " + shortName(f.name) + ": ";
+  struct Bound {
+    const char* name;
+    long low, high;
+  };
+  const Bound bounds[] = {{"page", 1, kMaxPages}, {"row", 1, kFormRows}, {"column", 1, kFormColumns}, {nullptr, 0, 0},
+                          {"length", 1, kMaxFieldLength}, {"line width", 1, std::max(v[4], 1L)},
+                          {"justification", 0, 2}, {"decimals", 0, 15}};
+  for (std::size_t k = 0; k < 8; ++k)
+    if (bounds[k].name && !in.inRange(v[k], bounds[k].low, bounds[k].high, subject + bounds[k].name, placeLine))
+      return false;
   f.page = static_cast<int>(v[0]);
   f.row = static_cast<int>(v[1]);
   f.column = static_cast<int>(v[2]);
@@ -154,24 +197,26 @@ bool readFormField(LineReader& in, const ExprTables& tables, FormField& f) {
   f.lineWidth = static_cast<int>(v[5]);
   f.justification = static_cast<int>(v[6]);
   f.decimals = static_cast<int>(v[7]);
-  if (!in.line(f.picture) || !in.line(f.name)) return false;
   f.fieldNumber = resolveField(tables, v[3], f.name);
   const bool memo = f.fieldNumber > 0 && tables.fields[static_cast<std::size_t>(f.fieldNumber)].type == 'M';
   // A memo flows on down the pages; any other field must end on its page.
   if (!memo && f.row + rowsOccupied(f) - 1 > kFormRows)
-    return in.failAt(placeLine, "field " + f.name + " runs past row 22 of its page");
+    return in.failAt(placeLine, "field " + shortName(f.name) + " runs past row 22 of its page");
   if (!memo && f.length != f.lineWidth && f.column + f.lineWidth - 1 > kFormColumns)
-    return in.failAt(placeLine, "field " + f.name + " runs past column 80");
+    return in.failAt(placeLine, "field " + shortName(f.name) + " runs past column 80");
   return true;
 }
 
-bool readPage(LineReader& in, FormPage& page) {
+bool readPage(LineReader& in, FormPage& page, int number) {
   std::string l;
   for (int row = 1; row <= kFormRows; ++row) {
-    if (!in.line(l)) return false;
+    const std::string where = "row " + std::to_string(row) + " of page " + std::to_string(number);
+    if (!in.line(l, where)) return false;
     if (l.size() <= 1) continue;  // an empty row
     const int column = static_cast<unsigned char>(l[0]) - 32;
-    if (column < 1 || column > kFormColumns) return in.fail("the column character is out of range");
+    if (column < 1 || column > kFormColumns)
+      return in.fail(where + ": its first character (code " + std::to_string(static_cast<unsigned char>(l[0])) +
+                     ") is no column from 1 to 80");
     page.columns[static_cast<std::size_t>(row)] = column;
     page.texts[static_cast<std::size_t>(row)] = l.substr(1);
   }
@@ -189,33 +234,32 @@ bool readFormText(std::string_view text, ExprTables& tables, FormDefinition& for
     error = in.error.empty() ? "line " + std::to_string(in.lineNumber) + ": the form is damaged" : in.error;
     return false;
   };
-  if (!in.line(form.title)) return failed();
+  if (!in.line(form.title, "the title")) return failed();
   long count = 0;
   if (!in.number(0, 148 - tables.databaseFieldCount, "the local field count", count)) return failed();
   form.localFields.resize(static_cast<std::size_t>(count));
-  for (LocalField& local : form.localFields)
-    if (!readLocalField(in, tables, local)) return failed();
+  for (std::size_t i = 0; i < form.localFields.size(); ++i)
+    if (!readLocalField(in, tables, form.localFields[i], static_cast<int>(i) + 1)) return failed();
   if (!in.number(0, kMaxFormFields, "the field count", count)) return failed();
   form.fields.resize(static_cast<std::size_t>(count));
-  for (FormField& f : form.fields)
-    if (!readFormField(in, tables, f)) return failed();
+  for (std::size_t i = 0; i < form.fields.size(); ++i)
+    if (!readFormField(in, tables, form.fields[i], static_cast<int>(i) + 1)) return failed();
   if (!in.number(1, kMaxPages, "the page count", count)) return failed();
   form.pages.resize(static_cast<std::size_t>(count));
-  for (FormPage& page : form.pages)
-    if (!readPage(in, page)) return failed();
+  for (std::size_t p = 0; p < form.pages.size(); ++p)
+    if (!readPage(in, form.pages[p], static_cast<int>(p) + 1)) return failed();
   for (const FormField& f : form.fields)
     if (f.page > static_cast<int>(form.pages.size())) {
-      in.fail("field " + f.name + " is on page " + std::to_string(f.page) + " of a form of " +
+      in.fail("field " + shortName(f.name) + " is on page " + std::to_string(f.page) + " of a form of " +
               std::to_string(form.pages.size()) + " pages");
       return failed();
     }
   std::vector<long> settings;
-  if (!in.numbers(7, settings)) return failed();
-  if (!inRange(settings[0], 0, 999) || !inRange(settings[1], 0, kMaxHeaderLines) ||
-      !inRange(settings[3], 0, 999)) {
-    in.fail("a setting is out of range");
+  if (!in.numbers(7, "the settings", settings)) return failed();
+  if (!in.inRange(settings[0], 0, 999, "forms per page") ||
+      !in.inRange(settings[1], 0, kMaxHeaderLines, "the header line count") ||
+      !in.inRange(settings[3], 0, 999, "blank lines between forms"))
     return failed();
-  }
   form.formsPerPage = static_cast<int>(settings[0]);
   form.printPageNumbers = settings[2] != 0;
   form.blankLinesBetweenForms = static_cast<int>(settings[3]);
@@ -223,8 +267,8 @@ bool readFormText(std::string_view text, ExprTables& tables, FormDefinition& for
   form.trimToLastRow = settings[5] != 0;
   form.printRecordNumber = settings[6] != 0;
   form.headerLines.resize(static_cast<std::size_t>(settings[1]));
-  for (std::string& header : form.headerLines)
-    if (!in.line(header)) return failed();
+  for (std::size_t h = 0; h < form.headerLines.size(); ++h)
+    if (!in.line(form.headerLines[h], "header line " + std::to_string(h + 1))) return failed();
   return true;
 }
 

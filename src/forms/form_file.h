@@ -22,11 +22,15 @@
 //
 // A field's stored number is kept when the field table's entry of that number carries the
 // stored name; otherwise the name is looked up, and a name found nowhere gives number 0.
-// A local field stored without compiled bytes is compiled from its text.
+// A local field stored without compiled bytes, or with bytes that do not verify against the
+// fields before it (expr/code_check.h: an unknown opcode, a constant cut short, a field that
+// is not there, a result of another type), is compiled again from its text.
 //
 // Every count and place is checked: a file that ends early, a count out of range, a field
-// outside its page, a local field whose code is missing and whose text does not compile is
-// refused with the line where it went wrong.
+// outside its page, a local field whose code does not verify and whose text does not compile
+// (or gives another type than the field's) is refused with the line where it went wrong and
+// the value it found there ("line 4: field NAME: line width 30 is out of range (1 to 24)");
+// an empty file is "the file is empty".
 #pragma once
 
 #include <string>

@@ -100,11 +100,12 @@ FormLayout layoutOf(const FormDefinition& form, const ExprTables& tables) {
   return layout;
 }
 
-void startFormRecord(const FormLayout& layout, const FormValueSource& source,
+bool startFormRecord(const FormLayout& layout, const FormValueSource& source,
                      const FormatTables& tables, FormRecord& record) {
   const std::vector<FormField>& fields = layout.form->fields;
   record.values.resize(fields.size());
   record.memos.resize(fields.size());
+  bool stars = false;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const FormField& f = fields[i];
     if (layout.types[i] == 'M') {
@@ -113,18 +114,26 @@ void startFormRecord(const FormLayout& layout, const FormValueSource& source,
       record.memos[i].nextRow = absoluteRow(f.page, f.row);
       continue;
     }
+    if (f.fieldNumber > 0 && source.notComputed && source.notComputed(f.fieldNumber)) {
+      record.values[i].assign(static_cast<std::size_t>(f.length), '*');
+      stars = true;
+      continue;
+    }
     const std::string stored = f.fieldNumber > 0 ? source.stored(f.fieldNumber) : std::string();
     record.values[i] = formatFormValue(f, layout.types[i], stored, tables);
   }
+  return stars;
 }
 
 std::string buildFormRow(const FormLayout& layout, const FormValueSource& source,
                          FormRecord& record, int page, int row) {
   const FormDefinition& form = *layout.form;
-  const FormPage& background = form.pages[static_cast<std::size_t>(page - 1)];
   std::string line(kFormColumns, ' ');
-  const std::string& text = background.texts[static_cast<std::size_t>(row)];
-  if (!text.empty()) put(line, background.columns[static_cast<std::size_t>(row)], text);
+  if (page <= static_cast<int>(form.pages.size())) {
+    const FormPage& background = form.pages[static_cast<std::size_t>(page - 1)];
+    const std::string& text = background.texts[static_cast<std::size_t>(row)];
+    if (!text.empty()) put(line, background.columns[static_cast<std::size_t>(row)], text);
+  }
   const int absolute = absoluteRow(page, row);
   for (std::size_t i = 0; i < form.fields.size(); ++i) {
     const FormField& f = form.fields[i];
@@ -139,6 +148,12 @@ std::string buildFormRow(const FormLayout& layout, const FormValueSource& source
   }
   if (line.size() > kFormColumns) line.resize(kFormColumns);
   return line;
+}
+
+bool memoFlowsOn(const FormLayout& layout, const FormRecord& record) {
+  for (std::size_t i = 0; i < layout.types.size(); ++i)
+    if (layout.types[i] == 'M' && record.memos[i].started && !record.memos[i].stopped) return true;
+  return false;
 }
 
 bool finishFormRow(std::string& row, const FormCodeValues& codes, bool skipBlankRows) {

@@ -11,7 +11,9 @@
 // Fields are written in the form's order, so a later field covers an earlier one. A page is
 // printed down to row 22, or with trimToLastRow down to its last row that has background
 // text or on which a field ends (no rows for a page without either); a form with a memo
-// field always prints all 22 rows, since its memos may flow anywhere.
+// field always prints all 22 rows, since its memos may flow anywhere. A memo still flowing
+// after the form's last row goes on over rows after the form, pages of nothing but the
+// memos' lines in their columns, until its text is used up: no memo line is lost.
 #pragma once
 
 #include <functional>
@@ -38,10 +40,12 @@ struct FormLayout {
 FormLayout layoutOf(const FormDefinition& form, const ExprTables& tables);
 
 // Where a record's values come from: the stored text of a field (database fields and local
-// fields by number), and the text of a memo by its reference.
+// fields by number), the text of a memo by its reference, and whether a field's value could
+// not be computed (a local field whose equation failed; none when not set).
 struct FormValueSource {
   std::function<std::string(int fieldNumber)> stored;
   std::function<std::string(const std::string& reference)> memo;
+  std::function<bool(int fieldNumber)> notComputed;
 };
 
 // A memo field's progress through the record's form.
@@ -60,14 +64,19 @@ struct FormRecord {
   std::vector<MemoFlow> memos;      // per form field (used for memo fields)
 };
 
-// Formats every field of the record and puts every memo back at its start.
-void startFormRecord(const FormLayout& layout, const FormValueSource& source,
+// Formats every field of the record and puts every memo back at its start. A field whose
+// value could not be computed is stars over its whole length; true when there is one.
+bool startFormRecord(const FormLayout& layout, const FormValueSource& source,
                      const FormatTables& tables, FormRecord& record);
 
 // Row 1 to 22 of a page (from 1), at most 80 characters, trailing blanks kept. Rows must be
-// built in order, page after page, since memos flow from row to row.
+// built in order, page after page, since memos flow from row to row. A page after the form's
+// last one holds only what the memos flowing on put there.
 std::string buildFormRow(const FormLayout& layout, const FormValueSource& source,
                          FormRecord& record, int page, int row);
+
+// True when a memo of the record has started and its text is not used up yet.
+bool memoFlowsOn(const FormLayout& layout, const FormRecord& record);
 
 // Makes a built row ready to print: the system codes replaced, the trailing blanks removed
 // (nothing else: printer codes may end in control characters), and the first character 127

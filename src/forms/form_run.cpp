@@ -71,6 +71,9 @@ FormValueSource valueSource(FormsState& s) {
     return k < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(k)] : std::string();
   };
   source.memo = [&s](const std::string& reference) { return records::memoText(s.m, reference); };
+  source.notComputed = [&s](int k) {
+    return k < static_cast<int>(s.notComputed.size()) && s.notComputed[static_cast<std::size_t>(k)];
+  };
   return source;
 }
 
@@ -79,7 +82,7 @@ bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const 
                  FormRecord& record) {
   Module& m = s.m;
   OutputChannel& out = s.out;
-  computeLocalFields(s.form, s.context);
+  computeLocalFields(s.form, s.context, s.notComputed);
   const std::string number = std::to_string(s.walker.currentRecord);
   if (out.destination != Destination::screen) {
     useNormal(m);
@@ -89,15 +92,19 @@ bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const 
     emitLine(s, "Record Number : " + number + " ");
     countFormLine(s);
   }
-  startFormRecord(layout, source, s.formats, record);
+  if (startFormRecord(layout, source, s.formats, record)) ++s.recordsWithStars;
   FormCodeValues codes;
   codes.start = &s.start;
   codes.tables = &s.formats;
   codes.driver = &m.block.printer;
   codes.toScreen = out.destination == Destination::screen;
-  for (int page = 1; page <= static_cast<int>(s.form.pages.size()); ++page) {
-    const int last = layout.lastRows[static_cast<std::size_t>(page - 1)];
+  const int pages = static_cast<int>(s.form.pages.size());
+  // The form's pages, then, while a memo flows on past the form's last row, pages of its
+  // remaining lines down to the row where the last memo ends.
+  for (int page = 1; page <= pages || memoFlowsOn(layout, record); ++page) {
+    const int last = page <= pages ? layout.lastRows[static_cast<std::size_t>(page - 1)] : kFormRows;
     for (int row = 1; row <= last; ++row) {
+      if (page > pages && !memoFlowsOn(layout, record)) break;
       std::string line = buildFormRow(layout, source, record, page, row);
       codes.pageNumber = out.pageNumber;
       if (finishFormRow(line, codes, s.form.skipBlankRows)) writeRow(s, line);
@@ -105,6 +112,19 @@ bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const 
     if (!printRunGoesOn(m, run)) return false;
   }
   return true;
+}
+
+// How many records were printed with stars for a value that could not be computed, on row 24.
+void showRecordsWithStars(FormsState& s) {
+  if (s.recordsWithStars == 0) return;
+  const uint32_t n = s.recordsWithStars;
+  useError(s.m);
+  setPosition(s.m, 24, 1);
+  clearLine(s.m);
+  setPosition(s.m, 24, 1);
+  writeText(s.m, std::to_string(n) + (n == 1 ? " record has" : " records have") +
+                     " a field that could not be computed, printed as stars");
+  useNormal(s.m);
 }
 
 void runOverRange(FormsState& s) {
@@ -124,6 +144,7 @@ void runOverRange(FormsState& s) {
   run.showPrinted = [&s] { flushOutput(s.m, s.out); };
   restartScreenOutput(out);
   s.sheetCount = 0;
+  s.recordsWithStars = 0;
   s.pages = sheetsOf(s);
   startFirstPage(m, out, s.pages);
 
@@ -150,7 +171,13 @@ void runOverRange(FormsState& s) {
     return RecordStep::kept;
   });
   if (endOfRange && out.destination == Destination::screen) {
+    showRecordsWithStars(s);
     setPosition(m, 25, 20);
+    pressEnter(m);
+  } else if (s.recordsWithStars > 0) {
+    flushOutput(m, out);
+    showRecordsWithStars(s);
+    setPosition(m, 25, 1);
     pressEnter(m);
   }
 }

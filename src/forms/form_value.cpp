@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "base/failure.h"
 #include "expr/dates.h"
 #include "expr/number_text.h"
 #include "frame/kit.h"
+#include "platform/dos_error.h"
 
 namespace q7 {
 
@@ -110,17 +112,35 @@ std::string formatFormValue(const FormField& f, char type, std::string_view stor
   return justified(f, std::move(text));
 }
 
-void computeLocalFields(const FormDefinition& form, ExprContext& context) {
+bool computeLocalFields(const FormDefinition& form, ExprContext& context, std::vector<bool>& failed) {
   const std::size_t base = static_cast<std::size_t>(context.tables.databaseFieldCount);
   std::vector<std::string>& texts = context.record.texts;
   if (texts.size() < base + form.localFields.size() + 1) texts.resize(base + form.localFields.size() + 1);
+  failed.assign(base + form.localFields.size() + 1, false);
+  bool anyFailed = false;
   EvalResult result;
   for (std::size_t i = 0; i < form.localFields.size(); ++i) {
     const LocalField& local = form.localFields[i];
-    std::string& value = texts[base + 1 + i];
-    evaluateEquation(local.code, context, result);
-    if (result.error != 0) {
+    const std::size_t k = base + 1 + i;
+    std::string& value = texts[k];
+    // A value computed from one that could not be is not known either.
+    bool error = false;
+    for (const int read : local.localFieldsRead)
+      if (read < static_cast<int>(failed.size()) && failed[static_cast<std::size_t>(read)]) error = true;
+    if (!error) {
+      try {
+        evaluateEquation(local.code, context, result);
+        error = result.error != 0;
+      } catch (const Failure& failure) {
+        // A number too big for the number format: this record's value, not the run, fails.
+        if (failure.code != dos::kOverflow) throw;
+        error = true;
+      }
+    }
+    if (error) {
       value.clear();
+      failed[k] = true;
+      anyFailed = true;
       continue;
     }
     switch (result.type) {
@@ -128,7 +148,7 @@ void computeLocalFields(const FormDefinition& form, ExprContext& context) {
       case 'N': {
         int length = local.width;
         for (const FormField& f : form.fields)
-          if (f.fieldNumber == static_cast<int>(base + 1 + i)) {
+          if (f.fieldNumber == static_cast<int>(k)) {
             length = f.length;
             break;
           }
@@ -139,6 +159,7 @@ void computeLocalFields(const FormDefinition& form, ExprContext& context) {
       default: value = result.text.substr(0, result.text.find('\0')); break;
     }
   }
+  return anyFailed;
 }
 
 }  // namespace q7

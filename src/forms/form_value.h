@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "expr/equation.h"
 #include "format/value_format.h"
@@ -22,7 +23,10 @@ std::string formatFormValue(const FormField& f, char type, std::string_view stor
 // Evaluates the local fields in file order against the record the context holds and stores
 // their values after the database's fields in context.record.texts: a logical as "T" or
 // "F", a number with its decimals right-justified in the length of the first form field that
-// shows it, a date as YYYYMMDD, a text as it is. A value that cannot be computed is empty.
-void computeLocalFields(const FormDefinition& form, ExprContext& context);
+// shows it, a date as YYYYMMDD, a text as it is. A value that cannot be computed (an
+// evaluation error such as a division by zero, a number too big, or a local field it reads
+// that could not be computed) is empty, and failed (indexed by field number) is true for it.
+// True when any value could not be computed.
+bool computeLocalFields(const FormDefinition& form, ExprContext& context, std::vector<bool>& failed);
 
 }  // namespace q7

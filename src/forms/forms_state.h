@@ -2,7 +2,9 @@
 // field table it is read against, the range, the output and the sheet being filled.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "expr/equation.h"
 #include "format/value_format.h"
@@ -36,6 +38,8 @@ struct FormsState {
   int startPrimaryIndex = 0;
   std::string startPrimaryIndexLabel;
   int sheetCount = 0;       // forms printed on the current sheet
+  std::vector<bool> notComputed;  // per field number: the record's local field failed
+  uint32_t recordsWithStars = 0;  // records printed with a field that could not be computed
 
   explicit FormsState(Module& module);
 };

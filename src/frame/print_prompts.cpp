@@ -36,6 +36,10 @@ bool askPrintDeviceRetry(Module& m) {
 
 bool askForNextSheet(Module& m) {
   const KitState savedKit = m.kit;
+  // Row 24 may still hold the help line of the screen before: the prompt stands alone.
+  useNormal(m);
+  setPosition(m, 24, 1);
+  clearLine(m);
   setPosition(m, 24, 1);
   writeKeyCap(m, "Any Key");
   writeKeyText(m, "Next Sheet");

@@ -12,9 +12,9 @@ namespace q7 {
 // kit's place and colours are put back. True for Retry.
 bool askPrintDeviceRetry(Module& m);
 
-// "Any Key" "Next Sheet" on row 24, waiting for the next sheet of paper. False after Esc or
-// the abort key (the prompt stays); any other key blanks the prompt and gives true. The
-// kit's place and colours are put back.
+// "Any Key" "Next Sheet" alone on row 24 (what the row held is cleared first), waiting for
+// the next sheet of paper. False after Esc or the abort key (the prompt stays); any other key
+// blanks the prompt and gives true. The kit's place and colours are put back.
 bool askForNextSheet(Module& m);
 
 }  // namespace q7

@@ -289,7 +289,9 @@ bool openOutput(Module& m, OutputChannel& out) {
     return false;
   }
   const PrinterDriver& driver = m.block.printer;
-  if (driver.ejectType == 2) waitForSheet(m, out);
+  dropHeldPage(out);
+  // Only the printer has sheets to feed.
+  if (driver.ejectType == 2 && out.destination == Destination::printer) waitForSheet(m, out);
   sendCodes(m, out, driver.initCodes);
   if (out.compressedPrint) sendCodes(m, out, driver.compressedOnCodes);
   // The device has its start-up codes before the run's set-up screens wait for keys.
@@ -308,6 +310,8 @@ void closeOutput(Module& m, OutputChannel& out) {
     return;
   }
   const PrinterDriver& driver = m.block.printer;
+  // A page started with nothing printed on it is left out.
+  dropHeldPage(out);
   if (out.compressedPrint) sendCodes(m, out, driver.compressedOffCodes);
   sendCodes(m, out, driver.resetCodes);
   closeProtected(m, out);

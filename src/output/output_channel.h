@@ -71,6 +71,13 @@ struct OutputChannel {
   std::string outputFileName;
   int pageNumber = 1;  // the page being written, from 1
   int lineNumber = 1;  // the number the next line on the page will have, from 1
+  // The page's start is held back until something is printed on it: its header lines and the
+  // empty lines after them (heldStart, and what of it is shown on the screen, heldShown) are
+  // written before the page's first other text. A page end with nothing printed since the
+  // page started drops them and does nothing else (page_output.h).
+  bool pageHeld = false;
+  std::string heldStart;
+  std::string heldShown;
   // The Printer Setup answers; they start as N and hold for the module's life.
   bool singleSheets = false;
   bool compressedPrint = false;

@@ -66,21 +66,30 @@ void startFirstPage(Module& m, OutputChannel& out, const PageModel& pages) {
   startPage(m, out, pages);
 }
 
-void startPage(Module& m, OutputChannel& out, const PageModel& pages) {
+void startPage(Module&, OutputChannel& out, const PageModel& pages) {
+  // Held back until something is printed on the page (output_channel.h); the lines are
+  // counted now, as if written.
   const PageHeader& header = pages.header;
+  std::string start;
   if (header.pageNumberLine) {
-    printLine(m, out, std::string(kPageNumberIndent, ' ') + "Page" + systemPageText(out.pageNumber));
-    printLine(m, out, "");
+    start += std::string(kPageNumberIndent, ' ') + "Page" + systemPageText(out.pageNumber) + "\r\n\r\n";
     out.lineNumber += 2;
   }
+  std::string shown;
   for (const std::string& line : header.lines) {
-    printLine(m, out, line);
-    if (header.shown) {
-      mirrorText(m, out, line);
-      mirrorLineEnd(m, out);
-    }
+    start += line + "\r\n";
+    if (header.shown) shown += line + "\r\n";
     ++out.lineNumber;
   }
+  out.pageHeld = true;
+  out.heldStart = std::move(start);
+  out.heldShown = std::move(shown);
+}
+
+void dropHeldPage(OutputChannel& out) {
+  out.pageHeld = false;
+  out.heldStart.clear();
+  out.heldShown.clear();
 }
 
 bool countLine(Module& m, OutputChannel& out, const PageModel& pages) {
@@ -97,11 +106,13 @@ void nextPage(Module& m, OutputChannel& out, const PageModel& pages) {
 }
 
 void endPage(Module& m, OutputChannel& out) {
-  if (m.block.printer.pageLength == 0) {
+  // Nothing printed since the page started: no page to end, no blank sheet.
+  if (out.pageHeld || m.block.printer.pageLength == 0) {
+    dropHeldPage(out);
     out.lineNumber = 1;
     return;
   }
-  if (out.singleSheets) {
+  if (out.singleSheets && out.destination == Destination::printer) {
     waitForSheet(m, out);
   } else {
     finishSheet(m, out);

@@ -10,8 +10,10 @@
 //   1      a form feed (code 12); on the printer, then the driver's delay in seconds
 //   3      the driver's eject code list
 //   other  empty lines from lineNumber up to and including the page length
-// With single sheets on, the sheet pause takes the place of the page end; with a driver page
-// length of 0 (continuous paper) nothing is written and pageNumber stays.
+// With single sheets on, the sheet pause takes the place of the page end on the printer (a
+// listing file or the screen has no sheets to feed); with a driver page length of 0
+// (continuous paper) nothing is written and pageNumber stays. A page on which nothing has
+// been printed since it started (its header and empty lines are nothing) is not ended.
 #pragma once
 
 #include <string>
@@ -60,14 +62,19 @@ PageModel pagesOf(const PageLayout& layout);
 
 // Page 1, line 1, then the header.
 void startFirstPage(Module& m, OutputChannel& out, const PageModel& pages);
-// Writes the page's header.
+// Starts a page with its header, counted at once but held back with the empty lines after it
+// until something else is printed on the page (output_channel.h): a page that ends with
+// nothing printed on it leaves nothing behind.
 void startPage(Module& m, OutputChannel& out, const PageModel& pages);
+// Forgets a held page start: the output ends with nothing printed on its page.
+void dropHeldPage(OutputChannel& out);
 // After every counted line end: when the model counts lines, lineNumber + 1, and when it has
 // passed the last line, endPage and startPage; true when a new page was started. May throw
 // PrintRunStopped (the sheet pause).
 bool countLine(Module& m, OutputChannel& out, const PageModel& pages);
-// Finishes the page as above, then pageNumber + 1 and lineNumber = 1. May throw
-// PrintRunStopped (the sheet pause).
+// Finishes the page as above, then pageNumber + 1 and lineNumber = 1; a page with nothing
+// printed since it started is not ended (its held start is dropped, lineNumber = 1). May
+// throw PrintRunStopped (the sheet pause).
 void endPage(Module& m, OutputChannel& out);
 // endPage, then startPage: the run ends the page before it is full.
 void nextPage(Module& m, OutputChannel& out, const PageModel& pages);

@@ -24,7 +24,26 @@ bool keepsPending(const OutputChannel& out) {
   return out.destination == Destination::printer || out.destination == Destination::file;
 }
 
+void print(Module& m, OutputChannel& out, std::string_view text, bool lineEnd);
+
+// The held start of the page is written before the first text printed on it; empty lines
+// join it, since they print nothing.
+bool heldBack(Module& m, OutputChannel& out, std::string_view text, bool lineEnd) {
+  if (!out.pageHeld) return false;
+  if (text.empty()) {
+    if (lineEnd) out.heldStart.append(kLineEnd);
+    return true;
+  }
+  out.pageHeld = false;
+  const std::string start = std::exchange(out.heldStart, {});
+  const std::string shown = std::exchange(out.heldShown, {});
+  if (!start.empty()) print(m, out, start, false);
+  mirrorText(m, out, shown);
+  return false;
+}
+
 void print(Module& m, OutputChannel& out, std::string_view text, bool lineEnd) {
+  if (heldBack(m, out, text, lineEnd)) return;
   if (!keepsPending(out)) {
     // The screen shows everything at once.
     writeProtected(m, out, text);

@@ -6,6 +6,9 @@
 // channel and leaves for the main menu. Other failures (a full disk, ...) are raised as a
 // Failure for the module's error trap.
 //
+// A page start held back (output_channel.h: pageHeld) is written before the first text
+// printed on its page; empty lines printed before that join it.
+//
 // Pending bytes. For the printer and the listing file, printLine, printText, sendCodes and
 // the page routines add to the channel's pending bytes; they are written, as one protected
 // write, once they reach 32 KB, and before anything that must find them on the device: the

@@ -69,29 +69,40 @@ TEST(FormFile, ReadsLocalFieldsFieldsPagesAndSettings) {
   }
 }
 
-// A damaged form is refused with where it went wrong, whatever its length or content.
-TEST(FormFile, DamagedFormsAreRefusedWithTheirLine) {
+// A damaged form is refused with where it went wrong and the value it found there, whatever
+// its length or content.
+TEST(FormFile, DamagedFormsAreRefusedWithTheirLineAndValue) {
   const std::string whole = sampleForm("0\r\n");
   for (std::size_t cut = 0; cut < whole.size(); ++cut) {
     ExprTables tables = databaseTables();
     FormDefinition form;
     std::string error;
     const bool read = readFormText(whole.substr(0, cut), tables, form, error);
-    if (!read) {
+    if (cut == 0) {
+      EXPECT_EQ(error, "the file is empty");
+    } else if (!read) {
       EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+      EXPECT_EQ(error.find("line 0"), std::string::npos) << error;
     }
   }
   struct Case {
     std::string from, to, message;
   } cases[] = {
-      {"3\r\n1,2,5", "149\r\n1,2,5", "the field count 149 is out of range"},
-      {"1,2,5,9,20,20,0,0", "1,23,5,9,20,20,0,0", "outside the form"},
-      {"1,2,5,9,20,20,0,0", "1,22,70,9,20,20,0,0", "field NAME runs past row 22 of its page"},
+      {"3\r\n1,2,5", "149\r\n1,2,5", "line 8: the field count 149 is out of range (0 to 148)"},
+      {"1,2,5,9,20,20,0,0", "1,23,5,9,20,20,0,0", "line 9: field NAME: row 23 is out of range (1 to 22)"},
+      {"1,2,5,9,20,20,0,0", "1,2,5,9,20,30,0,0", "line 9: field NAME: line width 30 is out of range (1 to 20)"},
+      {"1,2,5,9,20,20,0,0", "1,2,5,9,20,20,7,0", "line 9: field NAME: justification 7 is out of range (0 to 2)"},
+      {"1,2,5,9,20,20,0,0", "1,2,5,9,20,20,0,16", "line 9: field NAME: decimals 16 is out of range (0 to 15)"},
+      {"1,2,5,9,20,20,0,0", "1,22,70,9,20,20,0,0", "line 9: field NAME runs past row 22 of its page"},
       {"1,2,5,9,20,20,0,0", "2,2,5,9,20,20,0,0", "field NAME is on page 2 of a form of 1 pages"},
-      {"1,2,5,9,20,20,0,0", "1,2,5,x,20,20,0,0", "a whole number is expected, not \"x\""},
-      {"10,78,2", "10,88,2", "type 88 is none of C, N, D, L"},
-      {"PRICE*2", "PRICE*", "the equation does not compile"},
-      {"!Customer:", "\x7F" "Customer:", "the column character is out of range"},
+      {"1,2,5,9,20,20,0,0", "1,2,5,x,20,20,0,0", "line 9: the place of field 1: \"x\" is no whole number"},
+      {"10,78,2", "10,88,2", "line 4: local field TOTAL: type 88 is none of C, N, D, L"},
+      {"10,78,2", "300,78,2", "line 4: local field TOTAL: width 300 is out of range (1 to 254)"},
+      {"PRICE*2", "PRICE*", "line 5: local field TOTAL: the equation does not compile"},
+      {"PRICE*2", "NAME", "line 5: local field TOTAL: the equation gives a text, not a number"},
+      {"!Customer:", "\x7F" "Customer:", "row 1 of page 1: its first character (code 127) is no column"},
+      {"3,1,1,2,0,1,1", "3,1,1,1000,0,1,1", "blank lines between forms 1000 is out of range (0 to 999)"},
+      {"A header line\r\n", "", "line 42: the file ends before header line 1"},
   };
   for (const Case& c : cases) {
     std::string text = whole;
@@ -102,6 +113,37 @@ TEST(FormFile, DamagedFormsAreRefusedWithTheirLine) {
     EXPECT_FALSE(readFormText(text, tables, form, error)) << c.message;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+// Stored code that does not verify against the fields (an unknown opcode, a constant cut
+// short, a field the table lacks or of another type, another result type) is compiled again
+// from the equation; when that fails too, the form is refused at the equation's line.
+TEST(FormFile, StoredCodeThatDoesNotVerifyIsCompiledAgain) {
+  const std::string good = compileEquation("PRICE*2", databaseTables()).code;
+  auto lines = [](const std::string& code) {
+    std::string bytes;
+    for (unsigned char c : code) bytes += (bytes.empty() ? "" : ",") + std::to_string(c);
+    return std::to_string(code.size()) + "\r\n" + bytes + "\r\n";
+  };
+  const std::string field99 = std::string("\xF5N\0\x63", 4) + good.substr(4);
+  const std::string nameAsNumber = std::string("\xF5N\0\x01", 4) + good.substr(4);
+  const std::string shortPush = good.substr(0, good.size() - 3);
+  const std::string garbage = "\x07\x07\x07";
+  const std::string date = std::string("\xF5" "D\0\x03", 4);  // SINCE: a date, not a number
+  for (const std::string& code : {field99, nameAsNumber, shortPush, garbage, date}) {
+    ExprTables tables = databaseTables();
+    FormDefinition form;
+    std::string error;
+    ASSERT_TRUE(readFormText(sampleForm(lines(code)), tables, form, error)) << error << hexBytes(code);
+    EXPECT_EQ(form.localFields[0].code, good) << hexBytes(code);
+  }
+  ExprTables tables = databaseTables();
+  FormDefinition form;
+  std::string error;
+  std::string text = sampleForm(lines(garbage));
+  text.replace(text.find("PRICE*2"), 7, "PRICE*(2");
+  EXPECT_FALSE(readFormText(text, tables, form, error));
+  EXPECT_EQ(error, "line 5: local field TOTAL: the equation does not compile");
 }
 
 TEST(FormFile, RowsAFieldCovers) {
@@ -210,10 +252,38 @@ TEST(FormValue, LocalFieldsFollowTheDatabaseFields) {
   std::string image = std::string(20, ' ') + "   12.25" + "19970909" + std::string(10, ' ');
   image.replace(0, 4, "Rose");
   context.record.setImage(image);
-  computeLocalFields(form, context);
+  std::vector<bool> failed;
+  EXPECT_FALSE(computeLocalFields(form, context, failed));
   ASSERT_EQ(context.record.texts.size(), 6u);
   // Right-justified in the length of the form field that shows it.
   EXPECT_EQ(context.record.texts[5], "     24.50");
+  EXPECT_FALSE(failed[5]);
+}
+
+// A local field whose equation fails for the record, and one computed from it, are marked as
+// not computed; the others are computed as usual.
+TEST(FormValue, LocalFieldsThatCannotBeComputed) {
+  std::string text = "Failing\r\n4\r\n";
+  for (const auto& [name, equation] : std::vector<std::pair<std::string, std::string>>{
+           {"RATIO", "100/PRICE"}, {"ROOT", "SQRT(PRICE-20)"}, {"TWICE", "ROOT*2"}, {"HALF", "PRICE/2"}})
+    text += name + "\r\n10,78,2\r\n" + equation + "\r\n0\r\n\r\n";
+  text += "0\r\n1\r\n";
+  for (int row = 1; row <= kFormRows; ++row) text += "\r\n";
+  text += "1,0,0,0,0,0,0\r\n";
+  ExprTables tables = databaseTables();
+  FormDefinition form;
+  std::string error;
+  ASSERT_TRUE(readFormText(text, tables, form, error)) << error;
+  ExprContext context;
+  context.tables = tables;
+  std::vector<bool> failed;
+  for (const auto& [price, expected] : std::vector<std::pair<std::string, std::vector<bool>>>{
+           {"   12.25", {false, true, true, false}}, {"    0.00", {true, true, true, false}}}) {
+    std::string image = std::string(20, ' ') + price + "19970909" + std::string(10, ' ');
+    context.record.setImage(image);
+    EXPECT_TRUE(computeLocalFields(form, context, failed));
+    EXPECT_EQ(std::vector<bool>(failed.begin() + 5, failed.end()), expected) << price;
+  }
 }
 
 // The sample database's form: its local fields stand with the bytes their equations compile

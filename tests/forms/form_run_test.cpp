@@ -247,6 +247,100 @@ TEST_F(FormRun, AMemoFormPrintsEveryRowOfEveryPage) {
   EXPECT_EQ(l[four + 28], "");
 }
 
+// A memo of 40 lines from row 2 of a one-page form: rows 2 to 22 hold 21 of its lines, the
+// other 19 follow below the form in the memo's column, over onto the next sheet.
+TEST(FormMemo, ALongMemoGoesOnPastTheFormsLastRow) {
+  Session s;
+  std::string memo;
+  for (int i = 1; i <= 40; ++i) memo += (i > 1 ? "\n" : "") + std::string("Memo line ") + std::to_string(i);
+  s.create("NAME C 10, NOTES M", "NAME,NOTES\nFirst,\"" + memo + "\"\nSecond,\"" + memo + "\"\n");
+  Driver driver;
+  driver.ejectType = 1;
+  s.printer('A', driver);
+  FormFile f;
+  f.texts = {{1, 1, 1, "Notes of"}};
+  f.fields = {{1, 1, 10, 1, 10, 10, 0, 0, "N", "NAME"}, {1, 2, 5, 2, 30, 20, 0, 0, "N", "NOTES"}};
+  f.printRecordNumber = 1;
+  f.blankLines = 1;
+  f.formsPerPage = 2;
+  s.form('A', f);
+  ASSERT_EQ(s.run(std::string("A") + kToListing), 0);
+  const std::string listing = s.listing();
+  expectGolden("long_memo.lst", listing);
+  const std::vector<std::string> l = lines(listing);
+  ASSERT_GE(l.size(), 84u);
+  EXPECT_EQ(l[0], "Record Number : 1 ");
+  EXPECT_EQ(l[1], "Notes of First");
+  EXPECT_EQ(l[2], "    Memo line 1");
+  EXPECT_EQ(l[22], "    Memo line 21");
+  EXPECT_EQ(l[23], "    Memo line 22");  // below the form's last row
+  EXPECT_EQ(l[41], "    Memo line 40");
+  EXPECT_EQ(l[42], "");
+  EXPECT_EQ(l[43], "Record Number : 2 ");
+  // The second memo runs over the end of the sheet, line 64, and on at the top of the next.
+  EXPECT_EQ(l[63], "    Memo line 19");
+  EXPECT_EQ(l[64], "\f    Memo line 20");
+  for (int i = 1; i <= 40; ++i)
+    EXPECT_EQ(count(listing, "Memo line " + std::to_string(i) + "\r\n"), 2u) << i;
+}
+
+// Local fields that cannot be computed for a record (a division by a zero balance, the root
+// of a negative one, and a field computed from that) print as stars in their length; the run
+// says at its end how many records have such fields.
+TEST_F(FormRun, AValueThatCannotBeComputedPrintsStarsAndIsCounted) {
+  s.printer('A', driver);
+  FormFile f;
+  f.locals.push_back({"RATIO", 'N', 10, 2, "1000/BALANCE", ""});
+  f.locals.push_back({"ROOT", 'N', 8, 2, "SQRT(BALANCE)", ""});
+  f.locals.push_back({"TWICE", 'N', 8, 2, "ROOT*2", ""});
+  f.texts = {{1, 1, 1, "Ratio                        Root                Twice"}};
+  f.fields = {{1, 1, 10, 8, 10, 10, 2, 2, "N", "RATIO"},
+              {1, 1, 35, 9, 8, 8, 2, 2, "$B", "ROOT"},
+              {1, 1, 56, 10, 8, 8, 2, 2, "N", "TWICE"}};
+  f.printRecordNumber = 1;
+  f.formsPerPage = 10;
+  f.trimToLastRow = 1;
+  s.form('A', f);
+  ASSERT_EQ(s.run(std::string("A") + kToListing + "{Enter}"), 0);
+  const std::string listing = s.listing();
+  expectGolden("stars.lst", listing);
+  const std::vector<std::string> l = lines(listing);
+  ASSERT_GE(l.size(), 10u);
+  EXPECT_EQ(l[1], "Ratio          0.80          Root   $35.37       Twice    70.74");
+  EXPECT_EQ(l[3], "Ratio    **********          Root                Twice     0.00");
+  EXPECT_EQ(l[9], "Ratio        -23.75          Root ********       Twice ********");
+  const std::vector<std::string> dumps = s.dumps();
+  ASSERT_GE(dumps.size(), 2u);
+  EXPECT_NE(dumps[dumps.size() - 2].find("\n2 records have a field that could not be computed, printed as stars"),
+            std::string::npos)
+      << dumps[dumps.size() - 2];
+}
+
+// A sheet on which nothing but its header was printed is not ended: a record whose form
+// prints nothing (its only row blank and left out) leaves no sheet with only "Page 2" on it.
+// With eject type 2 (sheets fed by hand) a listing file is not paused for: it has no sheets.
+TEST(FormSheets, NoSheetWithNothingButItsHeader) {
+  Session s;
+  s.create("NAME C 10", "NAME\nAnna\n\nBert\n");
+  FormFile f;
+  f.fields = {{1, 1, 1, 1, 10, 10, 0, 0, "N", "NAME"}};
+  f.skipBlankRows = 1;
+  f.printPageNumbers = 1;
+  f.trimToLastRow = 1;
+  const std::string page = std::string(72, ' ') + "Page ";
+  for (const int ejectType : {1, 2}) {
+    Driver driver;
+    driver.ejectType = ejectType;
+    driver.pageLength = 8;
+    s.printer('A', driver);
+    s.form('A', f);
+    ASSERT_EQ(s.run(std::string("A") + kToListing + (ejectType == 2 ? "Y" : "")), 0);  // Y: overwrite
+    const std::string end = ejectType == 1 ? "\f" : "\r\n\r\n\r\n\r\n\r\n";  // type 2 fills the sheet
+    EXPECT_EQ(s.listing(), page + "1\r\n\r\nAnna\r\n" + end + page + "2\r\n\r\nBert\r\n") << ejectType;
+    for (const std::string& dump : s.dumps()) EXPECT_EQ(dump.find("Next Sheet"), std::string::npos);
+  }
+}
+
 TEST_F(FormRun, TheScreenStopsAfterEveryPageUntilEnter) {
   s.form('C', memoForm());
   // Record 1's two pages: the blank key keeps stopping, Enter prints the rest straight on.
@@ -375,12 +469,26 @@ TEST_F(FormRun, ADamagedFormIsAMessage) {
     EXPECT_NE(message.find("Press Enter to Continue"), std::string::npos);
     EXPECT_EQ(dumps.size(), 3u);  // then the session's exit
   }
+  // An empty file is no line of it; a message longer than the row goes on to the row above,
+  // broken at a blank, and nothing of it is cut off.
+  s.write("CUSTOMER.IFA", "");
+  ASSERT_EQ(s.run("A{Enter}"), 0);
+  EXPECT_NE(s.dumps()[1].find("\nCUSTOMER.IFA: the file is empty"), std::string::npos) << s.dumps()[1];
+  std::string text = customerCard().text();
+  text.replace(text.find("INTEREST\r\n10,"), 13, "INTERESTRATEFIELD\r\n-9223372036854775807,");
+  s.write("CUSTOMER.IFA", text);
+  ASSERT_EQ(s.run("A{Enter}"), 0);
+  const std::string shown = s.dumps()[1];
+  EXPECT_NE(shown.find("\nCUSTOMER.IFA: line 4: local field INTERESTRA...: width -9223372036854775807 is  \n"
+                       "out of range (1 to 254)"),
+            std::string::npos)
+      << shown;
   // A form the reader cuts short anywhere is refused the same way, never taken.
   const std::string whole = customerCard().text();
   for (std::size_t cut : {std::size_t{5}, whole.size() / 3, whole.size() - 40}) {
     s.write("CUSTOMER.IFA", whole.substr(0, cut));
     ASSERT_EQ(s.run("A{Enter}"), 0);
-    EXPECT_NE(s.dumps()[1].find("the file ends early"), std::string::npos) << cut;
+    EXPECT_NE(s.dumps()[1].find("the file ends before"), std::string::npos) << cut;
   }
 }
 

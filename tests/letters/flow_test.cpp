@@ -162,13 +162,26 @@ TEST(LetterRun, ALetterFileDeletedBetweenTwoRecordsEndsTheRun) {
   EXPECT_EQ(flow.listing(), "{INIT}\r\n\r\n     Dear Margaret Ashby, yes\r\n\f{RESET}");
 }
 
-TEST(LetterRun, AnEmptyLetterPrintsTheTopMarginAndThePageEnd) {
-  LetterFlow flow;
-  flow.letter("EMPTY.LTR", {});
-  ASSERT_EQ(flow.run(toListing("EMPTY", kGoldenMargins)), 0) << flow.last.errors;
-  std::string expected = "{INIT}";
-  for (int i = 0; i < 4; ++i) expected += "\r\n\r\n\f";
-  EXPECT_EQ(flow.listing(), expected + "{RESET}");
+// A page end with nothing printed since the page began ejects no blank sheet: not for an
+// empty letter, a letter whose text all lies in a false IF, or an EJECT at a letter's end.
+TEST(LetterRun, NoBlankSheetForALetterWithNothingLeftToPrint) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> lines;
+    std::string eachLetter;
+  } cases[] = {
+      {"EMPTY", {}, ""},
+      {"NONE", {"<.IF .F.>", "Never printed.", "<.ENDIF>"}, ""},
+      {"EJECT", {"Dear customer,", "<.EJECT>"}, "\r\n\r\n     Dear customer,\r\n\f"},
+  };
+  for (const Case& c : cases) {
+    LetterFlow flow;
+    flow.letter(c.name + ".LTR", c.lines);
+    ASSERT_EQ(flow.run(toListing(c.name, kGoldenMargins)), 0) << flow.last.errors;
+    std::string expected = "{INIT}";
+    for (int i = 0; i < 4; ++i) expected += c.eachLetter;
+    EXPECT_EQ(flow.listing(), expected + "{RESET}") << c.name;
+  }
 }
 
 TEST(LetterRun, ALetterErrorShowsTheErrorScreenAndClosesTheOutput) {

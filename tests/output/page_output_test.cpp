@@ -117,33 +117,77 @@ TEST(PageOutput, StartAndClosingCodesFrameTheListing) {
   EXPECT_EQ(p.out.outputKind, OutputKind::none);
 }
 
-TEST(PageOutput, SingleSheetsPauseInsteadOfEjecting) {
-  PrintModule p("x");
+TEST(PageOutput, SingleSheetsPauseInsteadOfEjectingOnlyOnThePrinter) {
+  PrintModule p("x{F10}");  // the printer ends with the End of Session
   p.m.block.printer.pageLength = 66;
   p.m.block.printer.ejectType = 1;
   p.out.singleSheets = true;
-  p.openListing("OUT.LST");
+  p.printers("LPT1 = file " + p.home("paper").string() + "\n");
+  p.openPrinterOutput("LPT1");
   PageLayout layout = page66();
   layout.topMargin = 0;
   printLetter(p, layout, 1);
   EXPECT_EQ(p.out.pageNumber, 2);
-  ASSERT_EQ(p.backEnd->waits.size(), 1u);
+  ASSERT_GE(p.backEnd->waits.size(), 1u);
   EXPECT_NE(p.backEnd->waits[0].find("Any KeyNext Sheet"), std::string::npos);
   EXPECT_EQ(p.row(24).substr(0, 50), std::string(50, ' '));
   closeOutput(p.m, p.out);
-  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), textLines(1, 1));  // no form feed
+  EXPECT_EQ(PrintModule::read(p.home("paper")), textLines(1, 1));  // no form feed
+
+  // A listing file has no sheets to feed: its pages end by the eject type.
+  PrintModule f;
+  f.m.block.printer.pageLength = 66;
+  f.m.block.printer.ejectType = 1;
+  f.out.singleSheets = true;
+  f.openListing("OUT.LST");
+  printLetter(f, layout, 1);
+  EXPECT_TRUE(f.backEnd->waits.empty());
+  closeOutput(f.m, f.out);
+  EXPECT_EQ(PrintModule::read(f.data("OUT.LST")), textLines(1, 1) + "\f");
 
   PrintModule q("{Esc}");
   q.m.block.printer.pageLength = 66;
   q.out.singleSheets = true;
-  q.openListing("OUT.LST");
+  q.printers("LPT1 = file " + q.home("paper").string() + "\n");
+  q.openPrinterOutput("LPT1");
   EXPECT_THROW(endPage(q.m, q.out), PrintRunStopped);
+}
+
+// A page end with nothing printed since the page started does nothing: its header and empty
+// lines are left out, and no page is ejected or paused for.
+TEST(PageOutput, APageWithNothingPrintedIsNotEnded) {
+  for (const int ejectType : {0, 1, 3}) {
+    PrintModule p;
+    p.m.block.printer.pageLength = 66;
+    p.m.block.printer.ejectType = ejectType;
+    p.m.block.printer.ejectCodes = "27,12";
+    p.openListing("OUT.LST");
+    PageModel pages = pagesOf(page66());
+    pages.header.pageNumberLine = true;
+    startFirstPage(p.m, p.out, pages);
+    printLine(p.m, p.out, "");
+    countLine(p.m, p.out, pages);
+    endPage(p.m, p.out);  // only its header and an empty line: nothing
+    EXPECT_EQ(p.out.pageNumber, 1) << ejectType;
+    startFirstPage(p.m, p.out, pages);
+    printLine(p.m, p.out, "L1");
+    countLine(p.m, p.out, pages);
+    nextPage(p.m, p.out, pages);  // ends the page with L1; the next one starts
+    endPage(p.m, p.out);          // nothing on it
+    EXPECT_EQ(p.out.pageNumber, 2) << ejectType;
+    startFirstPage(p.m, p.out, pages);  // a header never followed by text
+    closeOutput(p.m, p.out);
+    const std::string ends = ejectType == 1 ? "\f" : ejectType == 3 ? "\x1b\x0c" : empties(66 - 9);
+    EXPECT_EQ(PrintModule::read(p.data("OUT.LST")),
+              std::string(72, ' ') + "Page 1\r\n\r\n" + empties(6) + textLines(1, 1) + ends)
+        << ejectType;
+  }
 }
 
 // Short of a block, everything printed is on the device, and shown, once the pause waits.
 TEST(PageOutput, TheSheetPauseFindsEverythingPrintedOnTheDevice) {
-  for (const bool printer : {false, true}) {
-    PrintModule p(printer ? "x{F10}" : "x");  // the printer ends with the End of Session
+  for (const bool printer : {true}) {
+    PrintModule p("x{F10}");  // the printer ends with the End of Session
     p.m.block.printer.pageLength = 66;
     p.m.block.printer.initCodes = "27,64";
     p.out.singleSheets = true;
@@ -178,16 +222,34 @@ TEST(PageOutput, TheSheetPauseFindsEverythingPrintedOnTheDevice) {
   }
 }
 
-TEST(PageOutput, EjectType2WaitsForTheFirstSheetBeforeTheCodes) {
-  PrintModule p("{Enter}");
+TEST(PageOutput, EjectType2WaitsForTheFirstSheetOfThePrinterBeforeTheCodes) {
+  PrintModule p("{Enter}{F10}");  // the printer ends with the End of Session
   p.m.block.printer.ejectType = 2;
   p.m.block.printer.initCodes = "27,64";
+  p.printers("LPT1 = file " + p.home("paper").string() + "\n");
   std::string atWait = "not waited";
-  p.onWait([&](const ScreenBuffer&) { atWait = PrintModule::read(p.data("OUT.LST")); });
-  p.openListing("OUT.LST");
+  std::string row24;
+  p.onWait([&](const ScreenBuffer& screen) {
+    if (atWait != "not waited") return;
+    atWait = PrintModule::read(p.home("paper"));
+    row24 = screen.rowText(24);
+  });
+  writeTextAt(p.m, 24, 1, "Enter the filename of the help line before");
+  p.openPrinterOutput("LPT1");
   EXPECT_EQ(atWait, "");
+  // The prompt stands alone on its row.
+  EXPECT_EQ(row24, "Any KeyNext Sheet" + std::string(80 - 17, ' '));
   closeOutput(p.m, p.out);
-  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), "\x1b@");
+  EXPECT_EQ(PrintModule::read(p.home("paper")), "\x1b@");
+
+  // A listing file has no sheets to feed.
+  PrintModule f;
+  f.m.block.printer.ejectType = 2;
+  f.m.block.printer.initCodes = "27,64";
+  f.openListing("OUT.LST");
+  EXPECT_TRUE(f.backEnd->waits.empty());
+  closeOutput(f.m, f.out);
+  EXPECT_EQ(PrintModule::read(f.data("OUT.LST")), "\x1b@");
 }
 
 TEST(PageOutput, EachSheetIsAJobOfItsOwnOnAPrinter) {
