@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,10 +17,12 @@
 #include "engine/ndx_file.h"
 #include "engine/numeric_key.h"
 #include "engine/record_manager.h"
+#include "engine/session_limits.h"
 #include "expr/dates.h"
 #include "expr/equation.h"
 #include "expr/value_text.h"
 #include "platform/csv.h"
+#include "platform/host_file.h"
 #include "platform/escaped_text.h"
 #include "csv_columns.h"
 #include "key_equation.h"
@@ -356,6 +359,14 @@ int decimalsWritten(const std::string& v) {
   return after < 0 ? 0 : after == 0 ? -1 : after;
 }
 
+// The refusal of a value longer than its field, with what the field holds.
+std::string tooWide(const eng::FieldInfo& f) {
+  const std::string most = std::to_string(f.width);
+  if (f.type == 'C') return "too long for " + f.name + " (at most " + most + " characters)";
+  return "too wide for " + f.name + " (at most " + most + " characters with " +
+         std::to_string(f.decimals) + " decimals)";
+}
+
 // The stored text of a value for a field; false with error when it does not fit.
 bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::string& value, std::string& out,
                  std::string& error) {
@@ -364,7 +375,7 @@ bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::str
   out.assign(width, ' ');
   switch (f.type) {
     case 'C':
-      if (v.size() > width) return error = "too long for " + f.name, false;
+      if (v.size() > width) return error = tooWide(f), false;
       out.replace(0, v.size(), v);
       return true;
     case 'N': {
@@ -379,22 +390,23 @@ bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::str
         std::string digits = v;
         if (written == 0 && f.decimals > 0) digits += '.';
         digits.append(static_cast<std::size_t>(f.decimals - written), '0');
-        if (digits.size() > width) return error = "too wide for " + f.name, false;
+        if (digits.size() > width) return error = tooWide(f), false;
         out.replace(width - digits.size(), digits.size(), digits);
         return true;
       }
       char buf[64];
       int n = std::snprintf(buf, sizeof buf, "%*.*f", f.width, f.decimals, number);
-      if (n < 0 || static_cast<std::size_t>(n) > width) return error = "too wide for " + f.name, false;
+      if (n < 0 || static_cast<std::size_t>(n) > width) return error = tooWide(f), false;
       out = buf;
       return true;
     }
     case 'D': {
       if (v.empty()) return true;
-      std::string digits;
-      for (char c : v)
-        if (c != '-') digits += c;
-      if (!isCalendarDate(digits)) return error = "not a date (YYYYMMDD) for " + f.name, false;
+      // As export writes it (YYYY-MM-DD) or as the table stores it (YYYYMMDD).
+      const bool dashed = v.size() == 10 && v[4] == '-' && v[7] == '-';
+      const std::string digits = dashed ? v.substr(0, 4) + v.substr(5, 2) + v.substr(8, 2) : v;
+      if (!isCalendarDate(digits))
+        return error = "not a date (YYYY-MM-DD or YYYYMMDD) for " + f.name, false;
       out = digits;
       return true;
     }
@@ -445,14 +457,22 @@ int runCreate(const Args& args) {
   CreateOptions options;
   if (args.size() < 2 || !parseCreateOptions(args, options)) return badArgument(usage);
   const std::string table = args[0];
+  std::string error;
+  if (std::error_code ec; std::filesystem::is_directory(table, ec))
+    return badArgument(table + ": " + q7::host::errorText(EISDIR));
+  // Only a table that q7 can open is made.
+  if (eng::sessionDatabaseName(table, error).empty()) return badArgument(error);
   // A table (or a memo file left without one) under the name is replaced only when asked.
   if (const std::string there = fileAtTable(table); !there.empty() && !options.force)
     return badArgument(eng::baseName(there) + " exists: give --force to replace it");
   std::vector<eng::FieldSpec> specs;
-  std::string error;
   if (!eng::parseFieldSpec(args[1], specs, error)) return badArgument(error);
   std::vector<CsvRow> rows;
   if (options.from && !q7::readCsv(options.csv, rows, error)) return badArgument(error);
+  const std::size_t records = rows.size() - (options.noHeader || rows.empty() ? 0 : 1);
+  if (std::string problem = eng::sessionSizeProblem(table, records, specs.size());
+      !problem.empty())
+    return badArgument(problem);
   // The CSV's text is UTF-8 (what export writes), unless --raw says its bytes are the table's.
   for (std::size_t i = 0; i < rows.size() && !options.raw; ++i) {
     for (std::string& value : rows[i]) {

@@ -36,25 +36,43 @@ void todayBytes(char* p) {
   p[2] = static_cast<char>(tm.tm_mday);
 }
 
-// Width rules of a field; an empty text when the field is sound.
+// Width rules of a field: empty when the field is sound, else the rule it breaks, with the
+// range allowed.
 std::string checkField(char type, int width, int decimals) {
   switch (type) {
-    case 'C': return width >= 1 && width <= 254 ? "" : "width of a character field";
-    case 'N':
-      if (width < 1 || width > 20) return "width of a number field";
-      return decimals >= 0 && decimals <= 15 && (decimals == 0 || decimals < width)
-                 ? ""
-                 : "decimals of a number field";
-    case 'D': return width == 8 ? "" : "width of a date field";
-    case 'L': return width == 1 ? "" : "width of a logical field";
-    case 'M': return width == 10 ? "" : "width of a memo field";
-    default: return "field type";
+    case 'C':
+      return width >= 1 && width <= 254 ? "" : "a character field may be 1 to 254 characters wide";
+    case 'N': {
+      if (width < 1 || width > 20) return "a number field may be 1 to 20 characters wide";
+      const int most = std::min(15, width - 1);
+      if (decimals >= 0 && decimals <= most) return "";
+      return "a number field " + std::to_string(width) + " wide may have 0 to " +
+             std::to_string(most) + " decimals";
+    }
+    case 'D': return width == 8 ? "" : "a date field is 8 characters wide";
+    case 'L': return width == 1 ? "" : "a logical field is 1 character wide";
+    case 'M': return width == 10 ? "" : "a memo field is 10 characters wide";
+    default: return "a field's type is C, N, D, L or M";
   }
 }
 
 // What the suite reads, for the refusals of other formats.
 constexpr const char* kWhatIsRead =
     "; this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)";
+
+// Whether the first bytes of a file are text (a CSV file, a listing) rather than a table
+// header, whose record count, lengths and reserved bytes hold control characters and zeros.
+bool looksLikeText(const unsigned char* b, std::size_t size) {
+  const std::size_t n = std::min<std::size_t>(size, 32);
+  for (std::size_t i = 0; i < n; ++i)
+    if ((b[i] < 0x20 && b[i] != '\t' && b[i] != '\n' && b[i] != '\r') || b[i] == 0x7F)
+      return false;
+  return n > 0;
+}
+
+constexpr const char* kTextFile =
+    "a text file, not a dBASE III table (a CSV file becomes one with q7db create TABLE.DBF "
+    "FIELDSPEC --from FILE.csv)";
 
 // The table format another xBase program writes with this version byte, or nullptr for a
 // byte no known format uses.
@@ -195,6 +213,7 @@ bool joinsHeld(const DbfTable& t, uint32_t recno) {
 Problem parseDbfHeader(const unsigned char* b, std::size_t size, uint64_t fileSize,
                        DbfLayout& layout) {
   auto bad = [](int d, const std::string& what) { return problem(d, what); };
+  if (looksLikeText(b, size)) return bad(detail::kNotDbase, kTextFile);
   if (size < 32 || fileSize < 32) return bad(detail::kNotDbase, std::string("not a dBASE III file (too short)") + kWhatIsRead);
   layout = DbfLayout{};
   layout.version = b[0];
@@ -233,10 +252,10 @@ Problem parseDbfHeader(const unsigned char* b, std::size_t size, uint64_t fileSi
     if (!f.name.empty() && std::string_view("CNDLM").find(f.type) == std::string_view::npos)
       return bad(detail::kBadFieldTable, "field " + f.name + " has type " + printableType(d[11]) +
                                              ", which dBASE III tables do not have (C, N, D, L, M)");
-    std::string wrong = f.name.empty() ? "name" : checkField(f.type, f.width, f.decimals);
+    std::string wrong = f.name.empty() ? "it has no name" : checkField(f.type, f.width, f.decimals);
     if (!wrong.empty())
       return bad(detail::kBadFieldTable,
-                 "bad " + wrong + " in field " + std::to_string(layout.fields.size() + 1));
+                 "field " + std::to_string(layout.fields.size() + 1) + ": " + wrong);
     if (f.type == 'M') layout.hasMemoFields = true;
     offset += f.width;
     layout.fields.push_back(std::move(f));
@@ -253,7 +272,7 @@ Problem parseDbfHeader(const unsigned char* b, std::size_t size, uint64_t fileSi
 Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header, DbfLayout& layout) {
   layout = DbfLayout{};
   if (specs.empty() || specs.size() > kMaxFieldsInFile)
-    return problem(detail::kBadFieldDefinition, "between 1 and 255 fields are needed");
+    return problem(detail::kBadFieldDefinition, "a table may have 1 to 255 fields");
   int offset = 0;
   for (const FieldSpec& s : specs) {
     FieldInfo f;
@@ -263,18 +282,23 @@ Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header,
     for (char c : s.name) f.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     bool nameOk = !f.name.empty() && f.name.size() <= 10 && std::isalpha(static_cast<unsigned char>(f.name[0]));
     for (char c : f.name) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-    if (!nameOk) return problem(detail::kBadFieldDefinition, "bad field name \"" + s.name + "\"");
+    if (!nameOk)
+      return problem(detail::kBadFieldDefinition,
+                     "bad field name \"" + s.name +
+                         "\" (1 to 10 letters, digits or _, beginning with a letter)");
     for (const FieldInfo& g : layout.fields)
       if (g.name == f.name) return problem(detail::kBadFieldDefinition, "field " + f.name + " given twice");
     std::string wrong = checkField(f.type, f.width, f.decimals);
-    if (!wrong.empty()) return problem(detail::kBadFieldDefinition, "bad " + wrong + " for " + f.name);
+    if (!wrong.empty()) return problem(detail::kBadFieldDefinition, "field " + f.name + ": " + wrong);
     f.offset = offset;
     offset += f.width;
     if (f.type == 'M') layout.hasMemoFields = true;
     layout.fields.push_back(std::move(f));
   }
   if (static_cast<uint32_t>(offset) + 1 > kMaxRecordLength)
-    return problem(detail::kBadFieldDefinition, "record too long");
+    return problem(detail::kBadFieldDefinition,
+                   "the fields of a record may be 1 to " + std::to_string(kMaxRecordLength - 1) +
+                       " characters wide together");
   layout.version = layout.hasMemoFields ? 0x83 : 0x03;
   layout.headerLength = 32 + 32 * static_cast<uint32_t>(layout.fields.size()) + 1;
   layout.recordLength = static_cast<uint32_t>(offset) + 1;
@@ -301,7 +325,11 @@ Problem loadDbfLayout(DbfTable& t) {
   std::string head(32, '\0');
   std::size_t got = 0;
   if (int err = host::readAt(t.file, 0, head.data(), head.size(), got)) return ioProblem(t, err, false);
-  if (got < 32) return damaged(t, detail::kNotDbase, "not a dBASE III file");
+  if (got < 32)
+    return damaged(t, detail::kNotDbase,
+                   looksLikeText(reinterpret_cast<const unsigned char*>(head.data()), got)
+                       ? kTextFile
+                       : "not a dBASE III file");
   uint32_t headerLength = get16(reinterpret_cast<const unsigned char*>(head.data()) + 8);
   if (headerLength > 32) {
     head.resize(headerLength);

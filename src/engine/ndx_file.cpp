@@ -31,10 +31,15 @@ Problem nodeProblem(int detail, uint32_t block, const std::string& what) {
 Problem makeNdxHeader(const std::string& expression, int keyLength, bool numeric, bool unique,
                       NdxHeader& h) {
   if (numeric ? keyLength != 8 : (keyLength < 1 || keyLength > kMaxKeyLength))
-    return problem(detail::kBadKey, "key length " + std::to_string(keyLength) + " not possible");
+    return problem(detail::kBadKey, "key length " + std::to_string(keyLength) +
+                                        " not possible (" +
+                                        (numeric ? std::string("8 for a number")
+                                                 : "1 to " + std::to_string(kMaxKeyLength)) +
+                                        ")");
   if (expression.empty() || expression.size() > kNdxBlockSize - 25 ||
       expression.find('\0') != std::string::npos)
-    return problem(detail::kBadKey, "key expression missing or too long");
+    return problem(detail::kBadKey, "a key expression is 1 to " +
+                                        std::to_string(kNdxBlockSize - 25) + " characters long");
   h = NdxHeader{};
   h.keyLength = keyLength;
   h.numeric = numeric;

@@ -29,11 +29,17 @@ Problem openProblem(int err, const std::string& path, bool writing) {
     case EACCES:
     case EPERM: return problem(detail::kAccessDenied, name + (writing ? ": write-protected" : ": access denied"));
     case EROFS: return problem(detail::kAccessDenied, name + ": on a read-only file system");
-    case EISDIR: return problem(detail::kAccessDenied, name + ": a directory, not a file");
-    case EINVAL: return problem(detail::kAccessDenied, name + ": not a regular file");
-    case ELOOP: return problem(detail::kAccessDenied, name + ": " + host::errorText(ELOOP));
+    case EISDIR:
+    case EINVAL:
+    case ELOOP: return problem(detail::kAccessDenied, name + ": " + host::errorText(err));
     default: return problem(detailForErrno(err, writing), name + ": cannot open");
   }
+}
+
+std::string namedAsGiven(const std::string& message, const std::string& givenPath) {
+  const std::string name = baseName(givenPath) + ":";
+  if (givenPath.empty() || !message.starts_with(name)) return message;
+  return givenPath + message.substr(name.size() - 1);
 }
 
 std::string baseName(const std::string& path) {

@@ -21,5 +21,8 @@ int detailForErrno(int err, bool writing);
 Problem openProblem(int err, const std::string& path, bool writing);
 // "NAME.DBF" from a host path, for messages.
 std::string baseName(const std::string& path);
+// A message that begins with the name of the file at givenPath ("CUSTOMER.DBF: ..."), for a
+// command line's refusal: it begins with the path as the user gave it instead.
+std::string namedAsGiven(const std::string& message, const std::string& givenPath);
 
 }  // namespace q7::engine

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/dbt_file.h"
+#include "engine/problem.h"
+#include "engine/session_limits.h"
 #include "engine/ndx_file.h"
 #include "expr/equation.h"
 #include "expr/record_key.h"
@@ -102,16 +104,9 @@ bool openSessionDatabase(engine::RecordManager& rm, const std::string& hostPath,
     return false;
   }
   const uint32_t count = rm.recordCount();
-  if (count > kMaxRecords) {
-    error = hostPath + " has " + std::to_string(count) +
-            " records; the suite numbers records with 16 bits and handles at most 65535";
-    rm.closeDatabase();
-    return false;
-  }
   const std::vector<engine::FieldInfo>& fields = rm.fields();
-  if (fields.size() > static_cast<std::size_t>(kMaxFields)) {
-    error = hostPath + " has " + std::to_string(fields.size()) +
-            " fields; the suite handles at most 148";
+  error = engine::sessionSizeProblem(engine::baseName(hostPath), count, fields.size());
+  if (!error.empty()) {
     rm.closeDatabase();
     return false;
   }

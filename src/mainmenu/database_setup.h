@@ -11,9 +11,6 @@
 
 namespace q7::mainmenu {
 
-// The record numbers of the modules are 16-bit: a larger database cannot be walked.
-inline constexpr uint32_t kMaxRecords = 65535;
-
 // Opens the database (for writing, with its lock) and fills the layout fields of the block.
 // False with error set to one line when it cannot be opened or used.
 bool openSessionDatabase(engine::RecordManager& rm, const std::string& hostPath,

@@ -1,5 +1,6 @@
 #include "mainmenu/main_menu.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -22,6 +23,8 @@
 #include "platform/drives.h"
 #include "platform/escaped_text.h"
 #include "platform/host_file.h"
+#include "engine/problem.h"
+#include "engine/session_limits.h"
 
 namespace q7::mainmenu {
 
@@ -61,31 +64,17 @@ bool databasePath(const CommandLine& line, Module& m, fs::path& path, std::strin
   }
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
-    error = "cannot open database " + path.string() + ": " +
-            (fs::exists(path, ec) ? "not a file" : "no such file");
+    const int err = fs::is_directory(path, ec) ? EISDIR : fs::exists(path, ec) ? EINVAL : ENOENT;
+    error = engine::namedAsGiven(engine::openProblem(err, path.string(), false).what, path.string());
     return false;
   }
   return true;
 }
 
-// The database name of the block: the file name without its extension, a DOS name of at
-// most 8 characters, since every file of the database is named after it: printable ASCII
-// without blanks and without the characters that separate or match parts of a DOS path.
+// The database name of the block: every file of the database is named after it.
 bool databaseNameOf(const fs::path& path, std::string& name, std::string& error) {
-  name = path.stem().string();
-  bool valid = !name.empty() && name.size() <= 8;
-  for (char c : name) {
-    const auto code = static_cast<unsigned char>(c);
-    valid = valid && code > 32 && code < 127 &&
-            std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
-  }
-  if (!valid) {
-    error = "the database's name " + path.filename().string() +
-            " is not a DOS name of at most 8 characters";
-    return false;
-  }
-  for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  return true;
+  name = engine::sessionDatabaseName(path.string(), error);
+  return !name.empty();
 }
 
 // Saves what the session keeps: Q7.CFG, and the reference file when a module changed the
@@ -185,7 +174,8 @@ int startSession(const CommandLine& line) {
 
   engine::RecordManager rm;
   const std::string hostPath = fs::absolute(database).lexically_normal().string();
-  if (!openSessionDatabase(rm, hostPath, m.block, error)) return refuse(error);
+  if (!openSessionDatabase(rm, hostPath, m.block, error))
+    return refuse(engine::namedAsGiven(error, database.string()));
   removeLeftoverReplacements(m, hostPath);
   loadIndexList(m, rm, warnings);
   if (std::string stale = refreshSearchListState(m); !stale.empty()) warnings.push_back(stale);

@@ -9,13 +9,13 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -24,6 +24,7 @@
 #include "platform/console_back_ends.h"
 #include "platform/console_signals.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_size.h"
 
 // Last, because the terminal description header defines a macro for every capability name.
 #include <curses.h>
@@ -34,6 +35,10 @@ namespace q7 {
 namespace {
 
 constexpr int kEscapeWaitMs = 25;
+// How long a terminal that opened too small is given to grow when asked to.
+constexpr int kGrowWaitMs = 1500;
+constexpr Key kRedrawKey = Key::character(12);   // Ctrl+L
+constexpr Key kSuspendKey = Key::character(26);  // Ctrl+Z
 
 // The terminal is in curses mode: exit() puts it back through an atexit hook.
 bool gCursesActive = false;
@@ -65,6 +70,32 @@ bool useUtf8Locale() {
   return ::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
 }
 
+// Whether $TERM describes a terminal that can show full screens (one that can move the
+// cursor to any place and clear the screen); a dumb terminal or an unknown one is refused.
+bool fullScreenTerminal(std::string& error) {
+  const char* term = std::getenv("TERM");
+  const std::string name = term ? term : "";
+  int status = 0;
+  if (name.empty() || setupterm(name.c_str(), STDOUT_FILENO, &status) != OK) {
+    error = "a full-screen terminal is needed (TERM=" + name + " is unknown)";
+    return false;
+  }
+  const bool full = validString(tigetstr(const_cast<char*>("cup"))) &&
+                    validString(tigetstr(const_cast<char*>("clear")));
+  del_curterm(cur_term);
+  if (!full) {
+    error = "a full-screen terminal is needed (TERM=" + name + " cannot place the cursor)";
+    return false;
+  }
+  return true;
+}
+
+// Whether the screens are to be drawn without colour: NO_COLOR set and not empty.
+bool noColourAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value && *value;
+}
+
 class TerminalBackEnd final : public ConsoleBackEnd {
  public:
   bool open(std::string& error) {
@@ -72,10 +103,11 @@ class TerminalBackEnd final : public ConsoleBackEnd {
       error = "not a terminal (use --headless for runs without one)";
       return false;
     }
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
-        (size.ws_col < kScreenColumns || size.ws_row < kScreenRows)) {
-      error = tooSmallText(size.ws_col, size.ws_row);
+    if (!fullScreenTerminal(error)) return false;
+    if (const std::optional<TerminalSize> size = terminalSize(STDOUT_FILENO);
+        size && !fitsScreen(*size) &&
+        !askToFitScreen(STDOUT_FILENO, *size, std::chrono::milliseconds(kGrowWaitMs))) {
+      error = tooSmallAtStartText(terminalSize(STDOUT_FILENO).value_or(*size));
       return false;
     }
     useUtf8Locale();
@@ -135,6 +167,12 @@ class TerminalBackEnd final : public ConsoleBackEnd {
       if (!pending_.empty()) {
         Key key = pending_.front();
         pending_.pop_front();
+        // Ctrl+L redraws the whole screen and Ctrl+Z suspends the program; no screen has
+        // either as a key of its own, so both reach the program as a resize: a redraw.
+        if (key == kRedrawKey || key == kSuspendKey) {
+          if (key == kSuspendKey) suspend();
+          key = keys::kResize;
+        }
         if (key == keys::kResize) {
           shownValid_ = false;
           clearok(curscr, TRUE);
@@ -172,9 +210,32 @@ class TerminalBackEnd final : public ConsoleBackEnd {
   void shutdown(const ScreenBuffer&) override { close(); }
 
  private:
-  static std::string tooSmallText(int width, int height) {
-    return "Terminal too small (" + std::to_string(width) + "x" + std::to_string(height) +
-           "): needs 80x25";
+  // Stops the program as the shell's Ctrl+Z does, with the terminal as the shell had it,
+  // and takes the terminal back when it is continued. The whole process group stops, so
+  // that the shell sees the job stopped; in a group no shell watches, nothing stops.
+  void suspend() {
+    def_prog_mode();
+    showShellCursor();
+    endwin();
+    disarmTerminalRestore();
+    struct sigaction stop {}, old {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, &stop, &old);
+    ::kill(0, SIGTSTP);
+    ::sigaction(SIGTSTP, &old, nullptr);
+    reset_prog_mode();
+    prepareRestore();
+    shapeKnown_ = false;
+  }
+
+  void showShellCursor() {
+    const char* se = tigetstr(const_cast<char*>("Se"));
+    if (validString(se)) {
+      putp(se);
+      std::fflush(stdout);
+    }
+    curs_set(1);
   }
 
   bool tooSmall() const { return COLS < kScreenColumns || LINES < kScreenRows; }
@@ -182,7 +243,7 @@ class TerminalBackEnd final : public ConsoleBackEnd {
   void showTooSmall() {
     erase();
     attrset(A_NORMAL);
-    std::string text = tooSmallText(COLS, LINES);
+    std::string text = tooSmallText({COLS, LINES});
     mvaddnstr(0, 0, text.c_str(), COLS);
     move(0, 0);
     refresh();
@@ -193,7 +254,7 @@ class TerminalBackEnd final : public ConsoleBackEnd {
   // black, so the numbering puts light grey on black (attribute 07) there and needs one pair
   // less: pair = (foreground XOR 7) + foregrounds * background.
   void setUpColours() {
-    if (!has_colors() || start_color() == ERR) return;
+    if (noColourAsked() || !has_colors() || start_color() == ERR) return;
     sixteen_ = COLORS >= 16 && COLOR_PAIRS >= 128;
     int foregrounds = sixteen_ ? 16 : 8;
     if (COLOR_PAIRS < foregrounds * 8) return;
@@ -217,6 +278,9 @@ class TerminalBackEnd final : public ConsoleBackEnd {
       pair = pairOf(fg, bg);
       if (!sixteen_ && (fg & 8)) attrs |= A_BOLD;
     } else {
+      // Without colours (none on the terminal, or NO_COLOR): dark on light is reverse, a
+      // bright foreground is bold, which is what marks the hot letters, the highlighted
+      // entry and the key names.
       if (bg > (fg & 7)) attrs |= A_REVERSE;
       if (fg & 8) attrs |= A_BOLD;
     }
@@ -278,12 +342,7 @@ class TerminalBackEnd final : public ConsoleBackEnd {
 
   void close() {
     if (!screen_) return;
-    const char* se = tigetstr(const_cast<char*>("Se"));
-    if (validString(se)) {
-      putp(se);
-      std::fflush(stdout);
-    }
-    curs_set(1);
+    showShellCursor();
     endwin();
     gCursesActive = false;
     disarmTerminalRestore();

@@ -1,5 +1,6 @@
 #include "platform/csv.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/host_file.h"
@@ -64,7 +65,9 @@ bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& er
   // hang the program.
   std::string text;
   if (int err = host::readFile(path, text)) {
-    error = path + ": cannot read (" + host::errorText(err) + ")";
+    // What is no file at all is named as the table opens name it.
+    const bool notAFile = err == EISDIR || err == EINVAL || err == ELOOP;
+    error = path + ": " + (notAFile ? host::errorText(err) : "cannot read (" + host::errorText(err) + ")");
     return false;
   }
   if (parseCsv(text, rows, error)) return true;

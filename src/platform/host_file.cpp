@@ -421,6 +421,7 @@ int readFile(const std::string& path, std::string& content) {
 
 std::string errorText(int err) {
   switch (err) {
+    case EISDIR: return "a directory, not a file";
     case EINVAL: return "not a regular file";
     case ELOOP: return kLinkRefused;
     default: return std::strerror(err);

@@ -117,9 +117,10 @@ int resume(File& file);
 // user names (a key script, the configuration), never files of a database.
 int readFile(const std::string& path, std::string& content);
 
-// What an errno value of these calls means, in a few words for a message: "not a regular
-// file" for EINVAL (what open gives for a FIFO, a device or a socket), kLinkRefused for
-// ELOOP (a link where a file is expected), strerror's text otherwise.
+// What an errno value of these calls means, in a few words for a message: "a directory, not
+// a file" for EISDIR, "not a regular file" for EINVAL (what open gives for a FIFO, a device
+// or a socket), kLinkRefused for ELOOP (a link where a file is expected), strerror's text
+// otherwise.
 std::string errorText(int err);
 // The words for a link that is refused, as the drive layer says it of a link leading out.
 inline constexpr const char* kLinkRefused = "its file leads off the drive";

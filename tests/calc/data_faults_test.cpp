@@ -345,7 +345,7 @@ TEST_F(DataFaults, AFifoWhereAFileIsExpectedIsRefusedWithAMessage) {
     int status;
     const char* message;
   } cases[] = {
-      {"PARTS.DBF", "q7", calc, true, 2, "q7: cannot open database PARTS.DBF: not a file"},
+      {"PARTS.DBF", "q7", calc, true, 2, "q7: PARTS.DBF: not a regular file"},
       {"PARTS.DBT", "q7", calc, true, 2, "q7: PARTS.DBT: not a regular file"},
       {"NAME.NDX", "q7", calc, true, 0, "q7: Index NAME left out: NAME.NDX: not a regular file"},
       {"PARTS.DRF", "q7", calc, true, 0, "q7: The index list PARTS.DRF is not a regular file: no indexes are used"},
@@ -353,7 +353,7 @@ TEST_F(DataFaults, AFifoWhereAFileIsExpectedIsRefusedWithAMessage) {
       {"PARTS.DBT", "q7db", {"dump", "PARTS.DBF"}, false, 2, "q7db: PARTS.DBT: not a regular file"},
       {"NAME.NDX", "q7db", {"check", "NAME.NDX", "PARTS.DBF"}, false, 2, "q7db: NAME.NDX: not a regular file"},
       {"ROWS.CSV", "q7db", {"create", "NEW.DBF", "A C 3", "--from", "ROWS.CSV"}, false, 2,
-       "q7db: ROWS.CSV: cannot read (not a regular file)"},
+       "q7db: ROWS.CSV: not a regular file"},
       {"NEW.NDX", "q7db", {"index", "PARTS.DBF", "NAME", "NEW.NDX"}, false, 2, "q7db: NEW.NDX: not a regular file"},
   };
   for (const Case& c : cases) {

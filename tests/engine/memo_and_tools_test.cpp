@@ -151,17 +151,21 @@ TEST_F(ToolsTest, CreateFromCsvDumpIndexKeysCheck) {
 }
 
 TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
-  writeBytes(path("BAD.DBF"), std::string(40, 'x'));
+  writeBytes(path("BAD.DBF"), "x" + std::string(39, '\0'));
   writeBytes(path("bad.csv"), "1,2\n");
   makeDatabase(path("OK.DBF"), kFields, {});
+  std::string longKey = "NAME";  // 504 characters
+  for (int i = 0; i < 100; ++i) longKey += "+NAME";
   struct Case {
     std::string args;
     std::string line;
   } cases[] = {
       {"dump", "q7db: usage: q7db dump FILE.DBF | FILE.SLT"},
-      {"dump " + path("BAD.DBF"), "q7db: BAD.DBF: not a dBASE III file (version byte 78h); this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)"},
-      {"dump " + path("NONE.DBF"), "q7db: NONE.DBF: file not found"},
-      {"keys " + path("BAD.DBF"), "q7db: BAD.DBF: index header missing"},
+      {"dump " + path("BAD.DBF"), "q7db: " + path("BAD.DBF") + ": not a dBASE III file (version byte 78h); this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)"},
+      {"dump " + path("NONE.DBF"), "q7db: " + path("NONE.DBF") + ": file not found"},
+      {"keys " + path("BAD.DBF"), "q7db: " + path("BAD.DBF") + ": index header missing"},
+      {"index " + path("OK.DBF") + " " + longKey + " " + path("OK.NDX"),
+       "q7db: " + path("OK.NDX") + ": a key expression is 1 to 487 characters long"},
       {"create " + path("N.DBF") + " 'NAME X 3'", "q7db: bad field \"NAME X 3\" (NAME TYPE [WIDTH [DECIMALS]])"},
       {"create " + path("N.DBF") + " 'NAME C'", "q7db: bad field \"NAME C\" (NAME TYPE [WIDTH [DECIMALS]])"},
       {"create " + path("N.DBF") + " 'A C 3' --from " + path("bad.csv") + " --no-header", "q7db: " + path("bad.csv") + ": row 1: 2 values for 1 fields"},
@@ -266,10 +270,11 @@ TEST_F(ToolsTest, WritingVerbsRefuseATableInUse) {
   for (int i = 0; i < 500 && readBytes(screens).empty(); ++i) ::usleep(10000);
   ASSERT_FALSE(readBytes(screens).empty());
   // Not even --force replaces it.
-  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6' --force", &status), "q7db: USED.DBF: in use by another program\n");
+  EXPECT_EQ(q7db("create " + path("USED.DBF") + " 'NAME C 6' --force", &status),
+            "q7db: " + path("USED.DBF") + ": in use by another program\n");
   EXPECT_EQ(status, 2);
   EXPECT_EQ(q7db("index " + path("USED.DBF") + " NAME " + path("NAME.NDX"), &status),
-            "q7db: USED.DBF: in use by another program\n");
+            "q7db: " + path("USED.DBF") + ": in use by another program\n");
   EXPECT_EQ(status, 2);
   std::fputs("{Esc}", keys);
   EXPECT_EQ(::pclose(keys), 0);
@@ -286,6 +291,8 @@ TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
   makeDatabase(path("GOOD.DBF"), {{"NAME", 'C', 6, 0}, {"AMOUNT", 'N', 8, 2}}, {{"a", "1"}});
   const std::string good = readBytes(path("GOOD.DBF"));
   const std::string reads = "; this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)";
+  const std::string text = "a text file, not a dBASE III table (a CSV file becomes one with q7db "
+                           "create TABLE.DBF FIELDSPEC --from FILE.csv)";
   auto withVersion = [&](unsigned char version) {
     std::string bytes = good;
     bytes[0] = static_cast<char>(version);
@@ -310,16 +317,19 @@ TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
       {"FLOAT.DBF", floatField, "field AMOUNT has type F (floating point, dBASE IV), which dBASE III tables do not have"},
       {"EMPTY.DBF", noFields, "a table with no fields"},
       {"MEMO.DBF", "", "its memo file MEMO.DBT is missing (the table has memo fields)"},
+      // Text, whatever its first byte spells as a version ("C" is 43h), long or short.
+      {"LONG.DBF", "CUSTNO,NAME,COMPANY,CITY,STATE,ZIP,SINCE,BALANCE\r\n1,Ann,,,,,,\r\n", text},
+      {"SHORT.DBF", "a,b\n1,2\n", text},
   };
   for (const Case& c : cases) {
     if (!c.bytes.empty()) writeBytes(path(c.file), c.bytes);
     int status = -1;
-    EXPECT_EQ(q7db("dump " + path(c.file), &status), "q7db: " + c.file + ": " + c.line + "\n");
+    EXPECT_EQ(q7db("dump " + path(c.file), &status), "q7db: " + path(c.file) + ": " + c.line + "\n");
     EXPECT_EQ(status, 2) << c.file;
     const std::string out = run("Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) +
                                     "/q7 --headless --keys /dev/null " + path(c.file) + " 2>&1",
                                 &status);
-    EXPECT_EQ(out, "q7: " + c.file + ": " + c.line + "\n");
+    EXPECT_EQ(out, "q7: " + path(c.file) + ": " + c.line + "\n");
     EXPECT_EQ(status, 2) << c.file;
   }
 }
@@ -333,9 +343,9 @@ TEST_F(ToolsTest, FaultsFromTheEnvironmentAreInjected) {
     std::string args;
     std::string line;
   } cases[] = {
-      {"write:1:ENOSPC", "create " + path("N.DBF") + " 'A C 3'", "q7db: N.DBF: disk full"},
-      {"create:1:EACCES", "create " + path("N.DBF") + " 'A C 3'", "q7db: N.DBF: cannot create"},
-      {"fsync:1:EIO", "index " + path("OK.DBF") + " NAME " + path("OK.NDX"), "q7db: OK.NDX: cannot write"},
+      {"write:1:ENOSPC", "create " + path("N.DBF") + " 'A C 3'", "q7db: " + path("N.DBF") + ": disk full"},
+      {"create:1:EACCES", "create " + path("N.DBF") + " 'A C 3'", "q7db: " + path("N.DBF") + ": cannot create"},
+      {"fsync:1:EIO", "index " + path("OK.DBF") + " NAME " + path("OK.NDX"), "q7db: " + path("OK.NDX") + ": cannot write"},
       {"write:1", "dump " + path("OK.DBF"), "q7db: Q7_FAULTS: bad rule \"write:1\" (OP:N[+]:ERRNO[:BYTES][@TEXT])"},
   };
   for (const Case& c : cases) {
@@ -343,6 +353,112 @@ TEST_F(ToolsTest, FaultsFromTheEnvironmentAreInjected) {
     std::string out = run("Q7_FAULTS=" + c.faults + " " + std::string(Q7_BIN_DIR) + "/q7db " + c.args + " 2>&1", &status);
     EXPECT_EQ(status, 2) << c.faults;
     EXPECT_EQ(out, c.line + "\n") << c.faults;
+  }
+}
+
+// A directory where a file is expected is refused in one wording by every verb and by q7,
+// naming it as it was typed (with its directories, and its trailing slash).
+TEST_F(ToolsTest, ADirectoryIsRefusedInOneWordingNamedAsTyped) {
+  std::filesystem::create_directory(path("sub"));
+  std::filesystem::create_directory(path("DATA.DBF"));
+  const std::string q7 = "Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) +
+                         "/q7 --headless --keys /dev/null ";
+  for (const std::string& dir : {path("sub"), path("sub") + "/", path("DATA.DBF")}) {
+    SCOPED_TRACE(dir);
+    const std::string line = dir + ": a directory, not a file\n";
+    for (const std::string& args : {"dump " + dir, "export " + dir, "create " + dir + " 'A C 3'",
+                                    "create " + path("N.DBF") + " 'A C 3' --from " + dir}) {
+      int status = -1;
+      EXPECT_EQ(q7db(args, &status), "q7db: " + line) << args;
+      EXPECT_EQ(status, 2) << args;
+    }
+    int status = -1;
+    EXPECT_EQ(run(q7 + dir + " 2>&1", &status), "q7: " + line);
+    EXPECT_EQ(status, 2);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path("N.DBF")));
+}
+
+// create makes no table that q7 then refuses, and says why as q7 does; a limit it names
+// comes with the range allowed.
+TEST_F(ToolsTest, CreateRefusesWhatQ7WouldRefuseWithTheRangeAllowed) {
+  std::string rows;
+  for (int i = 0; i < 65535; ++i) rows += "x\n";
+  writeBytes(path("most.csv"), rows);
+  writeBytes(path("over.csv"), rows + "y\n");
+  std::string fields149;
+  for (int i = 1; i <= 149; ++i) fields149 += (i > 1 ? ", F" : "F") + std::to_string(i) + " C 1";
+  struct Case {
+    std::string args, line;
+  } cases[] = {
+      {"create " + path("LONGNAME9.DBF") + " 'A C 1'",
+       "the database's name LONGNAME9.DBF is not a DOS name of 1 to 8 characters"},
+      {"create " + path("OVER.DBF") + " 'A C 1' --from " + path("over.csv") + " --no-header",
+       path("OVER.DBF") + ": 65536 records; the suite numbers records with 16 bits and handles 0 to 65535"},
+      {"create " + path("WIDE.DBF") + " '" + fields149 + "'",
+       path("WIDE.DBF") + ": 149 fields; the suite handles 1 to 148"},
+      {"create " + path("W.DBF") + " 'B C 255'",
+       path("W.DBF") + ": field B: a character field may be 1 to 254 characters wide"},
+      {"create " + path("W.DBF") + " 'B C 0'",
+       path("W.DBF") + ": field B: a character field may be 1 to 254 characters wide"},
+      {"create " + path("W.DBF") + " 'B N 21'",
+       path("W.DBF") + ": field B: a number field may be 1 to 20 characters wide"},
+      {"create " + path("W.DBF") + " 'B N 5 5'",
+       path("W.DBF") + ": field B: a number field 5 wide may have 0 to 4 decimals"},
+      {"create " + path("W.DBF") + " 'B N 20 16'",
+       path("W.DBF") + ": field B: a number field 20 wide may have 0 to 15 decimals"},
+      {"create " + path("W.DBF") + " 'LONGFIELDNAME C 3'",
+       path("W.DBF") + ": bad field name \"LONGFIELDNAME\" (1 to 10 letters, digits or _, beginning with a letter)"},
+  };
+  for (const Case& c : cases) {
+    int status = -1;
+    EXPECT_EQ(q7db(c.args, &status), "q7db: " + c.line + "\n");
+    EXPECT_EQ(status, 2) << c.args;
+  }
+  for (const char* name : {"LONGNAME9.DBF", "OVER.DBF", "WIDE.DBF", "W.DBF"})
+    EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
+
+  // What q7 says of a table with the long name, and that the most records it takes are made
+  // and opened.
+  int status = -1;
+  q7db("create " + path("MOST.DBF") + " 'A C 1' --from " + path("most.csv") + " --no-header", &status);
+  ASSERT_EQ(status, 0);
+  std::filesystem::copy_file(path("MOST.DBF"), path("LONGNAME9.DBF"));
+  const std::string q7 = "Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) + "/q7 --headless ";
+  EXPECT_EQ(run("echo '{Esc}' | " + q7 + path("MOST.DBF") + " 2>&1", &status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(run(q7 + "--keys /dev/null " + path("LONGNAME9.DBF") + " 2>&1", &status),
+            "q7: " + cases[0].line + "\n");
+  EXPECT_EQ(status, 2);
+}
+
+// Each verb's --help is its usage on standard output, exit status 0, whatever else is given.
+TEST_F(ToolsTest, EachVerbsHelpIsItsUsage) {
+  for (const char* verb : {"dump", "keys", "check", "create", "export", "index", "compile", "eval"}) {
+    for (const std::string& args : {std::string(" --help"), std::string(" -h"), std::string(" X.DBF --help")}) {
+      int status = -1;
+      const std::string out = run(std::string(Q7_BIN_DIR) + "/q7db " + verb + args + " 2>/dev/null", &status);
+      EXPECT_EQ(status, 0) << verb << args;
+      EXPECT_EQ(out.rfind(std::string("usage: q7db ") + verb + " ", 0), 0u) << out;
+    }
+  }
+}
+
+// create reads a date as export writes it and as the table stores it, and says so of any
+// other.
+TEST_F(ToolsTest, CreateReadsDatesAsExportWritesThem) {
+  writeBytes(path("dates.csv"), "D\n2024-02-29\n20240301\n");
+  int status = -1;
+  EXPECT_EQ(q7db("create " + path("D.DBF") + " 'D D' --from " + path("dates.csv"), &status), "");
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(run(std::string(Q7_BIN_DIR) + "/q7db export " + path("D.DBF")),
+            "D\r\n2024-02-29\r\n2024-03-01\r\n");
+  for (const char* bad : {"2024-2-29", "2023-02-29", "2024/02/29", "2024-02-2-9"}) {
+    writeBytes(path("bad.csv"), std::string("D\n") + bad + "\n");
+    EXPECT_EQ(q7db("create " + path("B.DBF") + " 'D D' --from " + path("bad.csv"), &status),
+              "q7db: " + path("bad.csv") + ": row 2: not a date (YYYY-MM-DD or YYYYMMDD) for D\n")
+        << bad;
+    EXPECT_EQ(status, 2);
   }
 }
 

@@ -96,7 +96,7 @@ TEST(MainMenuFlow, ExitStatuses) {
   };
   const std::vector<Case> cases = {
       {{"--bogus", "CUSTOMER.DBF"}, "{Esc}", 2, "q7: unknown option --bogus"},
-      {{"MISSING.DBF"}, "{Esc}", 2, "q7: cannot open database MISSING.DBF: no such file"},
+      {{"MISSING.DBF"}, "{Esc}", 2, "q7: MISSING.DBF: file not found"},
       {{"notdbf.DBF"}, "{Esc}", 2, "q7: "},
       {{"--module", "games", "CUSTOMER.DBF"}, "{Esc}", 2, "q7: unknown module games"},
       {{"--drive", "C", "CUSTOMER.DBF"}, "{Esc}", 2, "q7: --drive takes X=DIR"},
@@ -194,11 +194,13 @@ TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
             std::string::npos) << r.errors;
   // Names that do not fit the DOS drives are refused: too long, or with a character that
   // would change what the names of the database's files mean.
+  // Made under a DOS name, since q7db makes no other, and copied under the bad one.
+  const fs::path sample = dir.makeSample(".", "SAMPLE");
   for (const char* name : {"LONGNAMED1", "X\\Y", "A?B", "A:B", "A*", "K\xC3\x9CNDE"}) {
-    dir.makeSample(".", name);
+    fs::copy_file(sample, dir.root / (std::string(name) + ".DBF"));
     r = dir.run("q7", {std::string(name) + ".DBF"}, "{Esc}");
     EXPECT_EQ(r.status, 2) << name;
-    EXPECT_NE(r.errors.find("not a DOS name of at most 8 characters"), std::string::npos)
+    EXPECT_NE(r.errors.find("not a DOS name of 1 to 8 characters"), std::string::npos)
         << name << ": " << r.errors;
   }
 }
@@ -258,7 +260,7 @@ TEST(MainMenuFlow, TooManyRecordsAreRefused) {
   const RunResult r = dir.run("q7", {"BIG.DBF"}, "{Esc}");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.errors.find("65536 records"), std::string::npos) << r.errors;
-  EXPECT_NE(r.errors.find("at most 65535"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("handles 0 to 65535"), std::string::npos) << r.errors;
 }
 
 TEST(MainMenuFlow, FailedReturnShowsTheDiskPrompt) {

@@ -156,7 +156,7 @@ TEST(HeadlessConsole, BadScriptsAreRefusedAtOpen) {
       {(dir / "none.keys").string(), "",
        "cannot read key script " + (dir / "none.keys").string() + ": No such file or directory"},
       {dir.path.string(), "",
-       "cannot read key script " + dir.path.string() + ": Is a directory"},
+       "cannot read key script " + dir.path.string() + ": a directory, not a file"},
       {(dir / "bad.keys").string() + "x", (dir / "no" / "s.txt").string(), ""},
   };
   for (const auto& c : cases) {

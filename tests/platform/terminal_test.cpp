@@ -144,8 +144,13 @@ TEST(TerminalConsoleSize, TooSmallAtStartIsRefusedWithOneLine) {
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
   TmuxPane pane("tmux-256color", 60, 20);
   ASSERT_TRUE(pane.waitFor("EXITED 2")) << pane.capture();
-  EXPECT_EQ(pane.row(1), "q7termcheck: Terminal too small (60x20): needs 80x25");
-  EXPECT_EQ(pane.row(2).substr(0, 8), "EXITED 2");
+  // One line, which the pane's 60 columns break over rows.
+  std::string text = pane.capture();
+  std::erase(text, '\n');
+  EXPECT_TRUE(text.starts_with("q7termcheck: Terminal too small (60x20): needs 80x25; make the "
+                               "window larger, run `resize -s 25 80`, or in tmux `tmux "
+                               "resize-window -x 80 -y 25`EXITED 2"))
+      << pane.capture();
 }
 
 TEST(TerminalConsoleSize, ShrinkingShowsTheMessageAndGrowingRedraws) {
