@@ -15,8 +15,9 @@
 namespace {
 
 bool sameConfiguration(const q7::Configuration& a, const q7::Configuration& b) {
-  return a.dataDrive == b.dataDrive && a.dataPath == b.dataPath && a.databaseName == b.databaseName &&
-         a.helpLine == b.helpLine && a.printerLetter == b.printerLetter && a.snowCheck == b.snowCheck;
+  return a.dataDrive == b.dataDrive && a.dataPath == b.dataPath &&
+         a.databaseName == b.databaseName && a.helpLine == b.helpLine &&
+         a.printerLetter == b.printerLetter && a.snowCheck == b.snowCheck;
 }
 
 }  // namespace
@@ -32,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const fuzz::FuzzDirectory& dir = fuzz::fuzzDirectory();
   static const bool driver = [&] {
-    dir.write("Q7.PTA", "Plain text printer\r\nPRN\r\n27,64\r\n27,64\r\nnot used\r\n1\r\n12\r\n0\r\n27,80\r\n"
-                        "27,69\r\n27,52\r\n27,45,1\r\n27,45,0\r\n15\r\n18\r\n0,66,0,0,0,0\r\n0\r\n");
+    dir.write("Q7.PTA",
+              "Plain text printer\r\nPRN\r\n27,64\r\n27,64\r\nnot used\r\n1\r\n12\r\n0\r\n27,80\r\n"
+              "27,69\r\n27,52\r\n27,45,1\r\n27,45,0\r\n15\r\n18\r\n0,66,0,0,0,0\r\n0\r\n");
     return true;
   }();
   (void)driver;

@@ -14,7 +14,8 @@
 
 namespace {
 
-bool sameFields(const std::vector<q7::engine::FieldInfo>& a, const std::vector<q7::engine::FieldInfo>& b) {
+bool sameFields(const std::vector<q7::engine::FieldInfo>& a,
+                const std::vector<q7::engine::FieldInfo>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].width != b[i].width ||
@@ -38,14 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DbfLayout built;
   if (buildDbfHeader(specs, header, built)) return 0;
   DbfLayout read;
-  if (parseDbfHeader(reinterpret_cast<const unsigned char*>(header.data()), header.size(), header.size(), read))
+  if (parseDbfHeader(reinterpret_cast<const unsigned char*>(header.data()), header.size(),
+                     header.size(), read))
     __builtin_trap();
-  if (!sameFields(read.fields, built.fields) || read.recordLength != built.recordLength) __builtin_trap();
+  if (!sameFields(read.fields, built.fields) || read.recordLength != built.recordLength)
+    __builtin_trap();
   const q7::fuzz::FuzzDirectory& dir = q7::fuzz::fuzzDirectory();
   const std::string table = dir.hostPath("MADE.DBF");
   if (createDatabase(table, specs, error) != kStatusOk) __builtin_trap();
   RecordManager rm;
-  if (rm.openDatabase(table, OpenFor::reading) != kStatusOk || !sameFields(rm.fields(), built.fields))
+  if (rm.openDatabase(table, OpenFor::reading) != kStatusOk ||
+      !sameFields(rm.fields(), built.fields))
     __builtin_trap();
   return 0;
 }

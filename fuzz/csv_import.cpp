@@ -27,13 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const CsvRow& row : rows) {
     const std::string line = csvLine(row);
     std::vector<CsvRow> back;
-    if (!parseCsv(headerLine + line, back, error) || back.size() != 2 || back[1] != row) __builtin_trap();
+    if (!parseCsv(headerLine + line, back, error) || back.size() != 2 || back[1] != row)
+      __builtin_trap();
     written += line;
     for (const std::string& field : row) {
       std::string cp437;
       if (!utf8ToCp437Text(field, cp437, error) && error.empty()) __builtin_trap();
       std::string again;
-      if (!utf8ToCp437Text(cp437ToUtf8Text(field), again, error) || again != field) __builtin_trap();
+      if (!utf8ToCp437Text(cp437ToUtf8Text(field), again, error) || again != field)
+        __builtin_trap();
     }
   }
   rows.insert(rows.begin(), header);

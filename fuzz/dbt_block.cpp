@@ -1,9 +1,9 @@
 // Any bytes as a .DBT and any memo reference: reading ends with a text or a problem, never
 // past the limit and never without end.
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unistd.h>
 
 #include "engine/dbt_file.h"
 
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!q7::engine::parseMemoReference(reference, block)) {
       std::string text;
       bool cut = false;
-      if (!q7::engine::readDbtMemo(memo, block, 4096, text, cut) && text.size() > 4096) __builtin_trap();
+      if (!q7::engine::readDbtMemo(memo, block, 4096, text, cut) && text.size() > 4096)
+        __builtin_trap();
     }
   }
   unlink(path);

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   applyUserDrives(drives, problems);
   std::error_code ec;
   for (char d = 'A'; d <= 'Z'; ++d)
-    if (drives.mapped(d) && !std::filesystem::is_directory(drives.roots[static_cast<std::size_t>(d - 'A')], ec))
+    if (drives.mapped(d) &&
+        !std::filesystem::is_directory(drives.roots[static_cast<std::size_t>(d - 'A')], ec))
       __builtin_trap();
   return 0;
 }

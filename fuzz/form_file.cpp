@@ -32,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const FormField& f : form.fields) {
     if (f.page < 1 || f.page > static_cast<int>(form.pages.size())) __builtin_trap();
     if (f.fieldNumber < 0 || f.fieldNumber > lastFieldNumber(tables)) __builtin_trap();
-    const char type = f.fieldNumber > 0 ? tables.fields[static_cast<std::size_t>(f.fieldNumber)].type : 'C';
+    const char type =
+        f.fieldNumber > 0 ? tables.fields[static_cast<std::size_t>(f.fieldNumber)].type : 'C';
     if (type == 'M') continue;
-    if (f.length <= 200 && formatFormValue(f, type, "12345678", formats).size() != static_cast<std::size_t>(f.length))
+    if (f.length <= 200 &&
+        formatFormValue(f, type, "12345678", formats).size() != static_cast<std::size_t>(f.length))
       __builtin_trap();
   }
   ExprContext context;
@@ -48,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FormValueSource source;
   source.stored = [&](int k) { return k == 4 ? std::string("0000000001") : text.substr(0, 30); };
   source.memo = [&](const std::string&) { return text + "\x1A"; };
-  source.notComputed = [&](int k) { return k < static_cast<int>(notComputed.size()) && notComputed[static_cast<std::size_t>(k)]; };
+  source.notComputed = [&](int k) {
+    return k < static_cast<int>(notComputed.size()) && notComputed[static_cast<std::size_t>(k)];
+  };
   FormRecord record;
   startFormRecord(layout, source, formats, record);
   const StartTime start{"19860704", "14", "05"};

@@ -35,8 +35,8 @@ struct FuzzDirectory {
   }
   std::string hostPath(std::string_view name) const { return (path / name).string(); }
   void write(std::string_view name, std::string_view bytes) const {
-    std::ofstream(hostPath(name), std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                                            static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(hostPath(name), std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 };
 
@@ -77,7 +77,8 @@ inline const std::string& partsTable() {
     const FuzzDirectory& dir = fuzzDirectory();
     const std::string dbf = dir.hostPath("PARTS.DBF");
     std::string error;
-    if (engine::createDatabase(dbf, {{"NAME", 'C', 6, 0}, {"PRICE", 'N', 6, 2}, {"SINCE", 'D', 8, 0}}, error) != 0)
+    if (engine::createDatabase(
+            dbf, {{"NAME", 'C', 6, 0}, {"PRICE", 'N', 6, 2}, {"SINCE", 'D', 8, 0}}, error) != 0)
       __builtin_trap();
     engine::RecordManager rm;
     if (rm.openDatabase(dbf) != 0) __builtin_trap();

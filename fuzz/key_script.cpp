@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (tokensOk != keys.has_value()) __builtin_trap();
   if (!keys) {
-    if (error.empty() || error.find('\n') != std::string::npos || error.find("line ") == std::string::npos)
+    if (error.empty() || error.find('\n') != std::string::npos ||
+        error.find("line ") == std::string::npos)
       __builtin_trap();
     return 0;
   }

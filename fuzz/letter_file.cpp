@@ -22,8 +22,11 @@ struct Field {
   int decimals;
 };
 
-constexpr Field kFields[] = {{"NAME", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}, {"SINCE", 'D', 8, 0},
-                             {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}};
+constexpr Field kFields[] = {{"NAME", 'C', 10, 0},
+                             {"AMOUNT", 'N', 8, 2},
+                             {"SINCE", 'D', 8, 0},
+                             {"ACTIVE", 'L', 1, 0},
+                             {"NOTES", 'M', 10, 0}};
 const std::string kImage = "Big Red      12.5019860704T         1";
 const q7::StartTime kStart{"19860704", "13", "05"};
 
@@ -67,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.output.systemCodes.driver = &block.printer;
   std::size_t written = 0;
   int page = 1;
-  p.sink.write = [&](std::string_view text, bool lineEnd) { written += text.size() + (lineEnd ? 2 : 0); };
+  p.sink.write = [&](std::string_view text, bool lineEnd) {
+    written += text.size() + (lineEnd ? 2 : 0);
+  };
   p.sink.channel = [&](std::string_view text) { written += text.size(); };
   p.sink.countLine = [] {};
   p.sink.eject = [&] { ++page; };
@@ -75,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   p.hooks.openInclude = [&](const std::string& name) -> std::shared_ptr<const LetterLines> {
     return name == "SELF" ? lines : nullptr;
   };
-  p.hooks.readMemo = [](std::string_view) { return std::string("Memo line one.\r\nMemo line two.\x1A"); };
+  p.hooks.readMemo = [](std::string_view) {
+    return std::string("Memo line one.\r\nMemo line two.\x1A");
+  };
   p.hooks.ask = [](const std::string&) { return std::string("answer !P <@27,69>"); };
   prepareLetterPrinter(p);
   // Two letters, as a run prints them: the fill mode and parity carry over.

@@ -11,10 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   q7::engine::NdxHeader header;
   q7::engine::NdxEntries entries;
   if (q7::engine::parseNdx(bytes, header, entries)) return 0;
-  if (entries.keys.size() != entries.recnos.size() * static_cast<std::size_t>(header.keyLength)) __builtin_trap();
+  if (entries.keys.size() != entries.recnos.size() * static_cast<std::size_t>(header.keyLength))
+    __builtin_trap();
   q7::engine::NdxHeader fresh;
-  if (q7::engine::makeNdxHeader(header.expression.empty() ? "X" : header.expression, header.keyLength,
-                                header.numeric, header.unique, fresh))
+  if (q7::engine::makeNdxHeader(header.expression.empty() ? "X" : header.expression,
+                                header.keyLength, header.numeric, header.unique, fresh))
     return 0;
   q7::engine::NdxHeader again;
   q7::engine::NdxEntries back;

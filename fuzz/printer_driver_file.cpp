@@ -21,9 +21,9 @@ std::string driverFileText(const q7::PrinterDriver& d) {
   number(d.ejectType), line(d.ejectCodes), number(d.leftOffset);
   line(d.nCodes), line(d.bCodes), line(d.iCodes), line(d.uCodes), line(d.oCodes);
   line(d.compressedOnCodes), line(d.compressedOffCodes);
-  line(std::to_string(d.defaultLeftMargin) + "," + std::to_string(d.pageLength) + "," + std::to_string(d.delay) +
-       "," + std::to_string(d.line16Unused[0]) + "," + std::to_string(d.line16Unused[1]) + "," +
-       std::to_string(d.line16Unused[2]));
+  line(std::to_string(d.defaultLeftMargin) + "," + std::to_string(d.pageLength) + "," +
+       std::to_string(d.delay) + "," + std::to_string(d.line16Unused[0]) + "," +
+       std::to_string(d.line16Unused[1]) + "," + std::to_string(d.line16Unused[2]));
   line(d.line17);
   return text;
 }
@@ -41,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrinterDriver again;
   readPrinterDriverFile(session.m.drives, "C:\\Q7.PTA", again);
   if (!(again == driver)) __builtin_trap();
-  for (const std::string* list : {&driver.initCodes, &driver.resetCodes, &driver.ejectCodes, &driver.nCodes,
-                                  &driver.bCodes, &driver.iCodes, &driver.uCodes, &driver.oCodes,
-                                  &driver.compressedOnCodes, &driver.compressedOffCodes}) {
+  for (const std::string* list :
+       {&driver.initCodes, &driver.resetCodes, &driver.ejectCodes, &driver.nCodes, &driver.bCodes,
+        &driver.iCodes, &driver.uCodes, &driver.oCodes, &driver.compressedOnCodes,
+        &driver.compressedOffCodes}) {
     try {
       decodeCodeList(*list);
     } catch (const Failure& f) {

@@ -24,12 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (p.rfind("printers line ", 0) != 0) __builtin_trap();
   for (const auto& [device, route] : routes) {
     if (!isDeviceName(device)) __builtin_trap();
-    if (route.kind == PrinterKind::command && (route.argv.empty() || route.argv[0].empty())) __builtin_trap();
-    if ((route.kind == PrinterKind::device || route.kind == PrinterKind::file || route.kind == PrinterKind::pdf) && route.path.empty())
+    if (route.kind == PrinterKind::command && (route.argv.empty() || route.argv[0].empty()))
+      __builtin_trap();
+    if ((route.kind == PrinterKind::device || route.kind == PrinterKind::file ||
+         route.kind == PrinterKind::pdf) &&
+        route.path.empty())
       __builtin_trap();
   }
   dir.write("printers", text);
-  for (const char* device : {"LPT1", "LPT2", "LPT3", "PRN", "COM1", "COM2", "COM3", "COM4", "AUX"}) {
+  for (const char* device :
+       {"LPT1", "LPT2", "LPT3", "PRN", "COM1", "COM2", "COM3", "COM4", "AUX"}) {
     const PrinterRoute route = printerRoute(device);
     if (route.kind == PrinterKind::command && route.argv.empty()) __builtin_trap();
   }

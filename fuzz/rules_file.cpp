@@ -17,8 +17,9 @@ q7::HandoverBlock fuzzBlock() {
     char type;
     int width;
   };
-  static constexpr Field kFields[] = {{"NAME", 'C', 20}, {"CITY", 'C', 12}, {"AMOUNT", 'N', 8}, {"TOTAL", 'N', 10},
-                                      {"SINCE", 'D', 8}, {"ACTIVE", 'L', 1}, {"NOTES", 'M', 10}};
+  static constexpr Field kFields[] = {{"NAME", 'C', 20},  {"CITY", 'C', 12}, {"AMOUNT", 'N', 8},
+                                      {"TOTAL", 'N', 10}, {"SINCE", 'D', 8}, {"ACTIVE", 'L', 1},
+                                      {"NOTES", 'M', 10}};
   q7::HandoverBlock b;
   for (const Field& f : kFields) {
     ++b.fieldCount;

@@ -22,7 +22,8 @@ namespace {
 using namespace q7;
 
 // The records a walk hands out from the list in the file, forward or reversed, in one mode.
-std::vector<uint32_t> walkList(engine::RecordManager& rm, int direction, int mode, uint32_t entries) {
+std::vector<uint32_t> walkList(engine::RecordManager& rm, int direction, int mode,
+                               uint32_t entries) {
   fuzz::FuzzModule session("{Esc*4}");
   Module& m = session.m;
   m.recordManager = &rm;
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         expected.push_back(record);
         if (record == list->back()) break;
       }
-      if (walkList(rm, +1, kModeAll, static_cast<uint32_t>(list->size())) != expected) __builtin_trap();
+      if (walkList(rm, +1, kModeAll, static_cast<uint32_t>(list->size())) != expected)
+        __builtin_trap();
     }
   }
   fuzz::fuzzDirectory().write("PARTS.SLT", bytes);

@@ -35,7 +35,9 @@ namespace fs = std::filesystem;
 constexpr int kRecords = 65535;
 
 std::string bin(const std::string& program) { return std::string(Q7_BIN_DIR) + "/" + program; }
-std::string bare(const std::string& program) { return std::string(Q7_BIN_DIR) + "/../bench/" + program; }
+std::string bare(const std::string& program) {
+  return std::string(Q7_BIN_DIR) + "/../bench/" + program;
+}
 
 struct Ran {
   int status = -1;
@@ -97,7 +99,8 @@ struct Fixture {
     const std::string db = (original / "PARTS.DBF").string();
     runShell(bin("q7db") + " create " + db + " 'NAME C 10, PRICE N 10 2' --from " +
              (original / "rows.csv").string() + " > /dev/null");
-    runShell(bin("q7db") + " index " + db + " PRICE " + (original / "PRICE.NDX").string() + " > /dev/null");
+    runShell(bin("q7db") + " index " + db + " PRICE " + (original / "PRICE.NDX").string() +
+             " > /dev/null");
     std::ofstream(original / "INDEXED.DRF", std::ios::binary) << referenceFile("PRICE");
     std::ofstream(original / "PLAIN.DRF", std::ios::binary) << referenceFile("");
     std::ofstream(dir / "update.keys") << "{Enter}{Down}{Enter}PRICE*1.1{F10}{F10}{Esc}";
@@ -135,7 +138,8 @@ Fixture& fixture() {
 
 // Times the command over fresh copies; the files are checked after the last run.
 template <typename Command, typename Check>
-void timeRuns(benchmark::State& state, const std::string& name, bool indexed, Command command, Check check) {
+void timeRuns(benchmark::State& state, const std::string& name, bool indexed, Command command,
+              Check check) {
   Fixture& f = fixture();
   long peakKb = 0;
   fs::path work;
@@ -155,8 +159,8 @@ void timeRuns(benchmark::State& state, const std::string& name, bool indexed, Co
 }
 
 bool indexAgrees(const fs::path& work) {
-  return std::system((bin("q7db") + " check " + (work / "PRICE.NDX").string() + " " + (work / "PARTS.DBF").string() +
-                      " > /dev/null")
+  return std::system((bin("q7db") + " check " + (work / "PRICE.NDX").string() + " " +
+                      (work / "PARTS.DBF").string() + " > /dev/null")
                          .c_str()) == 0;
 }
 bool anything(const fs::path&) { return true; }
@@ -166,36 +170,54 @@ std::vector<std::string> q7Session(const std::string& module, const std::string&
 }
 
 void Update_Bare(benchmark::State& state) {
-  timeRuns(state, "bare", false, [](const fs::path&) { return std::vector<std::string>{bare("bare_update"), "PARTS.DBF", "PRICE", "1.1"}; },
-           anything);
+  timeRuns(
+      state, "bare", false,
+      [](const fs::path&) {
+        return std::vector<std::string>{bare("bare_update"), "PARTS.DBF", "PRICE", "1.1"};
+      },
+      anything);
 }
 void Update_Q7(benchmark::State& state) {
-  timeRuns(state, "q7", false, [](const fs::path&) { return q7Session("calc", "update.keys"); }, anything);
+  timeRuns(
+      state, "q7", false, [](const fs::path&) { return q7Session("calc", "update.keys"); },
+      anything);
 }
 void UpdateIndexed_Bare(benchmark::State& state) {
-  timeRuns(state, "bare", true,
-           [](const fs::path&) {
-             return std::vector<std::string>{bare("bare_update"), "PARTS.DBF", "PRICE", "1.1", "--index", "PRICE.NDX"};
-           },
-           indexAgrees);
+  timeRuns(
+      state, "bare", true,
+      [](const fs::path&) {
+        return std::vector<std::string>{bare("bare_update"), "PARTS.DBF", "PRICE", "1.1",
+                                        "--index",           "PRICE.NDX"};
+      },
+      indexAgrees);
 }
 void UpdateIndexed_Q7(benchmark::State& state) {
-  timeRuns(state, "q7", true, [](const fs::path&) { return q7Session("calc", "update.keys"); }, indexAgrees);
-  state.counters["dataFile_MB"] = static_cast<double>(fs::file_size(fixture().original / "PARTS.DBF")) / (1024 * 1024);
+  timeRuns(
+      state, "q7", true, [](const fs::path&) { return q7Session("calc", "update.keys"); },
+      indexAgrees);
+  state.counters["dataFile_MB"] =
+      static_cast<double>(fs::file_size(fixture().original / "PARTS.DBF")) / (1024 * 1024);
 }
 // The same session going to its first screen and back only: what the programs take without
 // the update, for the memory the update itself takes.
 void IndexedFirstScreen_Q7(benchmark::State& state) {
   Fixture& f = fixture();
   std::ofstream(f.dir / "esc.keys") << "{Esc}";
-  timeRuns(state, "q7", true, [](const fs::path&) { return q7Session("calc", "esc.keys"); }, anything);
+  timeRuns(
+      state, "q7", true, [](const fs::path&) { return q7Session("calc", "esc.keys"); }, anything);
 }
 void Statistics_Bare(benchmark::State& state) {
-  timeRuns(state, "bare", false, [](const fs::path&) { return std::vector<std::string>{bare("bare_sum"), "PARTS.DBF", "PRICE"}; },
-           anything);
+  timeRuns(
+      state, "bare", false,
+      [](const fs::path&) {
+        return std::vector<std::string>{bare("bare_sum"), "PARTS.DBF", "PRICE"};
+      },
+      anything);
 }
 void Statistics_Q7(benchmark::State& state) {
-  timeRuns(state, "q7", false, [](const fs::path&) { return q7Session("stats", "stats.keys"); }, anything);
+  timeRuns(
+      state, "q7", false, [](const fs::path&) { return q7Session("stats", "stats.keys"); },
+      anything);
 }
 
 BENCHMARK(Update_Bare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
@@ -222,7 +244,8 @@ std::string tmux(const std::string& arguments) {
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 int64_t realNanoseconds() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -247,11 +270,14 @@ void UpdateTerminal(benchmark::State& state) {
   tmux("new-session -d -s q7 -x 80 -y 25 'sleep 3600'");
   for (auto _ : state) {
     const fs::path work = f.freshCopy(terminal ? "tty" : "headless", true);
-    const std::string q7 = bin("q7") + (terminal ? "" : " --headless --keys " + f.keys("update.keys"));
-    const std::string script = "cd " + work.string() + " && export Q7_HOME=" + (work / "home").string() +
+    const std::string q7 =
+        bin("q7") + (terminal ? "" : " --headless --keys " + f.keys("update.keys"));
+    const std::string script = "cd " + work.string() +
+                               " && export Q7_HOME=" + (work / "home").string() +
                                "; date +%s%N > started; " + q7 +
                                " --module calc PARTS.DBF; tmux -L q7bench wait-for -S q7done";
-    const std::string pane = tmux("new-window -d -P -F '#{pane_id}' -t q7 " + quoted("sh -c \"" + script + "\""));
+    const std::string pane =
+        tmux("new-window -d -P -F '#{pane_id}' -t q7 " + quoted("sh -c \"" + script + "\""));
     // Typed ahead: the terminal keeps the keys until the program reads them.
     if (terminal) tmux("send-keys -t " + pane + " Enter Down Enter 'PRICE*1.1' F10 F10");
     const fs::path marker = work / "PRICE.NDX.q7w";
@@ -273,14 +299,22 @@ void UpdateTerminal(benchmark::State& state) {
   }
   std::system("tmux -L q7bench kill-server 2> /dev/null");
 }
-BENCHMARK(UpdateTerminal)->ArgName("terminal")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(UpdateTerminal)
+    ->ArgName("terminal")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 void PythonDbfUpdate(benchmark::State& state) {
-  timeRuns(state, "py", false,
-           [](const fs::path&) {
-             return std::vector<std::string>{"/usr/bin/python3", fixture().keys("update.py"), "PARTS.DBF"};
-           },
-           anything);
+  timeRuns(
+      state, "py", false,
+      [](const fs::path&) {
+        return std::vector<std::string>{"/usr/bin/python3", fixture().keys("update.py"),
+                                        "PARTS.DBF"};
+      },
+      anything);
 }
 BENCHMARK(PythonDbfUpdate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -37,13 +37,16 @@ struct Fixture {
       std::ofstream csv(original / "rows.csv");
       csv << "NAME,CODE,QTY\n";
       for (int i = 1; i <= kRecords; ++i)
-        csv << "part " << (i * 7919) % kRecords << ",P" << 10000 + i % 90000 << "," << i % 1000 << "\n";
+        csv << "part " << (i * 7919) % kRecords << ",P" << 10000 + i % 90000 << "," << i % 1000
+            << "\n";
     }
     const std::string db = (original / "PARTS.DBF").string();
-    run(bin("q7db") + " create " + db + " 'NAME C 20, CODE C 6, QTY N 5' --from " + (original / "rows.csv").string() +
+    run(bin("q7db") + " create " + db + " 'NAME C 20, CODE C 6, QTY N 5' --from " +
+        (original / "rows.csv").string() + " > /dev/null");
+    run(bin("q7db") + " index " + db + " NAME " + (original / "NAME.NDX").string() +
         " > /dev/null");
-    run(bin("q7db") + " index " + db + " NAME " + (original / "NAME.NDX").string() + " > /dev/null");
-    run(bin("q7db") + " index " + db + " CODE " + (original / "CODE.NDX").string() + " > /dev/null");
+    run(bin("q7db") + " index " + db + " CODE " + (original / "CODE.NDX").string() +
+        " > /dev/null");
   }
   ~Fixture() {
     std::error_code ignored;
@@ -53,7 +56,8 @@ struct Fixture {
     const fs::path to = dir / "work";
     fs::remove_all(to);
     fs::create_directory(to);
-    for (const char* file : {"PARTS.DBF", "NAME.NDX", "CODE.NDX"}) fs::copy_file(original / file, to / file);
+    for (const char* file : {"PARTS.DBF", "NAME.NDX", "CODE.NDX"})
+      fs::copy_file(original / file, to / file);
     std::string drf(256, '\0');
     std::string names = "NAME    CODE";
     names.resize(40, ' ');
@@ -77,13 +81,14 @@ void session(benchmark::State& state, const std::string& keys, int keyCount) {
     state.PauseTiming();
     const fs::path work = f.freshCopy();
     state.ResumeTiming();
-    run("cd " + work.string() + " && HOME=" + work.string() + " " + bin("q7") + " --headless --keys " +
-        (f.dir / "keys.txt").string() + " --module edit PARTS.DBF");
+    run("cd " + work.string() + " && HOME=" + work.string() + " " + bin("q7") +
+        " --headless --keys " + (f.dir / "keys.txt").string() + " --module edit PARTS.DBF");
   }
   if (keyCount > 0) state.counters["keys"] = keyCount;
   const fs::path work = f.dir / "work";
   for (const char* index : {"NAME.NDX", "CODE.NDX"})
-    run(bin("q7db") + " check " + (work / index).string() + " " + (work / "PARTS.DBF").string() + " > /dev/null");
+    run(bin("q7db") + " check " + (work / index).string() + " " + (work / "PARTS.DBF").string() +
+        " > /dev/null");
 }
 
 std::string repeated(const std::string& keys, int times) {
@@ -109,7 +114,8 @@ BENCHMARK(TwoHundredFinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 void HundredSavesOfBothKeys(benchmark::State& state) {
   std::string keys;
-  for (int i = 0; i < 100; ++i) keys += "{PgDn}{Enter}zz " + std::to_string(i) + "{Down}Q" + std::to_string(i) + "{F10}";
+  for (int i = 0; i < 100; ++i)
+    keys += "{PgDn}{Enter}zz " + std::to_string(i) + "{Down}Q" + std::to_string(i) + "{F10}";
   session(state, keys, 100);
 }
 BENCHMARK(HundredSavesOfBothKeys)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

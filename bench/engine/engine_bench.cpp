@@ -27,7 +27,8 @@ struct Files {
 };
 
 std::string nameOf(uint32_t i) {
-  static const char* first[] = {"Anna", "Bert", "Carl", "Dora", "Emil", "Fay", "Gus", "Hana", "Ivo", "Jill"};
+  static const char* first[] = {"Anna", "Bert", "Carl", "Dora", "Emil",
+                                "Fay",  "Gus",  "Hana", "Ivo",  "Jill"};
   char buf[40];
   std::snprintf(buf, sizeof buf, "%s %06u", first[(i * 7919) % 10], (i * 2654435761u) % 1000003u);
   return buf;
@@ -44,15 +45,21 @@ const Files& files() {
     f.priceNdx = f.dir + "/PRICE.NDX";
     std::string message;
     eng::createDatabase(f.dbf,
-                        {{"ID", 'N', 6, 0}, {"NAME", 'C', 30, 0}, {"CITY", 'C', 20, 0}, {"PRICE", 'N', 10, 2},
-                         {"QTY", 'N', 5, 0}, {"ORDERED", 'D', 8, 0}, {"ACTIVE", 'L', 1, 0}},
+                        {{"ID", 'N', 6, 0},
+                         {"NAME", 'C', 30, 0},
+                         {"CITY", 'C', 20, 0},
+                         {"PRICE", 'N', 10, 2},
+                         {"QTY", 'N', 5, 0},
+                         {"ORDERED", 'D', 8, 0},
+                         {"ACTIVE", 'L', 1, 0}},
                         message);
     eng::RecordManager rm;
     rm.openDatabase(f.dbf);
     for (uint32_t i = 1; i <= kRecords; ++i) {
       char rec[128];
-      std::snprintf(rec, sizeof rec, "%6u%-30s%-20s%10.2f%5u%04u%02u%02u%c", i, nameOf(i).c_str(), "Springfield",
-                    (i % 1000) * 1.25, i % 100, 1980 + i % 40, 1 + i % 12, 1 + i % 28, i % 2 ? 'T' : 'F');
+      std::snprintf(rec, sizeof rec, "%6u%-30s%-20s%10.2f%5u%04u%02u%02u%c", i, nameOf(i).c_str(),
+                    "Springfield", (i % 1000) * 1.25, i % 100, 1980 + i % 40, 1 + i % 12,
+                    1 + i % 28, i % 2 ? 'T' : 'F');
       rm.recordBuffer() = rec;
       uint32_t r;
       rm.appendRecord(0, r);
@@ -76,7 +83,8 @@ const Files& files() {
 // The key builder the programs install for the index on PRICE.
 eng::KeyBuilder priceKeys(const eng::RecordManager& rm) {
   q7::ExprTables tables;
-  for (const eng::FieldInfo& f : rm.fields()) q7::addField(tables, f.name, f.type, f.width, f.decimals);
+  for (const eng::FieldInfo& f : rm.fields())
+    q7::addField(tables, f.name, f.type, f.width, f.decimals);
   tables.databaseFieldCount = q7::lastFieldNumber(tables);
   return q7::recordKeyBuilder(q7::compileEquation("PRICE", tables).code, tables);
 }

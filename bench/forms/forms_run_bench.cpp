@@ -29,7 +29,8 @@ struct Fixture {
     std::string pattern = (fs::temp_directory_path() / "q7formsbenchXXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
     dir = pattern;
-    make("memo", "CUSTNO N 5, NAME C 24, CITY C 16, SINCE D, BALANCE N 10 2, ACTIVE L, NOTES M", true);
+    make("memo", "CUSTNO N 5, NAME C 24, CITY C 16, SINCE D, BALANCE N 10 2, ACTIVE L, NOTES M",
+         true);
     make("plain", "CUSTNO N 5, NAME C 24, CITY C 16, SINCE D, BALANCE N 10 2, ACTIVE L", false);
     std::ofstream(dir / "keys.txt") << "{F10}F{F10}";
     std::ofstream(dir / "pdf-keys.txt") << "{F10}F{Up}FORMS.PDF{F10}";
@@ -42,7 +43,8 @@ struct Fixture {
       csv << "CUSTNO,NAME,CITY,SINCE,BALANCE,ACTIVE" << (memo ? ",NOTES" : "") << "\n";
       for (int i = 1; i <= kRecords; ++i) {
         csv << i << ",Customer " << i << ",Portland,19870312," << (i % 1000) + 0.25 << ",T";
-        if (memo) csv << "," << (i % 3 == 0 ? "\"Prefers delivery on Mondays.\nCall before noon.\"" : "");
+        if (memo)
+          csv << "," << (i % 3 == 0 ? "\"Prefers delivery on Mondays.\nCall before noon.\"" : "");
         csv << "\n";
       }
     }
@@ -89,9 +91,13 @@ void DefaultFormToPdf(benchmark::State& state) {
 BENCHMARK(DefaultFormToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 BENCHMARK_CAPTURE(DefaultForm, WithMemo, std::string("memo"))
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 BENCHMARK_CAPTURE(DefaultForm, WithoutMemo, std::string("plain"))
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 

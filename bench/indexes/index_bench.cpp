@@ -106,8 +106,8 @@ struct Fixture {
       csv << "NAME,AMOUNT,SINCE\n";
       for (int i = 1; i <= kRecords; ++i) {
         keys.push_back(nameOf(i));
-        csv << keys.back() << "," << (i * 37 % 100000) / 100.0 << "," << 19000101 + (i % 28) + (i % 12) * 100 + (i % 120) * 10000
-            << "\n";
+        csv << keys.back() << "," << (i * 37 % 100000) / 100.0 << ","
+            << 19000101 + (i % 28) + (i % 12) * 100 + (i % 120) * 10000 << "\n";
       }
     }
     const fs::path db = original / "PARTS.DBF";
@@ -116,7 +116,8 @@ struct Fixture {
             original);
     fs::remove(original / "rows.csv");
     for (const char* field : {"NAME", "AMOUNT", "SINCE"})
-      mustRun({bin("q7db"), "index", db.string(), field, (original / (std::string("BY") + field + ".NDX")).string()},
+      mustRun({bin("q7db"), "index", db.string(), field,
+               (original / (std::string("BY") + field + ".NDX")).string()},
               original);
     std::ofstream(dir / "create.keys") << "CNEWIX{Enter}ENAME{F10}{Esc}";
     std::ofstream(dir / "rebuild.keys") << "UA{Esc}";
@@ -132,12 +133,15 @@ struct Fixture {
     fs::remove_all(to);
     fs::create_directories(to / "home");
     fs::copy_file(original / "PARTS.DBF", to / "PARTS.DBF");
-    for (const std::string& index : listed) fs::copy_file(original / (index + ".NDX"), to / (index + ".NDX"));
+    for (const std::string& index : listed)
+      fs::copy_file(original / (index + ".NDX"), to / (index + ".NDX"));
     std::ofstream(to / "PARTS.DRF", std::ios::binary) << reference(listed);
     return to;
   }
   Run session(const fs::path& work, const std::string& keysFile) const {
-    return run({bin("q7"), "--headless", "--keys", (dir / keysFile).string(), "--module", "index", "PARTS.DBF"}, work);
+    return run({bin("q7"), "--headless", "--keys", (dir / keysFile).string(), "--module", "index",
+                "PARTS.DBF"},
+               work);
   }
 };
 
@@ -205,7 +209,9 @@ void CreateIndexSession(benchmark::State& state) {
     if (last.status != 0) state.SkipWithError("the session failed");
   }
   state.counters["maxrss_MB"] = static_cast<double>(last.maxRssKb) / 1024;
-  if (run({bin("q7db"), "check", (work / "NEWIX.NDX").string(), (work / "PARTS.DBF").string()}, work).status != 0)
+  if (run({bin("q7db"), "check", (work / "NEWIX.NDX").string(), (work / "PARTS.DBF").string()},
+          work)
+          .status != 0)
     state.SkipWithError("the index made does not check");
 }
 BENCHMARK(CreateIndexSession)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -223,7 +229,9 @@ void RebuildThreeSession(benchmark::State& state) {
   }
   state.counters["maxrss_MB"] = static_cast<double>(last.maxRssKb) / 1024;
   for (const char* index : {"BYNAME", "BYAMOUNT", "BYSINCE"})
-    if (run({bin("q7db"), "check", (work / (std::string(index) + ".NDX")).string(), (work / "PARTS.DBF").string()}, work)
+    if (run({bin("q7db"), "check", (work / (std::string(index) + ".NDX")).string(),
+             (work / "PARTS.DBF").string()},
+            work)
             .status != 0)
       state.SkipWithError("a rebuilt index does not check");
 }

@@ -63,8 +63,8 @@ struct Fixture {
       std::ofstream csv(dir / "rows.csv");
       csv << "NAME,CITY,BALANCE,ACTIVE\n";
       for (int i = 1; i <= kRecords; ++i)
-        csv << "Customer " << i << ",City " << i % 97 << "," << (i * 37) % 10000 << "." << i % 100 / 10
-            << i % 10 << "," << (i % 3 ? "T" : "F") << "\n";
+        csv << "Customer " << i << ",City " << i % 97 << "," << (i * 37) % 10000 << "."
+            << i % 100 / 10 << i % 10 << "," << (i % 3 ? "T" : "F") << "\n";
     }
     run(bin("q7db") + " create " + (dir / "BIG.DBF").string() +
         " 'NAME C 24, CITY C 16, BALANCE N 10 2, ACTIVE L' --from " + (dir / "rows.csv").string() +
@@ -77,7 +77,8 @@ struct Fixture {
     // Printer A: a driver for continuous paper (page length 0), chosen in the configuration
     // of the second home directory.
     fs::create_directory(dir / "continuous");
-    std::ofstream(dir / "Q7.PTA") << "Continuous\nPRN\n\n\n\n1\n\n0\n\n\n\n\n\n\n\n0,0,0,0,0,0\n0\n";
+    std::ofstream(dir / "Q7.PTA")
+        << "Continuous\nPRN\n\n\n\n1\n\n0\n\n\n\n\n\n\n\n0,0,0,0,0,0\n0\n";
     std::string cfg = "C:\\";
     cfg.resize(66, ' ');
     cfg += "BIG     ";
@@ -145,13 +146,18 @@ void bareFill(const fs::path& dbf, const fs::path& listing, bool formFeeds) {
     const char active = rec[51];
     paragraph.assign("Dear ").append(name).append(",");
     fill(out, paragraph);
-    paragraph.assign("Thank you for your business with us over the last year. We value customers in ")
+    paragraph
+        .assign("Thank you for your business with us over the last year. We value customers in ")
         .append(city)
         .append(" very much, and we hope to serve you again.");
     if (active == 'T' || active == 't' || active == 'Y' || active == 'y')
-      paragraph.append(" Your account is active, and your balance is $").append(balance).append(".");
+      paragraph.append(" Your account is active, and your balance is $")
+          .append(balance)
+          .append(".");
     fill(out, paragraph);
-    fill(out, "Please call us at any time if you have questions about your account or any of our services.");
+    fill(out,
+         "Please call us at any time if you have questions about your account or any of our "
+         "services.");
     fill(out, "Sincerely,");
     if (formFeeds) out += '\f';
   }

@@ -37,7 +37,11 @@ std::string rulesFile() {
     const char* name;
     char type;
     int width, decimals;
-  } fields[] = {{"NAME", 'C', 20, 0}, {"CODE", 'C', 6, 0}, {"QTY", 'N', 5, 0}, {"PRICE", 'N', 8, 2}, {"TOTAL", 'N', 10, 2}};
+  } fields[] = {{"NAME", 'C', 20, 0},
+                {"CODE", 'C', 6, 0},
+                {"QTY", 'N', 5, 0},
+                {"PRICE", 'N', 8, 2},
+                {"TOTAL", 'N', 10, 2}};
   for (const auto& f : fields) {
     ++b.fieldCount;
     b.fieldNames[b.fieldCount] = f.name;
@@ -54,7 +58,8 @@ std::string rulesFile() {
   b.fieldRules[3].maxValue = 1000;
   b.fieldRules[5].ruleKind = 1;
   b.fieldRules[5].formula = "QTY*PRICE";
-  b.fieldRules[5].compiledFormula = q7::compileEquation("QTY*PRICE", q7::tablesFromHandover(b)).code;
+  b.fieldRules[5].compiledFormula =
+      q7::compileEquation("QTY*PRICE", q7::tablesFromHandover(b)).code;
   return q7::rulesFileText(b);
 }
 
@@ -71,13 +76,15 @@ struct Fixture {
       std::ofstream csv(original / "rows.csv");
       csv << "NAME,CODE,QTY,PRICE,TOTAL\n";
       for (int i = 1; i <= kRecords; ++i)
-        csv << "part number " << i << ",P" << 10000 + i % 90000 << "," << (i % 97 == 0 ? 0 : i % 1000 + 1) << ","
-            << (i % 500) + 0.25 << ",\n";
+        csv << "part number " << i << ",P" << 10000 + i % 90000 << ","
+            << (i % 97 == 0 ? 0 : i % 1000 + 1) << "," << (i % 500) + 0.25 << ",\n";
     }
     const std::string db = (original / "PARTS.DBF").string();
-    run(bin("q7db") + " create " + db + " 'NAME C 20, CODE C 6, QTY N 5, PRICE N 8 2, TOTAL N 10 2' --from " +
+    run(bin("q7db") + " create " + db +
+        " 'NAME C 20, CODE C 6, QTY N 5, PRICE N 8 2, TOTAL N 10 2' --from " +
         (original / "rows.csv").string() + " > /dev/null");
-    run(bin("q7db") + " index " + db + " NAME " + (original / "NAME.NDX").string() + " > /dev/null");
+    run(bin("q7db") + " index " + db + " NAME " + (original / "NAME.NDX").string() +
+        " > /dev/null");
     std::ofstream(original / "PARTS.RUL", std::ios::binary) << rulesFile();
     std::ofstream(dir / "keys.txt") << "RY{Enter}{Esc}";
   }
@@ -90,7 +97,8 @@ struct Fixture {
     const fs::path to = dir / (indexed ? "indexed" : "plain");
     fs::remove_all(to);
     fs::create_directory(to);
-    for (const char* file : {"PARTS.DBF", "PARTS.RUL", "NAME.NDX"}) fs::copy_file(original / file, to / file);
+    for (const char* file : {"PARTS.DBF", "PARTS.RUL", "NAME.NDX"})
+      fs::copy_file(original / file, to / file);
     std::string drf(256, '\0');
     std::string names = indexed ? "NAME" : "";
     names.resize(40, ' ');
@@ -112,14 +120,16 @@ void session(benchmark::State& state, bool indexed) {
     state.PauseTiming();
     const fs::path work = f.freshCopy(indexed);
     state.ResumeTiming();
-    run("cd " + work.string() + " && HOME=" + work.string() + " " + bin("q7") + " --headless --keys " +
-        (f.dir / "keys.txt").string() + " --module rules PARTS.DBF");
+    run("cd " + work.string() + " && HOME=" + work.string() + " " + bin("q7") +
+        " --headless --keys " + (f.dir / "keys.txt").string() + " --module rules PARTS.DBF");
   }
   // The run marked the records with a QTY of 0, and the index still agrees with the data.
   const fs::path work = f.dir / (indexed ? "indexed" : "plain");
   const std::string dbf = (work / "PARTS.DBF").string();
-  run("test \"$(" + bin("q7db") + " dump " + dbf + " | grep -c 'deleted: Y')\" = " + std::to_string(kRecords / 97));
-  if (indexed) run(bin("q7db") + " check " + (work / "NAME.NDX").string() + " " + dbf + " > /dev/null");
+  run("test \"$(" + bin("q7db") + " dump " + dbf +
+      " | grep -c 'deleted: Y')\" = " + std::to_string(kRecords / 97));
+  if (indexed)
+    run(bin("q7db") + " check " + (work / "NAME.NDX").string() + " " + dbf + " > /dev/null");
 }
 
 void WholeReevaluation(benchmark::State& state) { session(state, false); }

@@ -27,7 +27,9 @@ constexpr int kRecords = 65535;
 constexpr const char* kCondition = "PRICE > 100 .AND. UPPER(LEFT(NAME,1)) = \"S\"";
 
 std::string bin(const std::string& program) { return std::string(Q7_BIN_DIR) + "/" + program; }
-std::string bare(const std::string& program) { return std::string(Q7_BIN_DIR) + "/../bench/" + program; }
+std::string bare(const std::string& program) {
+  return std::string(Q7_BIN_DIR) + "/../bench/" + program;
+}
 
 // Runs argv in dir (standard input and output /dev/null, Q7_HOME dir/home); the exit status.
 int runIn(const fs::path& dir, std::vector<std::string> argv) {
@@ -66,10 +68,12 @@ struct Fixture {
       std::ofstream csv(dir / "rows.csv");
       csv << "NAME,PRICE\n";
       const char* starts[] = {"spr", "Spk", "bolt", "nut", "wash", "shim"};
-      for (int i = 1; i <= kRecords; ++i) csv << starts[i % 6] << i << "," << (i % 1000) + 0.25 << "\n";
+      for (int i = 1; i <= kRecords; ++i)
+        csv << starts[i % 6] << i << "," << (i % 1000) + 0.25 << "\n";
     }
     const std::string command = bin("q7db") + " create " + (dir / "PARTS.DBF").string() +
-                                " 'NAME C 10, PRICE N 10 2' --from " + (dir / "rows.csv").string() + " > /dev/null";
+                                " 'NAME C 10, PRICE N 10 2' --from " + (dir / "rows.csv").string() +
+                                " > /dev/null";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
     std::ofstream(dir / "search.keys") << "h" << kCondition << "{F10}{F10}{Enter}{Esc}";
   }
@@ -84,7 +88,8 @@ Fixture& fixture() {
   return f;
 }
 
-void timeRuns(benchmark::State& state, const std::vector<std::string>& argv, const std::string& keep) {
+void timeRuns(benchmark::State& state, const std::vector<std::string>& argv,
+              const std::string& keep) {
   Fixture& f = fixture();
   for (auto _ : state) {
     if (runIn(f.dir, argv) != 0) {
@@ -94,18 +99,25 @@ void timeRuns(benchmark::State& state, const std::vector<std::string>& argv, con
   }
   fs::copy_file(f.dir / "PARTS.SLT", f.dir / keep, fs::copy_options::overwrite_existing);
   const std::string list = contents(f.dir / keep);
-  state.counters["found"] = list.size() >= 2 ? (static_cast<unsigned char>(list[0]) | static_cast<unsigned char>(list[1]) << 8) : 0;
+  state.counters["found"] =
+      list.size() >= 2
+          ? (static_cast<unsigned char>(list[0]) | static_cast<unsigned char>(list[1]) << 8)
+          : 0;
   if (fs::exists(f.dir / "bare.slt") && contents(f.dir / "bare.slt") != list)
     state.SkipWithError("the list is not the bare program's");
 }
 
-void Search_Bare(benchmark::State& state) { timeRuns(state, {bare("bare_search"), "PARTS.DBF"}, "bare.slt"); }
+void Search_Bare(benchmark::State& state) {
+  timeRuns(state, {bare("bare_search"), "PARTS.DBF"}, "bare.slt");
+}
 void Search_Qdb(benchmark::State& state) {
   timeRuns(state, {bin("q7db"), "search", "PARTS.DBF", kCondition, "--all"}, "q7db.slt");
 }
 void Search_Q7(benchmark::State& state) {
-  timeRuns(state, {bin("q7"), "--headless", "--keys", (fixture().dir / "search.keys").string(), "PARTS.DBF"},
-           "q7.slt");
+  timeRuns(
+      state,
+      {bin("q7"), "--headless", "--keys", (fixture().dir / "search.keys").string(), "PARTS.DBF"},
+      "q7.slt");
 }
 
 BENCHMARK(Search_Bare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

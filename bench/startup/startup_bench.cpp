@@ -40,8 +40,8 @@ struct Sample {
     }
     run({std::string(Q7_BIN_DIR) + "/q7db", "create", (dir / "large" / "PARTS.DBF").string(),
          "NAME C 10, PRICE N 10 2", "--from", (dir / "large" / "rows.csv").string()});
-    run({std::string(Q7_BIN_DIR) + "/q7db", "index", (dir / "large" / "PARTS.DBF").string(), "PRICE",
-         (dir / "large" / "PRICE.NDX").string()});
+    run({std::string(Q7_BIN_DIR) + "/q7db", "index", (dir / "large" / "PARTS.DBF").string(),
+         "PRICE", (dir / "large" / "PRICE.NDX").string()});
     std::string drf(256, '\0');
     drf.replace(16, 40, "PRICE" + std::string(35, ' '));
     drf[58] = 1;
@@ -92,8 +92,13 @@ void MainMenuFirstScreen(benchmark::State& state) { startTo(state, {}); }
 
 void ModuleWithIndexAndBack(benchmark::State& state) {
   const Sample& s = sample();
-  const std::vector<std::string> args = {std::string(Q7_BIN_DIR) + "/q7", "--headless", "--keys",
-                                         (s.dir / "esc").string(), "--module", "calc", "PARTS.DBF"};
+  const std::vector<std::string> args = {std::string(Q7_BIN_DIR) + "/q7",
+                                         "--headless",
+                                         "--keys",
+                                         (s.dir / "esc").string(),
+                                         "--module",
+                                         "calc",
+                                         "PARTS.DBF"};
   for (auto _ : state) {
     if (s.run(args, "large") != 0) {
       state.SkipWithError("the session did not end at the first screen");

@@ -8,7 +8,8 @@ namespace {
 
 std::string trimmedCapitals(const std::string& text) {
   const std::size_t b = text.find_first_not_of(" \t");
-  std::string name = b == std::string::npos ? "" : text.substr(b, text.find_last_not_of(" \t") - b + 1);
+  std::string name =
+      b == std::string::npos ? "" : text.substr(b, text.find_last_not_of(" \t") - b + 1);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return name;
 }
@@ -23,7 +24,8 @@ bool columnsOfHeader(const CsvRow& header, const std::vector<q7::engine::FieldIn
   columns.count = header.size();
   for (std::size_t c = 0; c < header.size(); ++c) {
     const std::string name = trimmedCapitals(header[c]);
-    if (name.empty()) return error = "the header gives column " + std::to_string(c + 1) + " no name", false;
+    if (name.empty())
+      return error = "the header gives column " + std::to_string(c + 1) + " no name", false;
     bool twice = false, known = false;
     if (name == kDeletedColumn) {
       known = true;
@@ -36,11 +38,13 @@ bool columnsOfHeader(const CsvRow& header, const std::vector<q7::engine::FieldIn
       twice = columns.ofField[f] != kNone;
       columns.ofField[f] = c;
     }
-    if (!known) return error = "the header names " + name + ", which is no field of the table", false;
+    if (!known)
+      return error = "the header names " + name + ", which is no field of the table", false;
     if (twice) return error = "the header names " + name + " twice", false;
   }
   for (std::size_t f = 0; f < fields.size(); ++f)
-    if (columns.ofField[f] == kNone) return error = "the header names no column for the field " + fields[f].name, false;
+    if (columns.ofField[f] == kNone)
+      return error = "the header names no column for the field " + fields[f].name, false;
   return true;
 }
 

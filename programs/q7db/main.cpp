@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/problem.h"
-#include "platform/host_file.h"
 #include "platform/escaped_text.h"
+#include "platform/host_file.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -86,7 +86,8 @@ the suite's equations. Output is plain text, one fact per line.
 
 exit status: 0 done; 1 an equation or a check failed; 2 a bad argument or a damaged file.
 See q7db(1) for every verb's output.
-)", stdout);
+)",
+             stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -122,5 +123,5 @@ int main(int argc, char** argv) {
     }
   }
   return q7db::unknown(first.size() > 1 && first[0] == '-' ? ("option " + first).c_str()
-                                                            : ("verb " + first).c_str());
+                                                           : ("verb " + first).c_str());
 }

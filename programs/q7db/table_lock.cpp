@@ -16,7 +16,8 @@ TableLock::~TableLock() {
 }
 
 bool lockTable(const std::string& path, bool writable, TableLock& lock, std::string& error) {
-  const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  const int fd =
+      ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     if (errno == ENOENT) return true;
     error = q7::engine::openProblem(errno, path, writable).what;
@@ -31,7 +32,8 @@ bool lockTable(const std::string& path, bool writable, TableLock& lock, std::str
 }
 
 bool sameInode(int fd, const std::string& path) {
-  struct stat byFd {}, byPath {};
+  struct stat byFd {
+  }, byPath{};
   return ::fstat(fd, &byFd) == 0 && ::stat(path.c_str(), &byPath) == 0 &&
          byFd.st_dev == byPath.st_dev && byFd.st_ino == byPath.st_ino;
 }

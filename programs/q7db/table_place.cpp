@@ -55,7 +55,8 @@ bool moveTableIntoPlace(const std::string& built, bool builtHasMemo, const std::
     if (there(old)) aside.emplace_back(old, besideAs(old, ".q7old-"));
   std::vector<std::pair<std::string, std::string>> moved;
   const auto undo = [&] {
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) std::rename(it->second.c_str(), it->first.c_str());
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+      std::rename(it->second.c_str(), it->first.c_str());
     return false;
   };
   for (const auto& [from, to] : aside) {

@@ -1,7 +1,7 @@
 // The storage verbs of q7db: dump a data file, list an index's entries, check an index
 // against its data file, create a data file (optionally filled from a CSV file).
-#include <algorithm>
 #include <dirent.h>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "csv_columns.h"
 #include "engine/dbt_file.h"
 #include "engine/field_definitions.h"
 #include "engine/ndx_file.h"
@@ -21,11 +22,10 @@
 #include "expr/dates.h"
 #include "expr/equation.h"
 #include "expr/value_text.h"
-#include "platform/csv.h"
-#include "platform/host_file.h"
-#include "platform/escaped_text.h"
-#include "csv_columns.h"
 #include "key_equation.h"
+#include "platform/csv.h"
+#include "platform/escaped_text.h"
+#include "platform/host_file.h"
 #include "table_lock.h"
 #include "table_place.h"
 #include "verbs.h"
@@ -56,7 +56,8 @@ int readIndex(const std::string& path, eng::NdxHeader& header, eng::NdxEntries& 
   q7::host::File file;
   if (int err = q7::host::open(path, q7::host::Access::read, file))
     return damaged(eng::openProblem(err, path, false).what);
-  if (eng::Problem p = eng::readNdxFile(file, header, entries)) return damaged(eng::baseName(path) + ": " + p.what);
+  if (eng::Problem p = eng::readNdxFile(file, header, entries))
+    return damaged(eng::baseName(path) + ": " + p.what);
   return 0;
 }
 
@@ -66,7 +67,8 @@ std::string keyText(const eng::NdxHeader& h, const char* key) {
 }
 
 // "--dbf FILE" among the arguments after the first n; empty when not given.
-bool optionValue(const Args& args, std::size_t from, const std::string& name, std::string& value, bool& bad) {
+bool optionValue(const Args& args, std::size_t from, const std::string& name, std::string& value,
+                 bool& bad) {
   bad = false;
   for (std::size_t i = from; i < args.size(); ++i) {
     if (args[i] == name) {
@@ -89,7 +91,8 @@ namespace {
 bool hasExtension(const std::string& path, std::string_view extension) {
   if (path.size() < extension.size()) return false;
   for (std::size_t i = 0; i < extension.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(path[path.size() - extension.size() + i])) != extension[i])
+    if (std::toupper(static_cast<unsigned char>(path[path.size() - extension.size() + i])) !=
+        extension[i])
       return false;
   return true;
 }
@@ -104,7 +107,8 @@ int runDump(const Args& args) {
   print("records: " + std::to_string(rm.recordCount()));
   const auto& fields = rm.fields();
   for (const eng::FieldInfo& f : fields)
-    print("field: " + f.name + " " + f.type + " " + std::to_string(f.width) + " " + std::to_string(f.decimals));
+    print("field: " + f.name + " " + f.type + " " + std::to_string(f.width) + " " +
+          std::to_string(f.decimals));
   for (uint32_t r = 1; r <= rm.recordCount(); ++r) {
     bool deleted = false;
     if (rm.readRecord(0, r, deleted) != eng::kStatusOk) return damaged(rm.errorMessage());
@@ -112,7 +116,8 @@ int runDump(const Args& args) {
     print(std::string("deleted: ") + (deleted ? "Y" : "N"));
     const std::string image = rm.recordBuffer();
     for (const eng::FieldInfo& f : fields) {
-      std::string value = image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+      std::string value =
+          image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
       print(f.name + ": " + q7::quotedText(value));
       if (f.type != 'M') continue;
       int st = rm.readMemo(0, value);
@@ -160,7 +165,8 @@ int runKeys(const Args& args) {
   std::string dbf;
   bool bad = false;
   bool withDbf = optionValue(args, 1, "--dbf", dbf, bad);
-  if (bad || (args.size() == 3 && !withDbf)) return badArgument("usage: q7db keys FILE.NDX [--dbf FILE.DBF]");
+  if (bad || (args.size() == 3 && !withDbf))
+    return badArgument("usage: q7db keys FILE.NDX [--dbf FILE.DBF]");
   eng::NdxHeader h;
   eng::NdxEntries entries;
   if (int st = readIndex(args[0], h, entries)) return st;
@@ -210,7 +216,8 @@ bool sameKey(const eng::NdxHeader& h, const char* a, const char* b) {
 std::size_t firstOutOfOrder(const eng::NdxHeader& h, const eng::NdxEntries& e, bool folded) {
   const std::size_t kl = static_cast<std::size_t>(h.keyLength);
   for (std::size_t i = 1; i < e.recnos.size(); ++i)
-    if (compareStored(h, e.keys.data() + (i - 1) * kl, e.keys.data() + i * kl, folded) > 0) return i + 1;
+    if (compareStored(h, e.keys.data() + (i - 1) * kl, e.keys.data() + i * kl, folded) > 0)
+      return i + 1;
   return 0;
 }
 
@@ -224,9 +231,12 @@ int runCheck(const Args& args) {
   eng::RecordManager rm;
   if (int st = openData(rm, args[1])) return st;
   KeyEquation equation = keyEquation(rm, args[1], h.expression);
-  if (equation.code.empty()) return badArgument("cannot evaluate the key expression " + h.expression + ": " + equation.error);
+  if (equation.code.empty())
+    return badArgument("cannot evaluate the key expression " + h.expression + ": " +
+                       equation.error);
   bool numericResult = equation.type == 'N' || equation.type == 'D';
-  if (numericResult != h.numeric) return badArgument("the key expression's type does not fit the index");
+  if (numericResult != h.numeric)
+    return badArgument("the key expression's type does not fit the index");
   bool ok = true;
   const uint32_t count = rm.recordCount();
   const std::size_t kl = static_cast<std::size_t>(h.keyLength);
@@ -268,7 +278,8 @@ int runCheck(const Args& args) {
         firstOf[r] = r;
         continue;
       }
-      std::string group = h.numeric ? q7::shortestNumber(eng::numericKeyValue(keys[r].data())) : keys[r];
+      std::string group =
+          h.numeric ? q7::shortestNumber(eng::numericKeyValue(keys[r].data())) : keys[r];
       if (folded)
         for (char& c : group) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
       firstOf[r] = first.emplace(group, r).first->second;
@@ -320,7 +331,8 @@ namespace {
 // Eight digits naming a day of the calendar from year 1 on: a date that reads back as itself
 // (31 February would read as a day of March).
 bool isCalendarDate(const std::string& digits) {
-  if (digits.size() != 8 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (digits.size() != 8 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
   if (digits.compare(0, 4, "0000") == 0) return false;
   return q7::dateText(q7::dayNumberFromText(digits)) == digits;
 }
@@ -368,8 +380,8 @@ std::string tooWide(const eng::FieldInfo& f) {
 }
 
 // The stored text of a value for a field; false with error when it does not fit.
-bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::string& value, std::string& out,
-                 std::string& error) {
+bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::string& value,
+                 std::string& out, std::string& error) {
   const std::size_t width = static_cast<std::size_t>(f.width);
   std::string v = f.type == 'C' || f.type == 'M' ? value : trimmed(value);
   out.assign(width, ' ');
@@ -383,7 +395,8 @@ bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::str
       double number = 0;
       const char* b = v.data() + (v[0] == '+' ? 1 : 0);
       auto [end, ec] = std::from_chars(b, v.data() + v.size(), number);
-      if (ec != std::errc() || end != v.data() + v.size()) return error = "not a number for " + f.name, false;
+      if (ec != std::errc() || end != v.data() + v.size())
+        return error = "not a number for " + f.name, false;
       const int written = v[0] == '+' ? -1 : decimalsWritten(v);
       if (written >= 0 && written <= f.decimals) {
         // Plain decimals the field can hold: kept digit for digit, zeros added to its decimals.
@@ -413,13 +426,15 @@ bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::str
     case 'L': {
       if (v.empty()) return true;
       char c = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
-      if (v.size() != 1 || std::strchr("TFYN?", c) == nullptr) return error = "not T, F, Y or N for " + f.name, false;
+      if (v.size() != 1 || std::strchr("TFYN?", c) == nullptr)
+        return error = "not T, F, Y or N for " + f.name, false;
       out = std::string(1, c);
       return true;
     }
     case 'M': {
       if (v.empty()) return true;
-      if (rm.writeMemo(0, withCrLf(v), out) != eng::kStatusOk) return error = rm.errorMessage(), false;
+      if (rm.writeMemo(0, withCrLf(v), out) != eng::kStatusOk)
+        return error = rm.errorMessage(), false;
       return true;
     }
   }
@@ -453,7 +468,8 @@ bool parseCreateOptions(const Args& args, CreateOptions& options) {
 }  // namespace
 
 int runCreate(const Args& args) {
-  const char* usage = "usage: q7db create FILE.DBF FIELDSPEC [--force] [--from CSV [--no-header] [--raw]]";
+  const char* usage =
+      "usage: q7db create FILE.DBF FIELDSPEC [--force] [--from CSV [--no-header] [--raw]]";
   CreateOptions options;
   if (args.size() < 2 || !parseCreateOptions(args, options)) return badArgument(usage);
   const std::string table = args[0];
@@ -470,8 +486,7 @@ int runCreate(const Args& args) {
   std::vector<CsvRow> rows;
   if (options.from && !q7::readCsv(options.csv, rows, error)) return badArgument(error);
   const std::size_t records = rows.size() - (options.noHeader || rows.empty() ? 0 : 1);
-  if (std::string problem = eng::sessionSizeProblem(table, records, specs.size());
-      !problem.empty())
+  if (std::string problem = eng::sessionSizeProblem(table, records, specs.size()); !problem.empty())
     return badArgument(problem);
   // The CSV's text is UTF-8 (what export writes), unless --raw says its bytes are the table's.
   for (std::size_t i = 0; i < rows.size() && !options.raw; ++i) {
@@ -518,22 +533,27 @@ int runCreate(const Args& args) {
   CsvColumns columns = columnsByPosition(fields.size());
   if (options.from && !options.noHeader) {
     if (rows.empty())
-      return badArgument(options.csv + ": no header line naming the columns (--no-header reads values only)");
-    if (!columnsOfHeader(rows[0], fields, columns, error)) return badArgument(options.csv + ": " + error);
+      return badArgument(options.csv +
+                         ": no header line naming the columns (--no-header reads values only)");
+    if (!columnsOfHeader(rows[0], fields, columns, error))
+      return badArgument(options.csv + ": " + error);
   }
   std::string value;
   for (std::size_t i = options.noHeader ? 0 : 1; i < rows.size(); ++i) {
     const std::string where = options.csv + ": row " + std::to_string(i + 1) + ": ";
     const CsvRow& row = rows[i];
     if (row.size() != columns.count)
-      return badArgument(where + std::to_string(row.size()) + " values for " + std::to_string(columns.count) +
+      return badArgument(where + std::to_string(row.size()) + " values for " +
+                         std::to_string(columns.count) +
                          (options.noHeader ? " fields" : " columns"));
     bool deleted = false;
-    if (columns.deleted >= 0 && !readDeletionMark(row[static_cast<std::size_t>(columns.deleted)], deleted))
+    if (columns.deleted >= 0 &&
+        !readDeletionMark(row[static_cast<std::size_t>(columns.deleted)], deleted))
       return badArgument(where + "not * or blank for " + kDeletedColumn);
     std::string& image = rm.recordBuffer();
     for (std::size_t f = 0; f < fields.size(); ++f) {
-      if (!storedValue(rm, fields[f], row[columns.ofField[f]], value, error)) return refuse(where + error);
+      if (!storedValue(rm, fields[f], row[columns.ofField[f]], value, error))
+        return refuse(where + error);
       image.replace(static_cast<std::size_t>(fields[f].offset), value.size(), value);
     }
     uint32_t recno = 0;

@@ -35,14 +35,17 @@ bool csvValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::string
     case 'N': value = trimmedBoth(stored); return true;
     case 'D': {
       const std::string date = trimmedBoth(stored);
-      value = date.size() == 8 ? date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) : date;
+      value = date.size() == 8
+                  ? date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2)
+                  : date;
       return true;
     }
     case 'L': {
       const char c = stored.empty() ? ' ' : stored[0];
-      value = c == 'T' || c == 't' || c == 'Y' || c == 'y' ? "T"
+      value = c == 'T' || c == 't' || c == 'Y' || c == 'y'   ? "T"
               : c == 'F' || c == 'f' || c == 'N' || c == 'n' ? "F"
-              : c == '?' ? "?" : "";
+              : c == '?'                                     ? "?"
+                                                             : "";
       return true;
     }
     case 'M': {
@@ -87,7 +90,8 @@ int runExport(const Args& args) {
   }
   if (table.empty()) return badArgument(usage);
   eng::RecordManager rm;
-  if (rm.openDatabase(table, eng::OpenFor::reading) != eng::kStatusOk) return badArgument(rm.errorMessage());
+  if (rm.openDatabase(table, eng::OpenFor::reading) != eng::kStatusOk)
+    return badArgument(rm.errorMessage());
   // Written beside the target and moved over it once whole, so a failed export leaves no
   // half file under the name asked for.
   const std::string partial = output.empty() ? "" : output + ".partial";
@@ -124,14 +128,17 @@ int runExport(const Args& args) {
     row.clear();
     if (withDeleted) row.push_back(deletionMarkText(deleted));
     for (const eng::FieldInfo& f : fields) {
-      const std::string stored = image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+      const std::string stored =
+          image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
       std::string value;
-      if (!csvValue(rm, f, stored, value, error)) return fail("record " + std::to_string(r) + ": " + error);
+      if (!csvValue(rm, f, stored, value, error))
+        return fail("record " + std::to_string(r) + ": " + error);
       row.push_back(std::move(value));
     }
     if (!put(row)) return fail((output.empty() ? "standard output" : output) + ": cannot write");
   }
-  if (out == stdout) return std::fflush(stdout) == 0 ? 0 : badArgument("standard output: cannot write");
+  if (out == stdout)
+    return std::fflush(stdout) == 0 ? 0 : badArgument("standard output: cannot write");
   if (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0 || std::fclose(out) != 0) {
     std::remove(partial.c_str());
     return badArgument(output + ": cannot write");

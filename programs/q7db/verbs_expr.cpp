@@ -76,7 +76,8 @@ int parseFailed(int code) {
 
 int runCompile(const Args& args) {
   ExprArgs a;
-  if (!readArgs(args, false, a)) return badArgument("usage: q7db compile EQUATION [--dbf FILE.DBF]");
+  if (!readArgs(args, false, a))
+    return badArgument("usage: q7db compile EQUATION [--dbf FILE.DBF]");
   eng::RecordManager rm;
   q7::ExprContext context;
   if (int status = prepare(a, rm, context); status >= 0) return status;

@@ -86,7 +86,8 @@ struct TableWalk {
 int runSearch(const Args& args) {
   SearchArgs a;
   if (!readArgs(args, a))
-    return badArgument("usage: q7db search FILE.DBF CONDITION [--index FILE.NDX] [--deleted|--all]");
+    return badArgument(
+        "usage: q7db search FILE.DBF CONDITION [--index FILE.NDX] [--deleted|--all]");
   TableLock lock;
   std::string lockError;
   if (!lockTable(a.dbf, false, lock, lockError)) return badArgument(lockError);
@@ -125,7 +126,8 @@ int runSearch(const Args& args) {
     try {
       q7::evaluateEquation(compiled.code, context, value);
     } catch (const q7::Failure& f) {
-      std::printf("record %u: trap: %d %s\n", recno, f.code, q7::trapMessage(f.code, f.location).c_str());
+      std::printf("record %u: trap: %d %s\n", recno, f.code,
+                  q7::trapMessage(f.code, f.location).c_str());
       return 1;
     }
     // As in the main menu's search, a record whose evaluation fails is told and not taken.

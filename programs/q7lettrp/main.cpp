@@ -1,5 +1,5 @@
 // Form letters, started by the main menu with the hand-over block.
-#include "records/module_database.h"
 #include "letters/letters_module.h"
+#include "records/module_database.h"
 
 int main(int argc, char** argv) { return q7::records::runModule(argc, argv, q7::lettersModule()); }

@@ -23,7 +23,8 @@ struct Failure {
 }
 
 // A failure about a place in a file (a damaged line): the trap shows where after its message.
-[[noreturn]] inline void raiseFailureAt(int code, std::string where, int location = __builtin_LINE()) {
+[[noreturn]] inline void raiseFailureAt(int code, std::string where,
+                                        int location = __builtin_LINE()) {
   throw Failure{code, location, std::move(where)};
 }
 

@@ -102,7 +102,7 @@ struct SessionState {
   std::string keysFile;
   std::string screensFile;
   std::size_t keysUsed = 0;
-  std::array<std::string, 26> driveRoots;   // host directory per drive, empty when unmapped
+  std::array<std::string, 26> driveRoots;  // host directory per drive, empty when unmapped
   std::array<std::string, 26> driveCurrentDirs;
   char currentDrive = 'C';
   std::string moduleOnly;  // --module given: the main menu exits when the module returns

@@ -107,7 +107,7 @@ class Writer {
   std::string out;
 
   template <typename T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   void operator()(const T& value) {
     putLittleEndian(out, static_cast<uint64_t>(static_cast<int64_t>(value)), 8);
   }
@@ -131,7 +131,7 @@ class Reader {
   bool atEnd() const { return at_ == in_.size(); }
 
   template <typename T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   void operator()(T& value) {
     if (!take(8)) return;
     const auto number = static_cast<int64_t>(getLittleEndian(in_, at_ - 8, 8));
@@ -194,8 +194,8 @@ std::string encodeHandover(const HandoverBlock& block) {
 }
 
 bool decodeHandover(std::string_view bytes, HandoverBlock& block, std::string& error) {
-  if (bytes.size() < kHeaderSize || bytes.substr(0, sizeof kMagic) !=
-                                        std::string_view(kMagic, sizeof kMagic)) {
+  if (bytes.size() < kHeaderSize ||
+      bytes.substr(0, sizeof kMagic) != std::string_view(kMagic, sizeof kMagic)) {
     error = "not a hand-over file";
     return false;
   }

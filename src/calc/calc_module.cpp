@@ -21,7 +21,8 @@ int moduleMenu(Module& m) {
   menu.screen.title = " F i e l d   C a l c u l a t i o n   S e l e c t i o n ";
   menu.column = 20;
   menu.entries = {
-      {"Field Calculations using Formulas", 'F', "Update a field with a constant or a computed value"},
+      {"Field Calculations using Formulas", 'F',
+       "Update a field with a constant or a computed value"},
       {"Change Case of Character Fields", 'C', "Change the capitalization of fields"},
   };
   return chooseFromMenu(m, menu);

@@ -14,7 +14,7 @@ namespace q7 {
 
 struct CalcState {
   Module& m;
-  ExprContext context;  // the field values of the record the walker handed out
+  ExprContext context;   // the field values of the record the walker handed out
   RangeSelection range;  // mode carries over from one range screen to the next
   RecordWalker walker;
   PickerMemory pickers;
@@ -23,7 +23,7 @@ struct CalcState {
   // The accepted equation, kept apart from the code the range screen evaluates.
   std::string compiledCalculation;
   std::array<bool, kMaxFields + 1> marks{};  // case conversion: fields 1..fieldCount
-  FieldOffsets fieldOffsets;  // where each field stands in the record image
+  FieldOffsets fieldOffsets;                 // where each field stands in the record image
   int entryMode = 0;  // the startOption the main menu gave: 1 opens the statistics
 
   explicit CalcState(Module& module);

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/field_menu.h"
 #include "calc/case_text.h"
+#include "calc/field_menu.h"
 #include "frame/kit.h"
 #include "frame/protected_indexes.h"
 #include "frame/screen_layout.h"
@@ -29,7 +29,8 @@ int conversionMenu(Module& m) {
       {"First Character Conversion", 'F', "Convert the first character to uppercase"},
       {"Word Conversion", 'W', "Convert the first character of each word to uppercase"},
       {"X Lower & First", 'X', "Convert to lowercase, then convert first character to uppercase"},
-      {"Z Lower & Word", 'Z', "Convert to lowercase, then convert the first of each word to uppercase"},
+      {"Z Lower & Word", 'Z',
+       "Convert to lowercase, then convert the first of each word to uppercase"},
   };
   return chooseFromMenu(m, menu);
 }
@@ -63,7 +64,8 @@ void runCaseConversion(CalcState& state, int conversion) {
       if (!state.marks[static_cast<std::size_t>(k)]) continue;
       const std::size_t offset = static_cast<std::size_t>(state.fieldOffsets[k]);
       const std::size_t width = static_cast<std::size_t>(m.block.fieldWidths[k]);
-      image.replace(offset, width, convertCase(std::string_view(image).substr(offset, width), conversion));
+      image.replace(offset, width,
+                    convertCase(std::string_view(image).substr(offset, width), conversion));
     }
     return RecordStep::changed;
   });
@@ -79,7 +81,8 @@ void changeCase(CalcState& state) {
       if (!anyMarked(state)) continue;
       if (showRangeScreen(state.m, "F i e l d   C a l c u l a t i o n s :", state.range,
                           state.walker, state.context)) {
-        if (!refusedForProtectedIndex(state.m, markedFields(state))) runCaseConversion(state, conversion);
+        if (!refusedForProtectedIndex(state.m, markedFields(state)))
+          runCaseConversion(state, conversion);
         return;
       }
     }

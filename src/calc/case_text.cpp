@@ -10,8 +10,9 @@ namespace q7 {
 
 std::string convertCase(std::string_view fieldText, int conversion) {
   // The menu's order of the conversions, from 1: U, L, F, W, X, Z.
-  constexpr CaseChange kChanges[] = {CaseChange::none,         CaseChange::capitals,        CaseChange::smalls,
-                                     CaseChange::firstCapital, CaseChange::wordCapitals,    CaseChange::smallsThenFirst,
+  constexpr CaseChange kChanges[] = {CaseChange::none,           CaseChange::capitals,
+                                     CaseChange::smalls,         CaseChange::firstCapital,
+                                     CaseChange::wordCapitals,   CaseChange::smallsThenFirst,
                                      CaseChange::smallsThenWords};
   std::string text = trimLeft(trimRight(fieldText));
   if (text.empty()) return std::string(fieldText);

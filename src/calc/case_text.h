@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace q7 {
 
 // The conversions of the case conversion menu, 1 to 6.

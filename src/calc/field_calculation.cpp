@@ -2,12 +2,12 @@
 
 #include "calc/field_menu.h"
 #include "format/field_text.h"
-#include "frame/error_display.h"
 #include "frame/equation_entry.h"
+#include "frame/error_display.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
-#include "frame/screen_layout.h"
 #include "frame/protected_indexes.h"
+#include "frame/screen_layout.h"
 #include "select/range_screen.h"
 #include "select/record_run.h"
 
@@ -21,9 +21,11 @@ constexpr int kCountColumn = 22;  // after "Records Calculated :" and a blank
 
 void drawEquationScreen(CalcState& state) {
   Module& m = state.m;
-  drawScreen(m, {"F i e l d   C a l c u l a t i o n   E q u a t i o n",
-                 {{kEquationRow, 1, m.block.fieldNames[static_cast<std::size_t>(state.resultField)] + " = "}},
-                 {{"F10", "Continue    "}, {"F1", "fieldnames    "}, {"F2", "Functions"}}});
+  drawScreen(
+      m,
+      {"F i e l d   C a l c u l a t i o n   E q u a t i o n",
+       {{kEquationRow, 1, m.block.fieldNames[static_cast<std::size_t>(state.resultField)] + " = "}},
+       {{"F10", "Continue    "}, {"F1", "fieldnames    "}, {"F2", "Functions"}}});
 }
 
 }  // namespace
@@ -32,8 +34,11 @@ bool equationScreen(CalcState& state) {
   Module& m = state.m;
   const KeyTable& t = m.block.keyTable;
   drawEquationScreen(state);
-  const int column = 1 + static_cast<int>(m.block.fieldNames[static_cast<std::size_t>(state.resultField)].size()) + 3;
-  const char fieldType = static_cast<char>(m.block.fieldTypes[static_cast<std::size_t>(state.resultField)]);
+  const int column =
+      1 + static_cast<int>(m.block.fieldNames[static_cast<std::size_t>(state.resultField)].size()) +
+      3;
+  const char fieldType =
+      static_cast<char>(m.block.fieldTypes[static_cast<std::size_t>(state.resultField)]);
   EquationEntry entry{kEquationRow, column, kMaxEquation, {}, 0};
   for (;;) {
     const Key key = editEquation(m, state.pickers, entry);

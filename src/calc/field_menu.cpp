@@ -30,7 +30,9 @@ struct FieldMenu {
   bool caseMode() const { return mode == FieldMenuMode::caseConversion; }
   int pageStart() const { return ((field - 1) / kPageSize) * kPageSize + 1; }
   int pageEnd() const { return std::min(pageStart() + kPageSize - 1, fieldCount()); }
-  char typeOf(int k) const { return static_cast<char>(block().fieldTypes[static_cast<std::size_t>(k)]); }
+  char typeOf(int k) const {
+    return static_cast<char>(block().fieldTypes[static_cast<std::size_t>(k)]);
+  }
   std::string prompt() const { return caseMode() ? "Select field : " : "Select RESULT field : "; }
 
   void drawMark(int k) {
@@ -153,7 +155,8 @@ struct FieldMenu {
       list.promptText = prompt();
       list.current = field - pageStart();
       list.options = choice::kFunctionKeys | choice::kPromptPlace | choice::kStartEntry |
-                     choice::kPromptText | choice::kNoHelp | choice::kLetterEnds | choice::kBarWidth;
+                     choice::kPromptText | choice::kNoHelp | choice::kLetterEnds |
+                     choice::kBarWidth;
       const ChoiceResult chosen = chooseFromList(mm, list);
       field = pageStart() + list.current;
       const Key key = chosen.lastKey;

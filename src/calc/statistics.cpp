@@ -5,11 +5,11 @@
 #include "base/record_fields.h"
 
 #include "expr/number_text.h"
+#include "format/value_format.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
 #include "frame/screen_layout.h"
 #include "frame/startup.h"
-#include "format/value_format.h"
 #include "select/range_screen.h"
 #include "select/record_run.h"
 
@@ -35,7 +35,9 @@ void showLabel(Module& m, int slot, bool current) {
 
 const std::string& nameOf(const Module& m, int field) {
   static const std::string none;
-  return field >= 1 && field <= m.block.fieldCount ? m.block.fieldNames[static_cast<std::size_t>(field)] : none;
+  return field >= 1 && field <= m.block.fieldCount
+             ? m.block.fieldNames[static_cast<std::size_t>(field)]
+             : none;
 }
 
 void showSlotName(Module& m, int slot, int field) {
@@ -97,7 +99,8 @@ void setupStatistics(CalcState& state, Statistics& stats) {
       if (field != 0 && slot < kStatisticsSlots) ++slot;
       continue;
     }
-    const bool moveKey = key == keys::kEnter || key == t.down || key == t.up || key == t.function[10];
+    const bool moveKey =
+        key == keys::kEnter || key == t.down || key == t.up || key == t.function[10];
     const std::string typed = upperCase(trimRight(edit.text));
     // A changed name counts whatever key ended the entry, so that a name typed and left with
     // Enter or F10 is not lost.
@@ -130,7 +133,8 @@ std::string shownText(const Module& m, const StatisticsSlot& s, const std::strin
 // A result line, cut at the screen's right edge: a long text (a character field is up to 254
 // characters) must not run on into the rows of the next slot.
 void writeResultLine(Module& m, int row, int column, std::string_view text) {
-  writeTextAt(m, row, column, text.substr(0, static_cast<std::size_t>(kScreenColumns - column + 1)));
+  writeTextAt(m, row, column,
+              text.substr(0, static_cast<std::size_t>(kScreenColumns - column + 1)));
 }
 
 }  // namespace
@@ -196,7 +200,8 @@ void showStatisticsResult(Module& m, const Statistics& stats) {
       writeTextAt(m, row + 1, 35, "SUM : " + numberText(s.sum, decimals));
       writeTextAt(m, row + 2, 1, "HIGHEST: " + (any ? numberText(s.highest, decimals) : ""));
       // No average of no records.
-      writeTextAt(m, row + 2, 35, "AVG.: " + (any ? numberText(s.sum / stats.recordCount, decimals) : ""));
+      writeTextAt(m, row + 2, 35,
+                  "AVG.: " + (any ? numberText(s.sum / stats.recordCount, decimals) : ""));
     } else {
       writeResultLine(m, row + 1, 1, "LOWEST : " + (any ? shownText(m, s, s.lowestText) : ""));
       writeResultLine(m, row + 2, 1, "HIGHEST: " + (any ? shownText(m, s, s.highestText) : ""));

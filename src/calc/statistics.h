@@ -12,8 +12,8 @@ namespace q7 {
 inline constexpr int kStatisticsSlots = 4;
 
 struct StatisticsSlot {
-  int field = 0;  // 0 for an empty slot
-  char kind = 0;  // 'C' text, 'N' number, 'D' date, 0 no statistics
+  int field = 0;                      // 0 for an empty slot
+  char kind = 0;                      // 'C' text, 'N' number, 'D' date, 0 no statistics
   std::size_t offset = 0, width = 0;  // where the field stands in the record image
   std::string lowestText, highestText;
   double lowest = 0, highest = 0, sum = 0;

@@ -47,17 +47,22 @@ std::string headingLine(const EditState& state) {
 bool widerThanScreen(const EditState& state) {
   const HandoverBlock& b = state.m.block;
   int end = kNumberWidth;
-  for (int field = state.firstField; field <= b.fieldCount; ++field) end += 1 + columnWidth(b, field);
+  for (int field = state.firstField; field <= b.fieldCount; ++field)
+    end += 1 + columnWidth(b, field);
   return end > kScreenColumns;
 }
 
 const ScreenLayout& browseLayout() {
-  static const ScreenLayout layout = {
-      " E d i t   R e c o r d s ",
-      {},
-      {{"RETURN", "Edit  "}, {"Ins", "Add  "}, {"Del", "Mark  "}, {"F7", "Find  "}, {"F8", "Undo  "}, {"F9", "Order  "},
-       {"Esc", "Exit"}},
-      true};
+  static const ScreenLayout layout = {" E d i t   R e c o r d s ",
+                                      {},
+                                      {{"RETURN", "Edit  "},
+                                       {"Ins", "Add  "},
+                                       {"Del", "Mark  "},
+                                       {"F7", "Find  "},
+                                       {"F8", "Undo  "},
+                                       {"F9", "Order  "},
+                                       {"Esc", "Exit"}},
+                                      true};
   return layout;
 }
 
@@ -71,7 +76,8 @@ void drawRows(EditState& state) {
     if (place < state.count()) {
       const uint32_t recno = state.recnoAt(place);
       bool deleted = false;
-      if (records::readRecord(m, recno, deleted) == kStatusOk) line = browseLine(state, recno, deleted);
+      if (records::readRecord(m, recno, deleted) == kStatusOk)
+        line = browseLine(state, recno, deleted);
     } else if (place == 0) {
       line = fitted("The database holds no records: Ins adds one", kScreenColumns);
     }
@@ -97,7 +103,8 @@ void scrollToCurrent(EditState& state) {
 void moveBy(EditState& state, long step) {
   if (state.count() == 0) return;
   const long last = static_cast<long>(state.count()) - 1;
-  state.current = static_cast<uint32_t>(std::clamp(static_cast<long>(state.current) + step, 0L, last));
+  state.current =
+      static_cast<uint32_t>(std::clamp(static_cast<long>(state.current) + step, 0L, last));
   scrollToCurrent(state);
 }
 
@@ -110,7 +117,8 @@ void toggleMark(EditState& state) {
   bool deleted = false;
   if (records::readRecord(m, recno, deleted) != kStatusOk) return;
   const SavedChange before{recno, records::recordBuffer(m), deleted, false};
-  if (records::writeRecordWithMark(m, recno, !deleted) == kStatusOk && records::writeHeldRecords(m) == kStatusOk)
+  if (records::writeRecordWithMark(m, recno, !deleted) == kStatusOk &&
+      records::writeHeldRecords(m) == kStatusOk)
     state.lastChange = before;
 }
 
@@ -128,11 +136,16 @@ std::string browseText(const EditState& state, int field, std::string_view store
 std::string browseLine(EditState& state, uint32_t recno, bool deleted) {
   const HandoverBlock& b = state.m.block;
   std::string number = std::to_string(recno);
-  std::string line = std::string(static_cast<std::size_t>(std::max(0, kNumberWidth - 1 - static_cast<int>(number.size()))), ' ') + number;
+  std::string line =
+      std::string(
+          static_cast<std::size_t>(std::max(0, kNumberWidth - 1 - static_cast<int>(number.size()))),
+          ' ') +
+      number;
   line += deleted ? '*' : ' ';
   const std::string_view image = records::recordBuffer(state.m);
   for (int field = state.firstField; field <= b.fieldCount && line.size() < kScreenColumns; ++field)
-    line += " " + fitted(browseText(state, field, fieldOf(image, b, state.offsets, field)), columnWidth(b, field));
+    line += " " + fitted(browseText(state, field, fieldOf(image, b, state.offsets, field)),
+                         columnWidth(b, field));
   return fitted(line, kScreenColumns);
 }
 
@@ -147,33 +160,40 @@ void runBrowse(EditState& state) {
     const Key key = readKey(m);
     if (isAbortKey(m, key)) abortToMainMenu(m);
     if (key == keys::kEsc) returnToMainMenu(m);
-    if (key == keys::kDown) moveBy(state, 1);
-    else if (key == keys::kUp) moveBy(state, -1);
-    else if (key == keys::kPgDn) moveBy(state, kBrowseRows);
-    else if (key == keys::kPgUp) moveBy(state, -kBrowseRows);
-    else if (key == keys::kHome) moveBy(state, -static_cast<long>(state.count()));
-    else if (key == keys::kEnd) moveBy(state, static_cast<long>(state.count()));
-    else if (key == keys::kRight && widerThanScreen(state)) ++state.firstField;
-    else if (key == keys::kLeft && state.firstField > 1) --state.firstField;
+    if (key == keys::kDown)
+      moveBy(state, 1);
+    else if (key == keys::kUp)
+      moveBy(state, -1);
+    else if (key == keys::kPgDn)
+      moveBy(state, kBrowseRows);
+    else if (key == keys::kPgUp)
+      moveBy(state, -kBrowseRows);
+    else if (key == keys::kHome)
+      moveBy(state, -static_cast<long>(state.count()));
+    else if (key == keys::kEnd)
+      moveBy(state, static_cast<long>(state.count()));
+    else if (key == keys::kRight && widerThanScreen(state))
+      ++state.firstField;
+    else if (key == keys::kLeft && state.firstField > 1)
+      --state.firstField;
     else if (key == keys::kDel) {
       toggleMark(state);
       if (!state.recordOrder) takeOrder(state);  // a key may read the mark
-    }
-    else if (key == keys::kF7) findRecord(state);
+    } else if (key == keys::kF7)
+      findRecord(state);
     else if (key == keys::kF8) {
       if (undoLastChange(state)) takeOrder(state);
-    }
-    else if (key == keys::kF9) {
+    } else if (key == keys::kF9) {
       selectPrimaryIndex(m);
       takeOrder(state);
       drawScreen(m, browseLayout());
-    }
-    else if (key == keys::kEnter || key == keys::kIns) {
+    } else if (key == keys::kEnter || key == keys::kIns) {
       if (key == keys::kEnter && state.count() == 0) {
         beep(m);
         continue;
       }
-      const uint32_t saved = editRecord(state, key == keys::kIns ? 0 : state.recnoAt(state.current));
+      const uint32_t saved =
+          editRecord(state, key == keys::kIns ? 0 : state.recnoAt(state.current));
       takeOrder(state);  // a save, or F8 in the form, may have moved records in the order
       if (saved != 0) placeOn(state, saved);
       drawScreen(m, browseLayout());

@@ -17,7 +17,9 @@ namespace q7 {
 namespace {
 
 bool searchListSelected(const Module& m) { return m.block.searchListState == 1; }
-bool indexOrder(const Module& m) { return m.block.primaryIndex >= 1 && m.block.primaryIndex <= m.block.indexCount; }
+bool indexOrder(const Module& m) {
+  return m.block.primaryIndex >= 1 && m.block.primaryIndex <= m.block.indexCount;
+}
 
 // The records of the search list that the table holds, in the list's order.
 std::vector<uint32_t> searchListOrder(Module& m) {
@@ -62,8 +64,10 @@ void takeOrder(EditState& state) {
   const uint32_t recno = state.count() == 0 ? 0 : state.recnoAt(state.current);
   state.recordOrder = !searchListSelected(m) && !indexOrder(m);
   state.order.clear();
-  if (searchListSelected(m)) state.order = searchListOrder(m);
-  else if (indexOrder(m)) state.order = indexOrderOf(m, m.block.primaryIndex - 1);
+  if (searchListSelected(m))
+    state.order = searchListOrder(m);
+  else if (indexOrder(m))
+    state.order = indexOrderOf(m, m.block.primaryIndex - 1);
   state.current = 0;
   state.top = 0;
   if (recno != 0) placeOn(state, recno);
@@ -76,8 +80,8 @@ void findRecord(EditState& state) {
     const IndexDescription index = describeIndex(m, m.block.primaryIndex);
     const std::string typed = askOnRow24(m, "Find the key: ", std::min(index.shape.length, 60));
     if (typed.empty()) return;
-    const std::optional<std::string> key =
-        keyOfDisplayValue(typed, index.shape, false, static_cast<int>(civilFromDayNumber(today()).year));
+    const std::optional<std::string> key = keyOfDisplayValue(
+        typed, index.shape, false, static_cast<int>(civilFromDayNumber(today()).year));
     if (!key) return beep(m);
     records::keyBuffer(m, index.slot) = *key;
     uint32_t recno = 0;

@@ -31,7 +31,9 @@ void loadEntryRules(Module& m) {
   check(readDatabaseRules(m.drives, b, tablesFromHandover(b), reading, found));
   if (!found) return;
   if (!reading.problem.empty()) {
-    showMessageAndWait(m, TextRole::error, ("The rules file is damaged and not used: " + reading.problem).substr(0, 80));
+    showMessageAndWait(
+        m, TextRole::error,
+        ("The rules file is damaged and not used: " + reading.problem).substr(0, 80));
     return;
   }
   for (int field = 1; field <= ruleFieldCount(b); ++field)
@@ -64,7 +66,8 @@ std::string saveProblem(const HandoverBlock& b, int field, std::string_view stor
   const char type = fieldTypeOf(b, field);
   if (hasRangeCheck(rule) && (type == 'N' || type == 'D') &&
       !rangeTest(type, rule.minValue, rule.maxValue, stored)) {
-    if (type == 'N') return name + " must be from " + boundText(rule.minValue) + " to " + boundText(rule.maxValue);
+    if (type == 'N')
+      return name + " must be from " + boundText(rule.minValue) + " to " + boundText(rule.maxValue);
     const auto date = [&](double day) { return showDate(dateText(day), b.dateSeparator); };
     return name + " must be from " + date(rule.minValue) + " to " + date(rule.maxValue);
   }

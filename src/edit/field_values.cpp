@@ -16,7 +16,8 @@ std::string editTextOf(const HandoverBlock& b, int field, std::string_view store
   }
 }
 
-StoredValue storedValueOf(const HandoverBlock& b, int field, std::string_view text, int currentYear) {
+StoredValue storedValueOf(const HandoverBlock& b, int field, std::string_view text,
+                          int currentYear) {
   const int width = fieldWidthOf(b, field);
   const std::string blank(static_cast<std::size_t>(width), ' ');
   switch (fieldTypeOf(b, field)) {
@@ -24,12 +25,15 @@ StoredValue storedValueOf(const HandoverBlock& b, int field, std::string_view te
       if (trimRight(text).empty()) return {blank, {}};
       double value = 0;
       if (!readBound(text, value)) return {{}, "Not a number"};
-      std::string stored = numberFieldText(value, b.fieldDecimals[static_cast<std::size_t>(field)], width);
-      if (stored.find('*') != std::string::npos) return {{}, "The number is too large for the field"};
+      std::string stored =
+          numberFieldText(value, b.fieldDecimals[static_cast<std::size_t>(field)], width);
+      if (stored.find('*') != std::string::npos)
+        return {{}, "The number is too large for the field"};
       return {stored, {}};
     }
     case 'D': {
-      if (text.find_first_not_of(" " + b.dateSeparator) == std::string_view::npos) return {blank, {}};
+      if (text.find_first_not_of(" " + b.dateSeparator) == std::string_view::npos)
+        return {blank, {}};
       const ParsedDate date = parseDate(text, currentYear);
       if (date.status != 0) return {{}, "Not a date"};
       return {date.stored, {}};

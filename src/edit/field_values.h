@@ -17,6 +17,7 @@ struct StoredValue {
   std::string error;   // why the text is no value of the field; empty when it is one
 };
 // The stored text of an edited text; currentYear completes a date typed without its year.
-StoredValue storedValueOf(const HandoverBlock& b, int field, std::string_view text, int currentYear);
+StoredValue storedValueOf(const HandoverBlock& b, int field, std::string_view text,
+                          int currentYear);
 
 }  // namespace q7

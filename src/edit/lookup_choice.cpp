@@ -20,15 +20,18 @@ constexpr int kCellWidth = 20;
 // The fields of the table's columns: the field itself, then those of columns 2 to 6.
 std::vector<int> columnFields(const FieldRule& rule, int field) {
   std::vector<int> fields = {field};
-  for (int column = 2; column <= kLookupColumns; ++column) fields.push_back(rule.lookupColumns[static_cast<std::size_t>(column)]);
+  for (int column = 2; column <= kLookupColumns; ++column)
+    fields.push_back(rule.lookupColumns[static_cast<std::size_t>(column)]);
   return fields;
 }
 
-std::string cellsLine(const HandoverBlock& b, const std::vector<int>& fields, const std::vector<std::string>& cells) {
+std::string cellsLine(const HandoverBlock& b, const std::vector<int>& fields,
+                      const std::vector<std::string>& cells) {
   std::string line;
   for (std::size_t c = 0; c < fields.size() && c < cells.size(); ++c) {
     if (fields[c] == 0) continue;
-    const int nameWidth = static_cast<int>(b.fieldNames[static_cast<std::size_t>(fields[c])].size());
+    const int nameWidth =
+        static_cast<int>(b.fieldNames[static_cast<std::size_t>(fields[c])].size());
     const int width = std::min(kCellWidth, std::max(fieldWidthOf(b, fields[c]), nameWidth));
     std::string cell = cells[c].substr(0, static_cast<std::size_t>(width));
     cell.resize(static_cast<std::size_t>(width), ' ');
@@ -38,7 +41,8 @@ std::string cellsLine(const HandoverBlock& b, const std::vector<int>& fields, co
   return line;
 }
 
-void drawPage(Module& m, const std::vector<LookupRow>& rows, const std::vector<int>& fields, int first) {
+void drawPage(Module& m, const std::vector<LookupRow>& rows, const std::vector<int>& fields,
+              int first) {
   const HandoverBlock& b = m.block;
   std::vector<std::string> names;
   for (int f : fields) names.push_back(f == 0 ? "" : b.fieldNames[static_cast<std::size_t>(f)]);
@@ -48,7 +52,8 @@ void drawPage(Module& m, const std::vector<LookupRow>& rows, const std::vector<i
   writeTextAt(m, kFirstRow - 1, kColumn, cellsLine(b, fields, names));
   useNormal(m);
   for (int k = 0; k < kRowsPerPage && first + k < static_cast<int>(rows.size()); ++k)
-    writeTextAt(m, kFirstRow + k, kColumn, cellsLine(b, fields, rows[static_cast<std::size_t>(first + k)]));
+    writeTextAt(m, kFirstRow + k, kColumn,
+                cellsLine(b, fields, rows[static_cast<std::size_t>(first + k)]));
   showHelp(m, "Enter takes the value under the bar, Esc goes back to the field");
 }
 
@@ -69,9 +74,11 @@ std::optional<LookupRow> chooseLookupRow(Module& m, const FieldRule& rule, int f
     list.firstColumn = kColumn;
     list.barWidth = kWidth;
     list.current = current;
-    list.options = choice::kBarWidth | choice::kStartEntry | choice::kNoHelp | choice::kFunctionKeys;
+    list.options =
+        choice::kBarWidth | choice::kStartEntry | choice::kNoHelp | choice::kFunctionKeys;
     const ChoiceResult result = chooseFromList(m, list);
-    if (result.chosenNumber > 0) return rows[static_cast<std::size_t>(first + result.chosenNumber - 1)];
+    if (result.chosenNumber > 0)
+      return rows[static_cast<std::size_t>(first + result.chosenNumber - 1)];
     if (result.lastKey == keys::kEsc) return std::nullopt;
     if (result.lastKey == keys::kPgDn && first + kRowsPerPage < count) {
       first += kRowsPerPage;

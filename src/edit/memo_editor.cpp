@@ -36,11 +36,13 @@ struct MemoEdit {
     for (int row = 0; row < kRows; ++row) {
       std::string shown(kMemoLineWidth, ' ');
       const std::size_t k = top + static_cast<std::size_t>(row);
-      if (k < lines.size()) shown.replace(0, lines[k].length, text, lines[k].start, lines[k].length);
+      if (k < lines.size())
+        shown.replace(0, lines[k].length, text, lines[k].start, lines[k].length);
       writeTextAt(m, kFirstRow + row, kColumn, shown);
     }
     placeCursor(m, kFirstRow + static_cast<int>(line - top),
-                kColumn + static_cast<int>(std::min<std::size_t>(cursor - lines[line].start, kMemoLineWidth - 1)));
+                kColumn + static_cast<int>(std::min<std::size_t>(cursor - lines[line].start,
+                                                                 kMemoLineWidth - 1)));
     showCursor(m, CursorShape::underline);
   }
 
@@ -58,7 +60,8 @@ struct MemoEdit {
   void erase(std::size_t from) {
     // A paragraph end goes as a whole.
     std::size_t count = 1;
-    if (text.compare(from, kParagraphEnd.size(), kParagraphEnd) == 0) count = kParagraphEnd.size();
+    if (text.compare(from, kParagraphEnd.size(), kParagraphEnd) == 0)
+      count = kParagraphEnd.size();
     else if (from > 0 && text.compare(from - 1, kParagraphEnd.size(), kParagraphEnd) == 0) {
       count = kParagraphEnd.size();
       --from;
@@ -77,7 +80,8 @@ std::vector<MemoLine> memoLines(const std::string& text) {
     const std::size_t paragraphEnd = std::min(text.find(kParagraphEnd, start), text.size());
     if (paragraphEnd - start <= kMemoLineWidth) {
       const bool last = paragraphEnd == text.size();
-      lines.push_back({start, paragraphEnd - start, last ? paragraphEnd : paragraphEnd + kParagraphEnd.size()});
+      lines.push_back(
+          {start, paragraphEnd - start, last ? paragraphEnd : paragraphEnd + kParagraphEnd.size()});
       if (last) return lines;
       start = paragraphEnd + kParagraphEnd.size();
       continue;
@@ -115,21 +119,33 @@ std::optional<std::string> editMemo(Module& m, const std::string& title, const s
       hideCursor(m);
       return std::nullopt;
     }
-    if (key == keys::kEnter) edit.insert(kParagraphEnd);
+    if (key == keys::kEnter)
+      edit.insert(kParagraphEnd);
     else if (key == keys::kLeft && edit.cursor > 0)
-      edit.cursor -= (edit.cursor >= 2 && edit.text.compare(edit.cursor - 2, 2, kParagraphEnd) == 0) ? 2 : 1;
+      edit.cursor -=
+          (edit.cursor >= 2 && edit.text.compare(edit.cursor - 2, 2, kParagraphEnd) == 0) ? 2 : 1;
     else if (key == keys::kRight && edit.cursor < edit.text.size())
       edit.cursor += edit.text.compare(edit.cursor, 2, kParagraphEnd) == 0 ? 2 : 1;
-    else if (key == keys::kUp && line > 0) edit.cursor = edit.at(lines, line - 1, column);
-    else if (key == keys::kDown && line + 1 < lines.size()) edit.cursor = edit.at(lines, line + 1, column);
-    else if (key == keys::kPgUp) edit.cursor = edit.at(lines, line >= kRows ? line - kRows : 0, column);
-    else if (key == keys::kPgDn) edit.cursor = edit.at(lines, std::min(line + kRows, lines.size() - 1), column);
-    else if (key == keys::kHome) edit.cursor = lines[line].start;
-    else if (key == keys::kEnd) edit.cursor = lines[line].start + lines[line].length;
-    else if (key == keys::kBackspace && edit.cursor > 0) edit.erase(edit.cursor - 1);
-    else if (key == keys::kDel && edit.cursor < edit.text.size()) edit.erase(edit.cursor);
-    else if (!key.isExtended() && key.ch() >= 32 && key.ch() != 127) edit.insert(std::string(1, static_cast<char>(key.ch())));
-    else beep(m);
+    else if (key == keys::kUp && line > 0)
+      edit.cursor = edit.at(lines, line - 1, column);
+    else if (key == keys::kDown && line + 1 < lines.size())
+      edit.cursor = edit.at(lines, line + 1, column);
+    else if (key == keys::kPgUp)
+      edit.cursor = edit.at(lines, line >= kRows ? line - kRows : 0, column);
+    else if (key == keys::kPgDn)
+      edit.cursor = edit.at(lines, std::min(line + kRows, lines.size() - 1), column);
+    else if (key == keys::kHome)
+      edit.cursor = lines[line].start;
+    else if (key == keys::kEnd)
+      edit.cursor = lines[line].start + lines[line].length;
+    else if (key == keys::kBackspace && edit.cursor > 0)
+      edit.erase(edit.cursor - 1);
+    else if (key == keys::kDel && edit.cursor < edit.text.size())
+      edit.erase(edit.cursor);
+    else if (!key.isExtended() && key.ch() >= 32 && key.ch() != 127)
+      edit.insert(std::string(1, static_cast<char>(key.ch())));
+    else
+      beep(m);
   }
 }
 

@@ -15,7 +15,7 @@ inline constexpr int kMemoLineWidth = 65;
 inline constexpr std::size_t kMaxMemoText = 65535;
 
 struct MemoLine {
-  std::size_t start = 0;  // offset in the text
+  std::size_t start = 0;   // offset in the text
   std::size_t length = 0;  // characters shown, without the blank the line broke at
   std::size_t end = 0;     // where the next line starts (after a blank or a paragraph end)
 };

@@ -34,15 +34,15 @@ struct Form {
   explicit Form(EditState& s) : state(s) {}
   uint32_t recno = 0;  // 0: a new record
   bool deleted = false;
-  bool shownDeleted = false;  // the mark as it was read
+  bool shownDeleted = false;        // the mark as it was read
   std::string shown;                // the record image as it was read
   std::vector<std::string> values;  // stored texts, 1..fieldCount
   int field = 1;
   int page = -1;  // the page drawn
   bool changed = false;
-  std::string message;  // shown on row 24 in place of the field's help, once
+  std::string message;               // shown on row 24 in place of the field's help, once
   std::map<int, std::string> memos;  // memo texts changed in the form, by field
-  int choiceShownFor = 0;  // the field whose Choice list opened when it was entered
+  int choiceShownFor = 0;            // the field whose Choice list opened when it was entered
 
   Module& m() const { return state.m; }
   const HandoverBlock& b() const { return state.m.block; }
@@ -92,7 +92,8 @@ std::string shownValue(const Form& form, int field) {
 
 void drawValue(Form& form, int field) {
   Module& m = form.m();
-  const int width = fieldTypeOf(form.b(), field) == 'D' ? 10 : std::min(fieldWidthOf(form.b(), field), kWindow);
+  const int width =
+      fieldTypeOf(form.b(), field) == 'D' ? 10 : std::min(fieldWidthOf(form.b(), field), kWindow);
   setPosition(m, rowOf(field), kValueColumn);
   useValue(m);
   std::string text = shownValue(form, field);
@@ -110,9 +111,10 @@ void drawPage(Form& form) {
   if (form.deleted) where += "  (marked for deletion)";
   layout.texts.push_back({2, 1, where});
   if (pageCount(form) > 1)
-    layout.texts.push_back({2, 66, "Page " + std::to_string(page + 1) + " of " + std::to_string(pageCount(form))});
-  layout.keys = {{"F10", "Save  "}, {"Esc", "Cancel  "}, {"PgUp", "", true}, {"PgDn", "Page  "},
-                 {"F2", "Lookup  "}, {"F8", "Undo"}};
+    layout.texts.push_back(
+        {2, 66, "Page " + std::to_string(page + 1) + " of " + std::to_string(pageCount(form))});
+  layout.keys = {{"F10", "Save  "},  {"Esc", "Cancel  "}, {"PgUp", "", true},
+                 {"PgDn", "Page  "}, {"F2", "Lookup  "},  {"F8", "Undo"}};
   drawScreen(m, layout);
   for (int f = page * kFieldsPerPage + 1; f <= form.fieldCount() && pageOf(f) == page; ++f) {
     writeTextAt(m, rowOf(f), kNameColumn, form.b().fieldNames[static_cast<std::size_t>(f)] + ":");
@@ -187,7 +189,8 @@ constexpr int kChoice = 1;
 constexpr int kVerify = 2;  // lookup kinds: 3, Exceptions, takes a value after a Y
 
 bool hasLookup(const HandoverBlock& b, int field) {
-  return fieldTypeOf(b, field) == 'C' && ruleOf(b, field).lookupKind != 0 && !ruleOf(b, field).lookupTable.empty();
+  return fieldTypeOf(b, field) == 'C' && ruleOf(b, field).lookupKind != 0 &&
+         !ruleOf(b, field).lookupTable.empty();
 }
 
 // The lookup list of the current field; a row chosen fills the field and the fields of
@@ -262,7 +265,8 @@ Key editCurrent(Form& form) {
   EntryStart start = EntryStart::fresh;
   if (hasLookup(b, field) && rule.lookupKind == kChoice && form.choiceShownFor != field) {
     form.choiceShownFor = field;
-    if (fillFromLookup(form)) request.initialText = editTextOf(b, field, form.values[static_cast<std::size_t>(field)]);
+    if (fillFromLookup(form))
+      request.initialText = editTextOf(b, field, form.values[static_cast<std::size_t>(field)]);
     showFieldHelp(form);
   }
   for (;;) {
@@ -288,9 +292,11 @@ Key editCurrent(Form& form) {
     if (value.error.empty() && type == 'C') {
       value.stored = applyCase(rule.caseConvert, value.stored);
       const std::string problem = maskProblem(b, field, value.stored);
-      if (!problem.empty() && edit.key != keys::kEsc && (rule.maskLevel == 0 || !maskOverridden(form, problem)))
+      if (!problem.empty() && edit.key != keys::kEsc &&
+          (rule.maskLevel == 0 || !maskOverridden(form, problem)))
         value.error = problem;
-      if (value.error.empty() && edit.key != keys::kEsc) value.error = lookupProblem(form, value.stored);
+      if (value.error.empty() && edit.key != keys::kEsc)
+        value.error = lookupProblem(form, value.stored);
     }
     if (!value.error.empty() && edit.key == keys::kEsc) {
       // Leaving the form: a text that is no value is a change to ask about, not one to keep.
@@ -319,13 +325,16 @@ void openMemo(Form& form) {
   Module& m = form.m();
   const int field = form.field;
   const auto kept = form.memos.find(field);
-  const std::string stored = kept != form.memos.end()
-                               ? kept->second
-                               : (trimRight(form.values[static_cast<std::size_t>(field)]).empty()
-                                      ? std::string()
-                                      : records::memoText(m, form.values[static_cast<std::size_t>(field)]));
-  std::string text = stored.substr(0, stored.find('\x1a'));  // the text ends at the memo file's end mark
-  const std::string title = " M e m o :   " + form.b().fieldNames[static_cast<std::size_t>(field)] + " ";
+  const std::string stored =
+      kept != form.memos.end()
+          ? kept->second
+          : (trimRight(form.values[static_cast<std::size_t>(field)]).empty()
+                 ? std::string()
+                 : records::memoText(m, form.values[static_cast<std::size_t>(field)]));
+  std::string text =
+      stored.substr(0, stored.find('\x1a'));  // the text ends at the memo file's end mark
+  const std::string title =
+      " M e m o :   " + form.b().fieldNames[static_cast<std::size_t>(field)] + " ";
   const std::optional<std::string> edited = editMemo(m, title, text);
   form.page = -1;
   if (!edited || *edited == text) return;
@@ -366,7 +375,8 @@ std::vector<int> changedFields(const Form& form) {
   std::vector<int> fields;
   const HandoverBlock& b = form.b();
   for (int f = 1; f <= form.fieldCount(); ++f)
-    if (form.recno == 0 || fieldOf(form.shown, b, form.state.offsets, f) != form.values[static_cast<std::size_t>(f)])
+    if (form.recno == 0 ||
+        fieldOf(form.shown, b, form.state.offsets, f) != form.values[static_cast<std::size_t>(f)])
       fields.push_back(f);
   return fields;
 }
@@ -412,7 +422,8 @@ uint32_t save(Form& form) {
   records::recordBuffer(m) = form.image();
   if (form.recno == 0) {
     uint32_t recno = 0;
-    if (records::appendRecord(m, recno) != kStatusOk || records::writeHeldRecords(m) != kStatusOk) return 0;
+    if (records::appendRecord(m, recno) != kStatusOk || records::writeHeldRecords(m) != kStatusOk)
+      return 0;
     m.block.recordCount = static_cast<uint16_t>(records::recordCount(m));
     form.state.lastChange = {recno, {}, false, true};
     return recno;
@@ -457,14 +468,16 @@ uint32_t editRecord(EditState& state, uint32_t recno) {
     form.shown = std::string(static_cast<std::size_t>(b.recordLength), ' ');
   }
   for (int f = 1; f <= b.fieldCount; ++f)
-    form.values[static_cast<std::size_t>(f)] = std::string(fieldOf(form.shown, b, state.offsets, f));
+    form.values[static_cast<std::size_t>(f)] =
+        std::string(fieldOf(form.shown, b, state.offsets, f));
   if (recno == 0) fillDefaults(form);
   calculate(form);
   form.field = firstEntered(form);
   for (;;) {
     if (form.page != pageOf(form.field)) drawPage(form);
     showFieldHelp(form);
-    const Key key = entered(form, form.field) && typed(form, form.field) ? editCurrent(form) : waitOnField(form);
+    const Key key = entered(form, form.field) && typed(form, form.field) ? editCurrent(form)
+                                                                         : waitOnField(form);
     if (isAbortKey(m, key)) abortToMainMenu(m);
     if (key == keys::kF10) {
       const uint32_t saved = save(form);

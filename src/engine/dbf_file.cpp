@@ -1,11 +1,11 @@
 #include "engine/dbf_file.h"
 
+#include <fcntl.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 
 namespace q7::engine {
 
@@ -29,7 +29,7 @@ void put32(char* p, uint32_t v) {
 
 void todayBytes(char* p) {
   std::time_t now = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&now, &tm);
   p[0] = static_cast<char>(tm.tm_year & 0xFF);
   p[1] = static_cast<char>(tm.tm_mon + 1);
@@ -65,8 +65,7 @@ constexpr const char* kWhatIsRead =
 bool looksLikeText(const unsigned char* b, std::size_t size) {
   const std::size_t n = std::min<std::size_t>(size, 32);
   for (std::size_t i = 0; i < n; ++i)
-    if ((b[i] < 0x20 && b[i] != '\t' && b[i] != '\n' && b[i] != '\r') || b[i] == 0x7F)
-      return false;
+    if ((b[i] < 0x20 && b[i] != '\t' && b[i] != '\n' && b[i] != '\r') || b[i] == 0x7F) return false;
   return n > 0;
 }
 
@@ -82,9 +81,13 @@ const char* formatOfVersion(unsigned char version) {
     case 0x04: return "a dBASE IV or later table";
     case 0x05: return "a dBASE 5 table";
     case 0x07: return "a Visual Objects table";
-    case 0x30: case 0x31: case 0x32: return "a Visual FoxPro table";
-    case 0x43: case 0x63: return "a dBASE IV SQL table";
-    case 0x7B: case 0x8B: return "a dBASE IV table with a memo file";
+    case 0x30:
+    case 0x31:
+    case 0x32: return "a Visual FoxPro table";
+    case 0x43:
+    case 0x63: return "a dBASE IV SQL table";
+    case 0x7B:
+    case 0x8B: return "a dBASE IV table with a memo file";
     case 0x8C: return "a dBASE 7 table with a memo file";
     case 0x87: return "a Visual Objects table with a memo file";
     case 0xCB: return "a dBASE IV SQL table with a memo file";
@@ -147,7 +150,9 @@ uint64_t recordOffset(const DbfLayout& l, uint32_t recno) {
   return l.headerLength + static_cast<uint64_t>(recno - 1) * l.recordLength;
 }
 
-uint64_t dataOffset(const DbfLayout& l, uint32_t recno) { return static_cast<uint64_t>(recno - 1) * l.recordLength; }
+uint64_t dataOffset(const DbfLayout& l, uint32_t recno) {
+  return static_cast<uint64_t>(recno - 1) * l.recordLength;
+}
 
 // Makes room in the copy for the records up to recno, keeping what was read.
 void reserveCache(DbfTable& t, uint32_t recno) {
@@ -199,7 +204,9 @@ Problem loadRecord(DbfTable& t, uint32_t recno) {
   return {};
 }
 
-uint64_t pageOf(const DbfLayout& l, uint32_t recno) { return recordOffset(l, recno) / kDbfPageBytes; }
+uint64_t pageOf(const DbfLayout& l, uint32_t recno) {
+  return recordOffset(l, recno) / kDbfPageBytes;
+}
 
 // Whether a rewrite of recno joins the held records: it is one of them or next to them, and
 // starts in the page where they start.
@@ -214,7 +221,8 @@ Problem parseDbfHeader(const unsigned char* b, std::size_t size, uint64_t fileSi
                        DbfLayout& layout) {
   auto bad = [](int d, const std::string& what) { return problem(d, what); };
   if (looksLikeText(b, size)) return bad(detail::kNotDbase, kTextFile);
-  if (size < 32 || fileSize < 32) return bad(detail::kNotDbase, std::string("not a dBASE III file (too short)") + kWhatIsRead);
+  if (size < 32 || fileSize < 32)
+    return bad(detail::kNotDbase, std::string("not a dBASE III file (too short)") + kWhatIsRead);
   layout = DbfLayout{};
   layout.version = b[0];
   if (b[0] != 0x03 && b[0] != 0x83) {
@@ -239,7 +247,8 @@ Problem parseDbfHeader(const unsigned char* b, std::size_t size, uint64_t fileSi
     FieldInfo f;
     for (int i = 0; i < 11 && d[i] != 0; ++i) {
       if (d[i] < 0x21 || d[i] > 0x7E)
-        return bad(detail::kBadFieldTable, "bad name of field " + std::to_string(layout.fields.size() + 1));
+        return bad(detail::kBadFieldTable,
+                   "bad name of field " + std::to_string(layout.fields.size() + 1));
       f.name += static_cast<char>(std::toupper(d[i]));
     }
     f.type = static_cast<char>(std::toupper(d[11]));
@@ -247,11 +256,12 @@ Problem parseDbfHeader(const unsigned char* b, std::size_t size, uint64_t fileSi
     f.decimals = f.type == 'N' ? d[17] : 0;
     f.offset = offset;
     if (const char* foreign = foreignFieldType(f.type))
-      return bad(detail::kBadFieldTable, "field " + f.name + " has type " + f.type + " (" + foreign +
-                                             "), which dBASE III tables do not have");
+      return bad(detail::kBadFieldTable, "field " + f.name + " has type " + f.type + " (" +
+                                             foreign + "), which dBASE III tables do not have");
     if (!f.name.empty() && std::string_view("CNDLM").find(f.type) == std::string_view::npos)
-      return bad(detail::kBadFieldTable, "field " + f.name + " has type " + printableType(d[11]) +
-                                             ", which dBASE III tables do not have (C, N, D, L, M)");
+      return bad(detail::kBadFieldTable,
+                 "field " + f.name + " has type " + printableType(d[11]) +
+                     ", which dBASE III tables do not have (C, N, D, L, M)");
     std::string wrong = f.name.empty() ? "it has no name" : checkField(f.type, f.width, f.decimals);
     if (!wrong.empty())
       return bad(detail::kBadFieldTable,
@@ -264,12 +274,15 @@ Problem parseDbfHeader(const unsigned char* b, std::size_t size, uint64_t fileSi
   if (layout.fields.empty()) return bad(detail::kBadFieldTable, "no fields");
   if (static_cast<uint32_t>(offset) + 1 != layout.recordLength)
     return bad(detail::kBadFieldTable, "field widths disagree with the record length");
-  uint64_t needed = layout.headerLength + static_cast<uint64_t>(layout.recordCount) * layout.recordLength;
-  if (needed > fileSize) return bad(detail::kBadRecordCount, "record count disagrees with the file size");
+  uint64_t needed =
+      layout.headerLength + static_cast<uint64_t>(layout.recordCount) * layout.recordLength;
+  if (needed > fileSize)
+    return bad(detail::kBadRecordCount, "record count disagrees with the file size");
   return {};
 }
 
-Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header, DbfLayout& layout) {
+Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header,
+                       DbfLayout& layout) {
   layout = DbfLayout{};
   if (specs.empty() || specs.size() > kMaxFieldsInFile)
     return problem(detail::kBadFieldDefinition, "a table may have 1 to 255 fields");
@@ -280,25 +293,29 @@ Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header,
     f.width = f.type == 'D' ? 8 : f.type == 'L' ? 1 : f.type == 'M' ? 10 : s.width;
     f.decimals = f.type == 'N' ? s.decimals : 0;
     for (char c : s.name) f.name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    bool nameOk = !f.name.empty() && f.name.size() <= 10 && std::isalpha(static_cast<unsigned char>(f.name[0]));
-    for (char c : f.name) nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    bool nameOk = !f.name.empty() && f.name.size() <= 10 &&
+                  std::isalpha(static_cast<unsigned char>(f.name[0]));
+    for (char c : f.name)
+      nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
     if (!nameOk)
       return problem(detail::kBadFieldDefinition,
                      "bad field name \"" + s.name +
                          "\" (1 to 10 letters, digits or _, beginning with a letter)");
     for (const FieldInfo& g : layout.fields)
-      if (g.name == f.name) return problem(detail::kBadFieldDefinition, "field " + f.name + " given twice");
+      if (g.name == f.name)
+        return problem(detail::kBadFieldDefinition, "field " + f.name + " given twice");
     std::string wrong = checkField(f.type, f.width, f.decimals);
-    if (!wrong.empty()) return problem(detail::kBadFieldDefinition, "field " + f.name + ": " + wrong);
+    if (!wrong.empty())
+      return problem(detail::kBadFieldDefinition, "field " + f.name + ": " + wrong);
     f.offset = offset;
     offset += f.width;
     if (f.type == 'M') layout.hasMemoFields = true;
     layout.fields.push_back(std::move(f));
   }
   if (static_cast<uint32_t>(offset) + 1 > kMaxRecordLength)
-    return problem(detail::kBadFieldDefinition,
-                   "the fields of a record may be 1 to " + std::to_string(kMaxRecordLength - 1) +
-                       " characters wide together");
+    return problem(detail::kBadFieldDefinition, "the fields of a record may be 1 to " +
+                                                    std::to_string(kMaxRecordLength - 1) +
+                                                    " characters wide together");
   layout.version = layout.hasMemoFields ? 0x83 : 0x03;
   layout.headerLength = 32 + 32 * static_cast<uint32_t>(layout.fields.size()) + 1;
   layout.recordLength = static_cast<uint32_t>(offset) + 1;
@@ -324,7 +341,8 @@ Problem loadDbfLayout(DbfTable& t) {
   if (int err = host::size(t.file, size)) return ioProblem(t, err, false);
   std::string head(32, '\0');
   std::size_t got = 0;
-  if (int err = host::readAt(t.file, 0, head.data(), head.size(), got)) return ioProblem(t, err, false);
+  if (int err = host::readAt(t.file, 0, head.data(), head.size(), got))
+    return ioProblem(t, err, false);
   if (got < 32)
     return damaged(t, detail::kNotDbase,
                    looksLikeText(reinterpret_cast<const unsigned char*>(head.data()), got)
@@ -333,10 +351,12 @@ Problem loadDbfLayout(DbfTable& t) {
   uint32_t headerLength = get16(reinterpret_cast<const unsigned char*>(head.data()) + 8);
   if (headerLength > 32) {
     head.resize(headerLength);
-    if (int err = host::readAt(t.file, 0, head.data(), head.size(), got)) return ioProblem(t, err, false);
+    if (int err = host::readAt(t.file, 0, head.data(), head.size(), got))
+      return ioProblem(t, err, false);
     head.resize(got);
   }
-  Problem p = parseDbfHeader(reinterpret_cast<const unsigned char*>(head.data()), head.size(), size, t.layout);
+  Problem p = parseDbfHeader(reinterpret_cast<const unsigned char*>(head.data()), head.size(), size,
+                             t.layout);
   if (p) p.what = baseName(t.file.path) + ": " + p.what;
   t.cache.reset();
   t.cacheCapacity = 0;
@@ -345,7 +365,8 @@ Problem loadDbfLayout(DbfTable& t) {
 }
 
 Problem openDbf(const std::string& path, bool writable, bool keepAcrossExec, DbfTable& t) {
-  int err = host::open(path, writable ? host::Access::update : host::Access::read, t.file, keepAcrossExec);
+  int err = host::open(path, writable ? host::Access::update : host::Access::read, t.file,
+                       keepAcrossExec);
   if (err) {
     t.file.path = path;
     return openProblem(err, path, writable);
@@ -379,9 +400,11 @@ Problem readDbfRecordFromFile(DbfTable& t, uint32_t recno, std::string& record) 
   }
   record.resize(l.recordLength);
   std::size_t got = 0;
-  if (int err = host::readAt(t.file, l.headerLength + dataOffset(l, recno), record.data(), record.size(), got))
+  if (int err = host::readAt(t.file, l.headerLength + dataOffset(l, recno), record.data(),
+                             record.size(), got))
     return ioProblem(t, err, false);
-  if (got < record.size()) return damaged(t, detail::kBadRecordCount, "file ends before its last record");
+  if (got < record.size())
+    return damaged(t, detail::kBadRecordCount, "file ends before its last record");
   return {};
 }
 
@@ -440,7 +463,8 @@ Problem markDbfDeleted(DbfTable& t, uint32_t recno) {
   }
   if (Problem p = flushDbf(t)) return p;
   char mark = '*';
-  if (int err = host::writeAt(t.file, recordOffset(l, recno), &mark, 1)) return ioProblem(t, err, true);
+  if (int err = host::writeAt(t.file, recordOffset(l, recno), &mark, 1))
+    return ioProblem(t, err, true);
   t.written = true;
   if (t.cache && dataOffset(l, recno) < t.cacheCapacity) t.cache[dataOffset(l, recno)] = mark;
   return {};

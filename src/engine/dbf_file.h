@@ -68,8 +68,7 @@ struct DbfLayout {
 Problem parseDbfHeader(const unsigned char* bytes, std::size_t size, uint64_t fileSize,
                        DbfLayout& layout);
 // Header bytes of a new file with these fields (offsets are computed here).
-Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header,
-                       DbfLayout& layout);
+Problem buildDbfHeader(const std::vector<FieldSpec>& specs, std::string& header, DbfLayout& layout);
 
 inline constexpr uint64_t kDbfPageBytes = 4096;
 inline constexpr uint64_t kDbfChunkBytes = 64 * 1024;  // the copy is read in these

@@ -15,7 +15,8 @@ bool parseCount(const std::string& s, int& value) {
 
 std::string badItem(const std::string& item) {
   const std::size_t b = item.find_first_not_of(" \t\r\n");
-  const std::string shown = b == std::string::npos ? "" : item.substr(b, item.find_last_not_of(" \t\r\n") - b + 1);
+  const std::string shown =
+      b == std::string::npos ? "" : item.substr(b, item.find_last_not_of(" \t\r\n") - b + 1);
   return "bad field \"" + shown + "\" (NAME TYPE [WIDTH [DECIMALS]])";
 }
 
@@ -37,7 +38,8 @@ bool parseFieldSpec(std::string_view text, std::vector<FieldSpec>& specs, std::s
     f.type = static_cast<char>(std::toupper(static_cast<unsigned char>(w[1][0])));
     const bool sized = f.type == 'C' || f.type == 'N';
     if ((sized && w.size() < 3) || (!sized && w.size() > 2) || (f.type == 'C' && w.size() > 3) ||
-        (w.size() >= 3 && !parseCount(w[2], f.width)) || (w.size() == 4 && !parseCount(w[3], f.decimals))) {
+        (w.size() >= 3 && !parseCount(w[2], f.width)) ||
+        (w.size() == 4 && !parseCount(w[3], f.decimals))) {
       error = badItem(item);
       return false;
     }

@@ -12,7 +12,9 @@ namespace q7::engine {
 
 namespace {
 
-inline unsigned char fold(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+inline unsigned char fold(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
 
 }  // namespace
 
@@ -50,7 +52,8 @@ IndexTree::Probe IndexTree::probeAt(std::size_t i) const {
 }
 
 IndexTree::Probe IndexTree::probeOf(const Change& change) const {
-  const char* key = numeric_ ? nullptr : changedKeys_.data() + change.key * static_cast<std::size_t>(keyLength_);
+  const char* key =
+      numeric_ ? nullptr : changedKeys_.data() + change.key * static_cast<std::size_t>(keyLength_);
   return Probe{change.prefix, key, change.recno};
 }
 
@@ -80,8 +83,10 @@ std::size_t IndexTree::lowerBound(const Probe& probe) const {
   std::size_t low = 0, high = recnos_.size();
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
-    if (less(probeAt(mid), probe)) low = mid + 1;
-    else high = mid;
+    if (less(probeAt(mid), probe))
+      low = mid + 1;
+    else
+      high = mid;
   }
   return low;
 }
@@ -121,7 +126,8 @@ void IndexTree::indexPositions() {
 void IndexTree::sortEntries() {
   std::vector<uint32_t> order(recnos_.size());
   std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return less(probeAt(a), probeAt(b)); });
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return less(probeAt(a), probeAt(b)); });
   std::vector<uint64_t> prefixes(order.size());
   std::vector<uint32_t> recnos(order.size());
   std::string keys(keys_.size(), '\0');
@@ -168,7 +174,8 @@ IndexTree::Loaded IndexTree::load(NdxEntries&& entries, uint32_t& recno) {
   // Checked now, put in order when first needed (build).
   std::vector<bool> seen;
   for (uint32_t r : entries.recnos) {
-    if (seen.size() <= r) seen.resize(std::max<std::size_t>(static_cast<std::size_t>(r) + 1, seen.size() * 2));
+    if (seen.size() <= r)
+      seen.resize(std::max<std::size_t>(static_cast<std::size_t>(r) + 1, seen.size() * 2));
     if (seen[r]) {
       recno = r;
       return Loaded::listedTwice;
@@ -208,8 +215,10 @@ void IndexTree::build() {
   }
   bool inOrder = true;
   for (std::size_t i = 1; i < count && inOrder; ++i) inOrder = less(probeAt(i - 1), probeAt(i));
-  if (inOrder) indexPositions();
-  else sortEntries();
+  if (inOrder)
+    indexPositions();
+  else
+    sortEntries();
 }
 
 void IndexTree::setCaseSensitive(bool on) {
@@ -243,7 +252,8 @@ bool IndexTree::hasKey(uint32_t recno, const char* key) {
   if (place == kNone) return false;
   if (place & kChanged) {
     const Change& change = changes_[place & ~kChanged];
-    return numeric_ ? change.prefix == numericPrefix(key) : std::memcmp(&changedKeys_[change.key * kl], key, kl) == 0;
+    return numeric_ ? change.prefix == numericPrefix(key)
+                    : std::memcmp(&changedKeys_[change.key * kl], key, kl) == 0;
   }
   const std::size_t at = place;
   return numeric_ ? prefixes_[at] == numericPrefix(key) : std::memcmp(keyAt(at), key, kl) == 0;
@@ -262,7 +272,8 @@ void IndexTree::insert(const char* key, uint32_t recno) {
   const char* inner = key;
   const uint64_t prefix = numeric_ ? numericPrefix(key) : prefixOf(key);
   const std::size_t kl = static_cast<std::size_t>(keyLength_);
-  if (placeOf_.size() <= recno) placeOf_.resize(static_cast<std::size_t>(recno) + 1 + placeOf_.size() / 2, kNone);
+  if (placeOf_.size() <= recno)
+    placeOf_.resize(static_cast<std::size_t>(recno) + 1 + placeOf_.size() / 2, kNone);
   uint32_t& place = placeOf_[recno];
   if (place != kNone && (place & kChanged)) {
     Change& earlier = changes_[place & ~kChanged];
@@ -275,7 +286,8 @@ void IndexTree::insert(const char* key, uint32_t recno) {
   if (changes_.empty()) changes_.reserve(std::max<std::size_t>(recnos_.size(), 16));
   if (place == kNone) ++added_;
   place = kChanged | static_cast<uint32_t>(changes_.size());
-  changes_.push_back(Change{prefix, recno, numeric_ ? 0 : static_cast<uint32_t>(changedKeys_.size() / kl)});
+  changes_.push_back(
+      Change{prefix, recno, numeric_ ? 0 : static_cast<uint32_t>(changedKeys_.size() / kl)});
   if (!numeric_) changedKeys_.append(inner, kl);
 }
 
@@ -285,8 +297,10 @@ void IndexTree::changeNow(const char* inner, uint32_t recno) {
   const std::size_t from = placeOf_[recno];
   const std::size_t last = recnos_.size() - 1;
   for (std::size_t i = from; i < last; ++i) moveEntry(i + 1, i);
-  if (cursor_ == from) onEntry_ = false;
-  else if (cursor_ > from) --cursor_;
+  if (cursor_ == from)
+    onEntry_ = false;
+  else if (cursor_ > from)
+    --cursor_;
   resizeEntries(last);
   const Probe probe{prefixOf(inner), inner, recno};
   const std::size_t to = lowerBound(probe);
@@ -307,10 +321,12 @@ void IndexTree::applyChanges() {
     auto before = [](const Change& a, const Change& b) {
       return a.prefix != b.prefix ? a.prefix < b.prefix : a.recno < b.recno;
     };
-    if (!std::is_sorted(changes_.begin(), changes_.end(), before)) std::sort(changes_.begin(), changes_.end(), before);
+    if (!std::is_sorted(changes_.begin(), changes_.end(), before))
+      std::sort(changes_.begin(), changes_.end(), before);
   } else {
     auto before = [&](const Change& a, const Change& b) { return less(probeOf(a), probeOf(b)); };
-    if (!std::is_sorted(changes_.begin(), changes_.end(), before)) std::sort(changes_.begin(), changes_.end(), before);
+    if (!std::is_sorted(changes_.begin(), changes_.end(), before))
+      std::sort(changes_.begin(), changes_.end(), before);
   }
   // The entries the changes replace go; the others keep their order.
   std::size_t kept = 0;

@@ -99,7 +99,9 @@ class IndexTree {
   uint64_t prefixOf(const char* inner) const;
   void innerKey(const char* key, char* inner) const;
   void outerKey(uint64_t prefix, const char* inner, char* key) const;
-  const char* keyAt(std::size_t i) const { return keys_.data() + i * static_cast<std::size_t>(keyLength_); }
+  const char* keyAt(std::size_t i) const {
+    return keys_.data() + i * static_cast<std::size_t>(keyLength_);
+  }
   std::size_t lowerBound(const Probe& probe) const;
   void resizeEntries(std::size_t count);
   void moveEntry(std::size_t from, std::size_t to);
@@ -130,7 +132,7 @@ class IndexTree {
   // the earlier ones; for character keys the whole new keys (inner form) in changedKeys_.
   std::vector<Change> changes_;
   std::string changedKeys_;
-  std::size_t added_ = 0;           // changes of records that have no applied entry
+  std::size_t added_ = 0;  // changes of records that have no applied entry
   // The cursor: on entry cursor_, or (onEntry_ false) in the gap just before it.
   std::size_t cursor_ = 0;
   bool onEntry_ = false;

@@ -31,8 +31,7 @@ Problem nodeProblem(int detail, uint32_t block, const std::string& what) {
 Problem makeNdxHeader(const std::string& expression, int keyLength, bool numeric, bool unique,
                       NdxHeader& h) {
   if (numeric ? keyLength != 8 : (keyLength < 1 || keyLength > kMaxKeyLength))
-    return problem(detail::kBadKey, "key length " + std::to_string(keyLength) +
-                                        " not possible (" +
+    return problem(detail::kBadKey, "key length " + std::to_string(keyLength) + " not possible (" +
                                         (numeric ? std::string("8 for a number")
                                                  : "1 to " + std::to_string(kMaxKeyLength)) +
                                         ")");
@@ -69,11 +68,13 @@ Problem parseNdxHeader(const unsigned char* b, std::size_t size, NdxHeader& h) {
     return bad("entry size out of range");
   // Fewer than two keys a block is no tree at all: a branch needs two children (the write-back
   // could never reduce a level to one block).
-  if (h.keysPerBlock < 2 || 4 + static_cast<std::size_t>(h.keysPerBlock) * h.entrySize > kNdxBlockSize)
+  if (h.keysPerBlock < 2 ||
+      4 + static_cast<std::size_t>(h.keysPerBlock) * h.entrySize > kNdxBlockSize)
     return bad("keys per block out of range");
   const void* nul = std::memchr(b + 24, 0, kNdxBlockSize - 24);
   if (!nul) return bad("key expression has no end");
-  h.expression.assign(reinterpret_cast<const char*>(b + 24), static_cast<const unsigned char*>(nul) - (b + 24));
+  h.expression.assign(reinterpret_cast<const char*>(b + 24),
+                      static_cast<const unsigned char*>(nul) - (b + 24));
   return {};
 }
 
@@ -82,7 +83,8 @@ Problem parseNdx(std::string_view bytes, NdxHeader& h, NdxEntries& out) {
   if (Problem p = parseNdxHeader(data, bytes.size(), h)) return p;
   out = NdxEntries{};
   const uint64_t blocks = bytes.size() / kNdxBlockSize;
-  if (h.root < 1 || h.root >= blocks) return problem(detail::kBadIndexHeader, "root block out of range");
+  if (h.root < 1 || h.root >= blocks)
+    return problem(detail::kBadIndexHeader, "root block out of range");
   const std::size_t es = static_cast<std::size_t>(h.entrySize);
   // Room for as many entries as the blocks can hold, so that gathering them never moves them.
   out.recnos.reserve(static_cast<std::size_t>(blocks) * static_cast<std::size_t>(h.keysPerBlock));
@@ -98,7 +100,8 @@ Problem parseNdx(std::string_view bytes, NdxHeader& h, NdxEntries& out) {
   int leafDepth = -1;
   uint32_t reached = 0;
   auto enter = [&](uint32_t block) -> Problem {
-    if (block < 1 || block >= blocks) return nodeProblem(detail::kBadIndexNode, block, "child block out of range");
+    if (block < 1 || block >= blocks)
+      return nodeProblem(detail::kBadIndexNode, block, "child block out of range");
     if (seen[block]) return nodeProblem(detail::kIndexLoop, block, "index tree loops");
     seen[block] = true;
     ++reached;
@@ -106,7 +109,8 @@ Problem parseNdx(std::string_view bytes, NdxHeader& h, NdxEntries& out) {
     uint32_t count = get16(node);
     bool branch = get32(node + 4) != 0;
     if (!branch) {
-      if (count > static_cast<uint32_t>(h.keysPerBlock)) return nodeProblem(detail::kBadIndexNode, block, "too many keys");
+      if (count > static_cast<uint32_t>(h.keysPerBlock))
+        return nodeProblem(detail::kBadIndexNode, block, "too many keys");
       const int depth = static_cast<int>(stack.size());
       if (leafDepth >= 0 && depth != leafDepth && out.doubt.empty())
         out.doubt = "its leaves lie at different depths";
@@ -115,9 +119,11 @@ Problem parseNdx(std::string_view bytes, NdxHeader& h, NdxEntries& out) {
         const unsigned char* e = node + 4 + i * es;
         uint32_t recno = get32(e + 4);
         if (get32(e) != 0 || recno == 0)
-          return nodeProblem(detail::kBadIndexNode, block, "leaf entry " + std::to_string(i + 1) + " damaged");
+          return nodeProblem(detail::kBadIndexNode, block,
+                             "leaf entry " + std::to_string(i + 1) + " damaged");
         out.recnos.push_back(recno);
-        out.keys.append(reinterpret_cast<const char*>(e + 8), static_cast<std::size_t>(h.keyLength));
+        out.keys.append(reinterpret_cast<const char*>(e + 8),
+                        static_cast<std::size_t>(h.keyLength));
       }
       return {};
     }
@@ -136,7 +142,8 @@ Problem parseNdx(std::string_view bytes, NdxHeader& h, NdxEntries& out) {
     const unsigned char* node = data + static_cast<std::size_t>(f.block) * kNdxBlockSize;
     uint32_t child = get32(node + 4 + f.nextChild * es);
     ++f.nextChild;
-    if (child == 0) return nodeProblem(detail::kBadIndexNode, f.block, "branch entry without its child");
+    if (child == 0)
+      return nodeProblem(detail::kBadIndexNode, f.block, "branch entry without its child");
     if (Problem p = enter(child)) return p;
   }
   // Every block below the next free one belongs to the tree in the files dBASE writes.
@@ -170,7 +177,8 @@ std::string buildNdx(const NdxHeader& h, std::size_t n, const NdxEntryAt& entryA
   const std::size_t es = static_cast<std::size_t>(h.entrySize);
   const std::size_t kpb = static_cast<std::size_t>(h.keysPerBlock);
   std::size_t blocks = 1;  // the header, the leaves and the branches above them
-  for (std::size_t level = std::max<std::size_t>(1, (n + kpb - 1) / kpb);; level = (level + kpb - 1) / kpb) {
+  for (std::size_t level = std::max<std::size_t>(1, (n + kpb - 1) / kpb);;
+       level = (level + kpb - 1) / kpb) {
     blocks += level;
     if (level == 1) break;
   }

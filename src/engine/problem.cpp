@@ -27,7 +27,9 @@ Problem openProblem(int err, const std::string& path, bool writing) {
   switch (err) {
     case ENOENT: return problem(detail::kNotFound, name + ": file not found");
     case EACCES:
-    case EPERM: return problem(detail::kAccessDenied, name + (writing ? ": write-protected" : ": access denied"));
+    case EPERM:
+      return problem(detail::kAccessDenied,
+                     name + (writing ? ": write-protected" : ": access denied"));
     case EROFS: return problem(detail::kAccessDenied, name + ": on a read-only file system");
     case EISDIR:
     case EINVAL:

@@ -1,13 +1,13 @@
 #include "engine/record_manager.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/dbf_file.h"
 #include "engine/dbt_file.h"
@@ -32,7 +32,7 @@ struct IndexSlot {
   // Every record with its key; for an index whose header says unique, only the first entry
   // of each key counts as the index's (in walks, seeks and the file).
   IndexTree tree;
-  KeyBuilder build;  // from whoever opened the index
+  KeyBuilder build;     // from whoever opened the index
   bool dirty = false;   // the tree has changes the file does not have
   bool marked = false;  // the marker file is there (found at open, or made before a change)
   // The file may disagree with the data file (lagReason says why) until the index is
@@ -100,9 +100,11 @@ void forEachHeld(IndexSlot& s, Visit visit) {
 Problem replaceFile(const std::string& path, const std::string& bytes) {
   const int err = host::replaceFile(path, bytes);
   if (err == 0) return {};
-  if (err == EACCES || err == EPERM || err == EINVAL || err == EISDIR) return openProblem(err, path, true);
-  return problem(detailForErrno(err, true),
-                 baseName(path) + (err == ENOSPC || err == EDQUOT ? ": disk full" : ": cannot write"));
+  if (err == EACCES || err == EPERM || err == EINVAL || err == EISDIR)
+    return openProblem(err, path, true);
+  return problem(
+      detailForErrno(err, true),
+      baseName(path) + (err == ENOSPC || err == EDQUOT ? ": disk full" : ": cannot write"));
 }
 
 }  // namespace
@@ -144,7 +146,9 @@ int RecordManager::fail(int detailCode, FileKind kind, const std::string& messag
   return errorClass;
 }
 
-int RecordManager::failWith(const Problem& p, FileKind kind) { return fail(p.detail, kind, p.what); }
+int RecordManager::failWith(const Problem& p, FileKind kind) {
+  return fail(p.detail, kind, p.what);
+}
 
 std::string RecordManager::errorMessage() const { return lastMessage_; }
 
@@ -205,13 +209,15 @@ int RecordManager::openDatabase(const std::string& hostPath, OpenFor mode, int f
 }
 
 int RecordManager::adoptDatabase(const std::string& hostPath, int lockFd, int file) {
-  struct stat byPath {}, byFd {};
+  struct stat byPath {
+  }, byFd{};
   if (::stat(hostPath.c_str(), &byPath) != 0)
     return fail(detail::kNotFound, FileKind::data, baseName(hostPath) + ": file not found");
   int flags = ::fcntl(lockFd, F_GETFL);
   if (lockFd < 0 || flags < 0 || ::fstat(lockFd, &byFd) != 0 || byFd.st_dev != byPath.st_dev ||
       byFd.st_ino != byPath.st_ino || (flags & O_ACCMODE) != O_RDWR)
-    return fail(detail::kInUse, FileKind::data, baseName(hostPath) + ": the inherited lock is not this database's");
+    return fail(detail::kInUse, FileKind::data,
+                baseName(hostPath) + ": the inherited lock is not this database's");
   // Locking again through the same open file succeeds only when the lock is ours.
   if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0)
     return fail(detail::kInUse, FileKind::data, baseName(hostPath) + ": in use by another program");
@@ -273,7 +279,10 @@ uint32_t RecordManager::recordCount(int file) const {
 }
 
 int RecordManager::recordLength(int file) const {
-  return isOpen(file) ? static_cast<int>(files_[static_cast<std::size_t>(file)]->table.layout.recordLength) - 1 : 0;
+  return isOpen(file)
+             ? static_cast<int>(files_[static_cast<std::size_t>(file)]->table.layout.recordLength) -
+                   1
+             : 0;
 }
 
 bool RecordManager::hasMemoFile(int file) const {
@@ -289,7 +298,8 @@ std::string& RecordManager::keyBuffer(int slot) {
 }
 
 std::string& RecordManager::memoBuffer(int memoSlot) {
-  return memoBuffers_[static_cast<std::size_t>(memoSlot >= 0 && memoSlot < kMemoSlots ? memoSlot : 0)];
+  return memoBuffers_[static_cast<std::size_t>(memoSlot >= 0 && memoSlot < kMemoSlots ? memoSlot
+                                                                                      : 0)];
 }
 
 std::array<char, kScratchSize>& RecordManager::scratchBuffer() { return scratch_; }
@@ -298,23 +308,30 @@ std::array<char, kScratchSize>& RecordManager::scratchBuffer() { return scratch_
 
 int RecordManager::readRecord(int file, uint32_t recno, bool& deleted) {
   DataFile* d = dataFile(file);
-  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  if (!d)
+    return fail(detail::kNoDataFile, FileKind::data,
+                "no data file " + std::to_string(file) + " open");
   const char* record = dbfRecordInCopy(d->table, recno);
   if (!record)
     if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
   deleted = record[0] == '*';
   std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
   const std::size_t length = d->table.layout.recordLength - 1;
-  if (buffer.size() == length) std::memcpy(buffer.data(), record + 1, length);
-  else buffer.assign(record + 1, length);
+  if (buffer.size() == length)
+    std::memcpy(buffer.data(), record + 1, length);
+  else
+    buffer.assign(record + 1, length);
   return kStatusOk;
 }
 
 int RecordManager::readRecordFromFile(int file, uint32_t recno, std::string& image, bool& deleted) {
   DataFile* d = dataFile(file);
-  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  if (!d)
+    return fail(detail::kNoDataFile, FileKind::data,
+                "no data file " + std::to_string(file) + " open");
   std::string record;
-  if (Problem p = readDbfRecordFromFile(d->table, recno, record)) return failWith(p, FileKind::data);
+  if (Problem p = readDbfRecordFromFile(d->table, recno, record))
+    return failWith(p, FileKind::data);
   deleted = record[0] == '*';
   image.assign(record, 1, std::string::npos);
   return kStatusOk;
@@ -333,9 +350,11 @@ int RecordManager::buildKeys(const KeyRecord& record) {
                   baseName(s->path) + before + std::to_string(record.recno) + after);
     };
     if (!s->build) return failKey(": no key for record ", " (the key equation is not installed)");
-    if (!s->build(record, s->tree.keyLength(), key)) return failKey(": key of record ", " cannot be built");
+    if (!s->build(record, s->tree.keyLength(), key))
+      return failKey(": key of record ", " cannot be built");
     std::size_t length = static_cast<std::size_t>(s->tree.keyLength());
-    if (s->tree.numeric() && key.size() != 8) return failKey(": numeric key of record ", " is not 8 bytes");
+    if (s->tree.numeric() && key.size() != 8)
+      return failKey(": numeric key of record ", " is not 8 bytes");
     key.resize(length, ' ');
   }
   return kStatusOk;
@@ -375,11 +394,15 @@ int RecordManager::placeMarker(IndexSlot& s) {
   return kStatusOk;
 }
 
-int RecordManager::writeRecord(int file, uint32_t recno) { return writeRecordWithMark(file, recno, false); }
+int RecordManager::writeRecord(int file, uint32_t recno) {
+  return writeRecordWithMark(file, recno, false);
+}
 
 int RecordManager::writeRecordWithMark(int file, uint32_t recno, bool deleted) {
   DataFile* d = dataFile(file);
-  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  if (!d)
+    return fail(detail::kNoDataFile, FileKind::data,
+                "no data file " + std::to_string(file) + " open");
   std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
   buffer.resize(d->table.layout.recordLength - 1, ' ');
   const bool keyed = file == 0 && recno >= 1 && recno <= d->table.layout.recordCount;
@@ -388,16 +411,20 @@ int RecordManager::writeRecordWithMark(int file, uint32_t recno, bool deleted) {
     if (int st = markChangingIndexes(recno)) return st;
   }
   // The deletion byte goes into the record's image, so the two reach the file in one write.
-  if (Problem p = writeDbfRecord(d->table, recno, deleted ? '*' : ' ', buffer)) return failWith(p, FileKind::data);
+  if (Problem p = writeDbfRecord(d->table, recno, deleted ? '*' : ' ', buffer))
+    return failWith(p, FileKind::data);
   if (keyed) enterKeys(recno);
   return kStatusOk;
 }
 
 int RecordManager::markDeleted(int file, uint32_t recno) {
   DataFile* d = dataFile(file);
-  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  if (!d)
+    return fail(detail::kNoDataFile, FileKind::data,
+                "no data file " + std::to_string(file) + " open");
   // The indexes are rekeyed from the record as it is stored, now carrying the mark.
-  const bool keyed = file == 0 && std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return s != nullptr; });
+  const bool keyed = file == 0 && std::any_of(slots_.begin(), slots_.end(),
+                                              [](const auto& s) { return s != nullptr; });
   if (keyed) {
     const char* record = nullptr;
     if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
@@ -412,7 +439,9 @@ int RecordManager::markDeleted(int file, uint32_t recno) {
 
 int RecordManager::appendRecord(int file, uint32_t& recno) {
   DataFile* d = dataFile(file);
-  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
+  if (!d)
+    return fail(detail::kNoDataFile, FileKind::data,
+                "no data file " + std::to_string(file) + " open");
   std::string& buffer = recordBuffers_[static_cast<std::size_t>(file)];
   buffer.resize(d->table.layout.recordLength - 1, ' ');
   uint32_t next = d->table.layout.recordCount + 1;
@@ -428,7 +457,9 @@ int RecordManager::appendRecord(int file, uint32_t& recno) {
 
 int RecordManager::finishWrites(int file) {
   DataFile* d = dataFile(file);
-  if (!d) return fail(detail::kNothingToFinish, FileKind::data, "no data file " + std::to_string(file) + " open");
+  if (!d)
+    return fail(detail::kNothingToFinish, FileKind::data,
+                "no data file " + std::to_string(file) + " open");
   if (Problem p = finishDbf(d->table)) return failWith(p, FileKind::data);
   if (file == 0) return writeBackIndexes();
   return kStatusOk;
@@ -436,8 +467,12 @@ int RecordManager::finishWrites(int file) {
 
 int RecordManager::writeMemo(int file, const std::string& text, std::string& reference) {
   DataFile* d = dataFile(file);
-  if (!d) return fail(detail::kNoDataFile, FileKind::data, "no data file " + std::to_string(file) + " open");
-  if (!d->memoOpen) return fail(detail::kNoMemoFile, FileKind::data, baseName(d->table.file.path) + ": no memo file");
+  if (!d)
+    return fail(detail::kNoDataFile, FileKind::data,
+                "no data file " + std::to_string(file) + " open");
+  if (!d->memoOpen)
+    return fail(detail::kNoMemoFile, FileKind::data,
+                baseName(d->table.file.path) + ": no memo file");
   uint32_t block = 0;
   if (Problem p = appendDbtMemo(d->memo, text, block)) return failWith(p, FileKind::data);
   char ref[16];
@@ -448,7 +483,8 @@ int RecordManager::writeMemo(int file, const std::string& text, std::string& ref
 
 int RecordManager::readMemo(int memoSlot, const std::string& memoReference) {
   if (memoSlot < 0 || memoSlot >= kMemoSlots)
-    return fail(detail::kBadMemoReference, FileKind::data, "no memo slot " + std::to_string(memoSlot));
+    return fail(detail::kBadMemoReference, FileKind::data,
+                "no memo slot " + std::to_string(memoSlot));
   DataFile* d = dataFile(0);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no database open");
   std::string& buffer = memoBuffers_[static_cast<std::size_t>(memoSlot)];
@@ -463,8 +499,10 @@ int RecordManager::readMemo(int memoSlot, const std::string& memoReference) {
     return kStatusOk;
   }
   if (!d->memoOpen)
-    return fail(detail::kNoMemoFile, FileKind::data, baseName(memoPathFor(d->table.file.path)) + ": memo file not found");
-  if (Problem p = readDbtMemo(d->memo, block, kMemoBufferSize - 1, buffer, cut)) return failWith(p, FileKind::data);
+    return fail(detail::kNoMemoFile, FileKind::data,
+                baseName(memoPathFor(d->table.file.path)) + ": memo file not found");
+  if (Problem p = readDbtMemo(d->memo, block, kMemoBufferSize - 1, buffer, cut))
+    return failWith(p, FileKind::data);
   buffer += '\x1A';
   return cut ? kStatusNote : kStatusOk;
 }
@@ -481,10 +519,12 @@ int RecordManager::writeBackIndex(IndexSlot& s) {
     if (s.header.unique) {
       std::vector<std::size_t> held;
       forEachHeld(s, [&](std::size_t at, const std::string&, uint32_t) { held.push_back(at); });
-      bytes = buildNdx(s.header, held.size(), [&](std::size_t i, char* key) { return s.tree.entry(held[i], key); });
+      bytes = buildNdx(s.header, held.size(),
+                       [&](std::size_t i, char* key) { return s.tree.entry(held[i], key); });
     } else {
       s.tree.applyChanges();
-      bytes = buildNdx(s.header, s.tree.size(), [&](std::size_t i, char* key) { return s.tree.entry(i, key); });
+      bytes = buildNdx(s.header, s.tree.size(),
+                       [&](std::size_t i, char* key) { return s.tree.entry(i, key); });
     }
     if (Problem p = replaceFile(s.path, bytes)) return failWith(p, FileKind::index);
     s.dirty = false;
@@ -534,8 +574,9 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
   if (isOpen(0))
     for (uint32_t recno : entries.recnos)
       if (recno > records)
-        return fail(detail::kIndexEntryOutOfRange, FileKind::index,
-                    name + ": entry for record " + std::to_string(recno) + " beyond the last record");
+        return fail(
+            detail::kIndexEntryOutOfRange, FileKind::index,
+            name + ": entry for record " + std::to_string(recno) + " beyond the last record");
   const std::string doubt = entries.doubt;
   if (header.unique) {
     s->fileRecords = entries.recnos;
@@ -544,7 +585,8 @@ int RecordManager::openIndex(int slot, const std::string& hostPath) {
   uint32_t twice = 0;
   const IndexTree::Loaded loaded = s->tree.load(std::move(entries), twice);
   if (loaded == IndexTree::Loaded::listedTwice)
-    return fail(detail::kBadIndexNode, FileKind::index, name + ": record " + std::to_string(twice) + " listed twice");
+    return fail(detail::kBadIndexNode, FileKind::index,
+                name + ": record " + std::to_string(twice) + " listed twice");
   // Entries that the file held in another order than the slot's comparison are a note.
   // An index whose tree leaves out blocks of its file may lag as well (so may one listing
   // fewer records than the data file has, see lagOf).
@@ -566,7 +608,8 @@ std::string RecordManager::lagOf(const IndexSlot& s) const {
   // A unique index lists the first record of each key only; its key builder checks it.
   const uint32_t records = recordCount(0);
   if (isOpen(0) && !s.header.unique && s.tree.size() != records)
-    return "it lists " + std::to_string(s.tree.size()) + " of the " + std::to_string(records) + " records";
+    return "it lists " + std::to_string(s.tree.size()) + " of the " + std::to_string(records) +
+           " records";
   return "";
 }
 
@@ -579,7 +622,8 @@ std::string RecordManager::indexLagReason(int slot) const {
 int RecordManager::keysOfEveryRecord(IndexSlot& s, NdxEntries& built) {
   const std::string name = baseName(s.path);
   if (!s.build)
-    return fail(detail::kKeyNotBuilt, FileKind::index, name + ": the key equation is not installed");
+    return fail(detail::kKeyNotBuilt, FileKind::index,
+                name + ": the key equation is not installed");
   DataFile* d = dataFile(0);
   if (!d) return fail(detail::kNoDataFile, FileKind::data, "no database open");
   const std::size_t length = static_cast<std::size_t>(s.tree.keyLength());
@@ -593,7 +637,8 @@ int RecordManager::keysOfEveryRecord(IndexSlot& s, NdxEntries& built) {
     if (Problem p = readDbfRecord(d->table, recno, record)) return failWith(p, FileKind::data);
     const KeyRecord keyed{recno, record[0] == '*', {record + 1, d->table.layout.recordLength - 1}};
     if (!s.build(keyed, s.tree.keyLength(), key) || (s.tree.numeric() && key.size() != 8))
-      return fail(detail::kKeyNotBuilt, FileKind::index, name + ": key of record " + std::to_string(recno) + " cannot be built");
+      return fail(detail::kKeyNotBuilt, FileKind::index,
+                  name + ": key of record " + std::to_string(recno) + " cannot be built");
     key.resize(length, ' ');
     built.keys += key;
     built.recnos.push_back(recno);
@@ -608,7 +653,8 @@ void RecordManager::fillTree(IndexSlot& s, NdxEntries&& built) {
 
 int RecordManager::rebuildIndex(int slot) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   // Every key is built before the index changes, so a key that cannot be built leaves it as
   // it was (and its marker in place).
   NdxEntries built;
@@ -624,7 +670,9 @@ int RecordManager::rebuildIndex(int slot) {
 
 int RecordManager::closeIndex(int slot) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNothingToClose, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNothingToClose, FileKind::index,
+                "no index in slot " + std::to_string(slot));
   if (int st = writeBackIndex(*s)) return st;
   slots_[static_cast<std::size_t>(slot)].reset();
   return kStatusOk;
@@ -634,8 +682,8 @@ void RecordManager::discardIndex(int slot) {
   if (slot >= 0 && slot < kIndexSlots) slots_[static_cast<std::size_t>(slot)].reset();
 }
 
-int RecordManager::newIndexHeader(const std::string& hostPath, const std::string& keyExpression, int keyLength,
-                                   int keyType, bool unique, NdxHeader& header) {
+int RecordManager::newIndexHeader(const std::string& hostPath, const std::string& keyExpression,
+                                  int keyLength, int keyType, bool unique, NdxHeader& header) {
   bool numeric = keyType == 'N' || keyType == 'D';
   if (!numeric && keyType != 'C' && keyType != 'L')
     return fail(detail::kBadKey, FileKind::index, baseName(hostPath) + ": key type not possible");
@@ -646,11 +694,13 @@ int RecordManager::newIndexHeader(const std::string& hostPath, const std::string
   return kStatusOk;
 }
 
-int RecordManager::createIndex(const std::string& hostPath, const std::string& keyExpression, int keyLength,
-                               int keyType, bool unique) {
+int RecordManager::createIndex(const std::string& hostPath, const std::string& keyExpression,
+                               int keyLength, int keyType, bool unique) {
   NdxHeader header;
-  if (int st = newIndexHeader(hostPath, keyExpression, keyLength, keyType, unique, header)) return st;
-  if (Problem p = replaceFile(hostPath, buildNdx(header, NdxEntries{}))) return failWith(p, FileKind::index);
+  if (int st = newIndexHeader(hostPath, keyExpression, keyLength, keyType, unique, header))
+    return st;
+  if (Problem p = replaceFile(hostPath, buildNdx(header, NdxEntries{})))
+    return failWith(p, FileKind::index);
   ::unlink(lagMarkerPath(hostPath).c_str());  // a new index lags behind nothing
   return kStatusOk;
 }
@@ -660,7 +710,8 @@ int RecordManager::newIndex(int slot, const std::string& hostPath, const std::st
   if (slot < 0 || slot >= kIndexSlots)
     return fail(detail::kNoIndex, FileKind::index, "no index slot " + std::to_string(slot));
   NdxHeader header;
-  if (int st = newIndexHeader(hostPath, keyExpression, keyLength, keyType, unique, header)) return st;
+  if (int st = newIndexHeader(hostPath, keyExpression, keyLength, keyType, unique, header))
+    return st;
   auto s = std::make_unique<IndexSlot>(header.keyLength, header.numeric);
   s->path = hostPath;
   s->header = header;
@@ -670,14 +721,16 @@ int RecordManager::newIndex(int slot, const std::string& hostPath, const std::st
   s->mayLag = true;
   s->lagReason = "it is new and not yet filled";
   keyBuffers_[static_cast<std::size_t>(slot)].assign(static_cast<std::size_t>(header.keyLength),
-                                                    header.numeric ? '\0' : ' ');
+                                                     header.numeric ? '\0' : ' ');
   slots_[static_cast<std::size_t>(slot)] = std::move(s);
   return kStatusOk;
 }
 
 int RecordManager::attachKeyBuffer(int slot, int segment) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndexToAttach, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndexToAttach, FileKind::index,
+                "no index in slot " + std::to_string(slot));
   s->segment = segment;
   return kStatusOk;
 }
@@ -688,7 +741,8 @@ void RecordManager::setCaseSensitivity(int slot, int flag) {
 
 int RecordManager::setKeyBuilder(int slot, KeyBuilder builder) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   s->build = std::move(builder);
   if (!s->header.unique || !s->build || !isOpen(0) || s->mayLag) return kStatusOk;
   // A unique index's file lists the first record of each key only: the others are keyed
@@ -721,12 +775,15 @@ bool RecordManager::indexOpen(int slot) const {
 
 int RecordManager::addKey(int slot, uint32_t recno) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   if (recno < 1 || (isOpen(0) && recno > recordCount(0)))
-    return fail(detail::kBadRecordNumber, FileKind::index, baseName(s->path) + ": no record " + std::to_string(recno));
+    return fail(detail::kBadRecordNumber, FileKind::index,
+                baseName(s->path) + ": no record " + std::to_string(recno));
   std::string& key = keyBuffers_[static_cast<std::size_t>(slot)];
   if (s->tree.numeric() && key.size() < 8)
-    return fail(detail::kBadKey, FileKind::index, baseName(s->path) + ": key buffer holds no number");
+    return fail(detail::kBadKey, FileKind::index,
+                baseName(s->path) + ": key buffer holds no number");
   key.resize(static_cast<std::size_t>(s->tree.keyLength()), ' ');
   if (s->tree.hasKey(recno, key.data())) return kStatusOk;
   if (int st = placeMarker(*s)) return st;
@@ -737,7 +794,8 @@ int RecordManager::addKey(int slot, uint32_t recno) {
 
 int RecordManager::indexDescription(int slot, int segment, int& keyType, int& keyLength) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   (void)segment;
   const std::string& e = s->header.expression;
   std::size_t n = std::min<std::size_t>(e.size(), kScratchSize - 1);
@@ -750,21 +808,24 @@ int RecordManager::indexDescription(int slot, int segment, int& keyType, int& ke
 
 int RecordManager::indexTop(int slot) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   s->tree.top();
   return kStatusOk;
 }
 
 int RecordManager::indexBottom(int slot) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   s->tree.bottom();
   return kStatusOk;
 }
 
 int RecordManager::indexNext(int slot, uint32_t& recno) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   int st = s->tree.next(recno);
   while (s->header.unique && st == kStatusOk && !firstOfItsKey(s->tree)) st = s->tree.next(recno);
   return st;
@@ -772,18 +833,22 @@ int RecordManager::indexNext(int slot, uint32_t& recno) {
 
 int RecordManager::indexPrevious(int slot, uint32_t& recno) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   int st = s->tree.previous(recno);
-  while (s->header.unique && st == kStatusOk && !firstOfItsKey(s->tree)) st = s->tree.previous(recno);
+  while (s->header.unique && st == kStatusOk && !firstOfItsKey(s->tree))
+    st = s->tree.previous(recno);
   return st;
 }
 
 int RecordManager::seekKey(int slot, uint32_t& recno) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   std::string& key = keyBuffers_[static_cast<std::size_t>(slot)];
   if (s->tree.numeric() && key.size() < 8)
-    return fail(detail::kBadKey, FileKind::index, baseName(s->path) + ": key buffer holds no number");
+    return fail(detail::kBadKey, FileKind::index,
+                baseName(s->path) + ": key buffer holds no number");
   key.resize(static_cast<std::size_t>(s->tree.keyLength()), ' ');
   const int st = s->tree.seek(key.data(), recno);
   // Left on the last entry: on a unique index, the first of the last key.
@@ -799,8 +864,10 @@ int RecordManager::stepAndRead(int file, int slot, bool forward, bool& deleted, 
   if (st != kStatusOk) {
     // Step back, so that repeating the operation comes to the same entry again.
     uint32_t back = 0;
-    if (forward) indexPrevious(slot, back);
-    else indexNext(slot, back);
+    if (forward)
+      indexPrevious(slot, back);
+    else
+      indexNext(slot, back);
   }
   return st;
 }
@@ -825,13 +892,15 @@ int RecordManager::previousEntryAndRead(int file, int slot, bool& deleted, uint3
 
 int RecordManager::currentKey(int slot, uint32_t& recno) {
   IndexSlot* s = slotAt(slot);
-  if (!s) return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
+  if (!s)
+    return fail(detail::kNoIndex, FileKind::index, "no index in slot " + std::to_string(slot));
   return s->tree.current(keyBuffers_[static_cast<std::size_t>(slot)], recno);
 }
 
 // ---- New databases ----
 
-int createDatabase(const std::string& hostPath, const std::vector<FieldSpec>& specs, std::string& message) {
+int createDatabase(const std::string& hostPath, const std::vector<FieldSpec>& specs,
+                   std::string& message) {
   std::string header;
   DbfLayout layout;
   if (Problem p = buildDbfHeader(specs, header, layout)) {
@@ -848,7 +917,9 @@ int createDatabase(const std::string& hostPath, const std::vector<FieldSpec>& sp
     const bool there = ::stat(hostPath.c_str(), &st) == 0;
     const bool protectedFile = there && (err == EACCES || err == EPERM) &&
                                ((st.st_mode & 0222) == 0 || ::access(hostPath.c_str(), W_OK) != 0);
-    message = protectedFile || err == EINVAL || err == EISDIR ? p.what : baseName(hostPath) + ": cannot create";
+    message = protectedFile || err == EINVAL || err == EISDIR
+                  ? p.what
+                  : baseName(hostPath) + ": cannot create";
     return p.detail / 100;
   }
   if (int err = host::writeAt(f, 0, header.data(), header.size())) {

@@ -126,14 +126,13 @@ enum class ErrorClass : int { disk = 1, damaged = 2, access = 3, request = 4, li
 namespace detail {
 inline constexpr int kDiskFull = 101, kReadFailed = 102, kWriteFailed = 103, kInUse = 104,
                      kWriteRefused = 105;
-inline constexpr int kNotDbase = 201, kBadHeader = 202, kBadRecordCount = 203,
-                     kBadFieldTable = 204, kBadMemoFile = 205, kMemoWithoutEnd = 206,
-                     kBadIndexHeader = 207, kBadIndexNode = 208, kIndexLoop = 209,
-                     kIndexEntryOutOfRange = 210;
+inline constexpr int kNotDbase = 201, kBadHeader = 202, kBadRecordCount = 203, kBadFieldTable = 204,
+                     kBadMemoFile = 205, kMemoWithoutEnd = 206, kBadIndexHeader = 207,
+                     kBadIndexNode = 208, kIndexLoop = 209, kIndexEntryOutOfRange = 210;
 inline constexpr int kNotFound = 301, kAccessDenied = 302, kCannotCreate = 303;
-inline constexpr int kNoDataFile = 401, kBadRecordNumber = 402, kNoIndex = 403,
-                     kBadKey = 404, kKeyNotBuilt = 405, kNoMemoFile = 406,
-                     kBadMemoReference = 407, kReadOnly = 408, kBadFieldDefinition = 409;
+inline constexpr int kNoDataFile = 401, kBadRecordNumber = 402, kNoIndex = 403, kBadKey = 404,
+                     kKeyNotBuilt = 405, kNoMemoFile = 406, kBadMemoReference = 407,
+                     kReadOnly = 408, kBadFieldDefinition = 409;
 inline constexpr int kDatabaseTooLarge = 501, kIndexTooLarge = 502;
 inline constexpr int kNothingToClose = 390, kNoIndexToAttach = 1402, kNothingToFinish = 1590;
 }  // namespace detail
@@ -294,8 +293,8 @@ class RecordManager {
   // rebuildIndex fills it and writes its file once, in place of whatever file is there, so
   // that file (and its marker) stays as it was until the new index is whole on disk. Closed
   // or handed over before it is filled, it writes nothing.
-  int newIndex(int slot, const std::string& hostPath, const std::string& keyExpression, int keyLength,
-               int keyType, bool unique = false);
+  int newIndex(int slot, const std::string& hostPath, const std::string& keyExpression,
+               int keyLength, int keyType, bool unique = false);
   // The slot's key buffer (always there while the index is open) is named by segment.
   int attachKeyBuffer(int slot, int segment);
   // Flag 1 compares character keys byte by byte, 0 with a-z folded to capitals.

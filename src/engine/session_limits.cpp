@@ -20,8 +20,7 @@ std::string sessionDatabaseName(const std::string& path, std::string& error) {
             std::string_view("\"*+,./:;<=>?[\\]|").find(c) == std::string_view::npos;
   }
   if (!valid) {
-    error = "the database's name " + file +
-            " is not a DOS name of 1 to 8 characters";
+    error = "the database's name " + file + " is not a DOS name of 1 to 8 characters";
     return "";
   }
   for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;

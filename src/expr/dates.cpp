@@ -35,9 +35,7 @@ bool allBlank(std::string_view text) {
 
 }  // namespace
 
-bool isLeapYear(long long year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool isLeapYear(long long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 double dayNumberOf(long long year, int month, int day) {
   long long n = 365 * year + leapDaysBefore(year) + kDaysBefore[0][month] + day + kYearZero;

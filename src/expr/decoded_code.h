@@ -21,23 +21,23 @@
 namespace q7 {
 
 enum class StepKind : uint8_t {
-  pushLogical,     // real: 0 or 1
-  pushText,        // offset, length: a text in the code
-  pushNumber,      // letter N or D, decimals, form and real
-  fieldNumber,     // field: read as N
-  fieldDate,       // field: read as D
-  fieldLogical,    // field: read as L
-  fieldText,       // field: a text with the letter
-  call,            // code: the function number
-  addNumbers,      // two N entries to one N
+  pushLogical,   // real: 0 or 1
+  pushText,      // offset, length: a text in the code
+  pushNumber,    // letter N or D, decimals, form and real
+  fieldNumber,   // field: read as N
+  fieldDate,     // field: read as D
+  fieldLogical,  // field: read as L
+  fieldText,     // field: a text with the letter
+  call,          // code: the function number
+  addNumbers,    // two N entries to one N
   subtractNumbers,
   multiplyNumbers,
-  binary,          // code: the operator, letter: its result, operand types already checked
-  negate,          // an N entry
-  logicalNot,      // an L entry
-  anyOperator,     // code: the operator, types checked when it runs (they follow a call)
-  fail,            // error: the evaluation error code
-  end,             // after the last step
+  binary,       // code: the operator, letter: its result, operand types already checked
+  negate,       // an N entry
+  logicalNot,   // an L entry
+  anyOperator,  // code: the operator, types checked when it runs (they follow a call)
+  fail,         // error: the evaluation error code
+  end,          // after the last step
 };
 inline constexpr int kStepKinds = static_cast<int>(StepKind::end) + 1;
 
@@ -54,7 +54,7 @@ struct DecodedStep {
 };
 
 struct DecodedCode {
-  std::string code;  // the byte code decoded; text constants point into it
+  std::string code;                // the byte code decoded; text constants point into it
   std::vector<DecodedStep> steps;  // ended by a step of kind end (or fail)
 };
 

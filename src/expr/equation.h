@@ -23,16 +23,16 @@ enum ParseError : int {
   kParseStackOverflow = 2,
   kParseMissingOperand = 3,
   kParseUnbalanced = 4,
-  kParseIllegalDatabase = 5,   // never raised
-  kParseFieldOutOfRange = 6,   // a name whose field number does not fit the code's byte
+  kParseIllegalDatabase = 5,  // never raised
+  kParseFieldOutOfRange = 6,  // a name whose field number does not fit the code's byte
   kParseNoOperand = 7,
-  kParseNumberOverflow = 8,    // a constant beyond the number format's range
+  kParseNumberOverflow = 8,  // a constant beyond the number format's range
   kParseInvalidNumber = 9,
   kParseTooFewOperands = 10,
   kParseTypeMismatch = 11,
   kParseExtraOperands = 12,
   kParseArgumentCount = 13,
-  kParseNestingTooDeep = 14,   // more than 19 nested parentheses; no text of its own
+  kParseNestingTooDeep = 14,  // more than 19 nested parentheses; no text of its own
 };
 
 // Evaluation error codes. Their texts are in messages.h.
@@ -47,7 +47,7 @@ enum EvalError : int {
   kEvalBadFieldFetch = 7,  // a field number that is not in the field table
   kEvalOverflow = 8,
   kEvalExtraOperands = 9,
-  kEvalOutOfMemory = 10,   // never raised
+  kEvalOutOfMemory = 10,  // never raised
 };
 
 struct CompiledEquation {
@@ -82,7 +82,7 @@ struct ExprContext {
   bool suppressInvert = false;  // set by a caller: INVERT returns its argument unchanged
   bool invertUsed = false;      // cleared by every evaluation, set when INVERT runs
   std::mt19937_64 random{std::random_device{}()};  // RAND(), seeded once per context
-  DecodedCache decoded;  // the codes evaluated with this context, decoded
+  DecodedCache decoded;                            // the codes evaluated with this context, decoded
 };
 
 // The tables of the block (tablesFromHandover) and its current record number; the field
@@ -90,17 +90,17 @@ struct ExprContext {
 void fillFromHandover(ExprContext& context, const HandoverBlock& block);
 
 struct EvalResult {
-  std::string text;  // C, M: the text; L: "Y" or "N"; N, D: the 8-byte number form
-  double number = 0; // N: the number; D: the day number; L: 1 or 0
+  std::string text;   // C, M: the text; L: "Y" or "N"; N, D: the 8-byte number form
+  double number = 0;  // N: the number; D: the day number; L: 1 or 0
   char type = 0;
   int decimals = 0;
-  int error = 0;     // EvalError
+  int error = 0;  // EvalError
 };
 
 // Runs the code. No function routine evaluates an equation, so an evaluation never runs
-// inside another one on the same context. A result beyond the number format's range, or arithmetic that fails,
-// raises Failure 6 (frame/failure.h) for the module's error trap. Reusing one EvalResult
-// across calls keeps evaluation free of heap allocation for short texts and numbers.
+// inside another one on the same context. A result beyond the number format's range, or arithmetic
+// that fails, raises Failure 6 (frame/failure.h) for the module's error trap. Reusing one
+// EvalResult across calls keeps evaluation free of heap allocation for short texts and numbers.
 void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& result);
 EvalResult evaluateEquation(std::string_view code, ExprContext& context);
 

@@ -26,8 +26,7 @@ inline void setResultError(EvalResult& result, int error) {
 }
 
 // A number, date or day number (type N or D) with its 8-byte form.
-inline void setResultNumber(EvalResult& result, char type, double value, Mbf form,
-                            int decimals) {
+inline void setResultNumber(EvalResult& result, char type, double value, Mbf form, int decimals) {
   result.error = 0;
   result.type = type;
   result.decimals = type == 'N' ? decimals : 0;

@@ -30,9 +30,7 @@ void readField(EvalValue& v, const ExprContext& context, char type, int k) {
       v.setNumber('N', readFieldDecimal(t.raw, t.rawLength),
                   context.tables.fields[static_cast<std::size_t>(k)].decimals);
       return;
-    case 'D':
-      v.setNumber('D', dayNumberFromText({t.raw, t.rawLength}), 0);
-      return;
+    case 'D': v.setNumber('D', dayNumberFromText({t.raw, t.rawLength}), 0); return;
     case 'L': {
       char first = t.rawLength > 0 ? t.raw[0] : ' ';
       v.setLogical(first == 'T' || first == 't' || first == 'Y' || first == 'y');
@@ -94,16 +92,12 @@ bool logicalInteger(const EvalValue& v, int& out) { return toInteger(v.value(), 
       a.setNumber(resultType, opcode == op::kAdd ? a.value() + b.value() : a.value() - b.value(),
                   decimals);
       return kEvalOk;
-    case op::kMultiply:
-      a.setNumber('N', a.value() * b.value(), decimals);
-      return kEvalOk;
+    case op::kMultiply: a.setNumber('N', a.value() * b.value(), decimals); return kEvalOk;
     case op::kDivide:
       if (b.value() == 0) return kEvalIllegalArgument;
       a.setNumber('N', a.value() / b.value(), decimals);
       return kEvalOk;
-    case op::kPower:
-      a.setNumber('N', std::pow(a.value(), b.value()), decimals);
-      return kEvalOk;
+    case op::kPower: a.setNumber('N', std::pow(a.value(), b.value()), decimals); return kEvalOk;
     case op::kAnd:
     case op::kOr: {
       int x, y;
@@ -111,17 +105,15 @@ bool logicalInteger(const EvalValue& v, int& out) { return toInteger(v.value(), 
       a.setLogical(opcode == op::kAnd ? (x & y) != 0 : (x | y) != 0);
       return kEvalOk;
     }
-    case op::kContains:
-      a.setLogical(contains(a, b));
-      return kEvalOk;
+    case op::kContains: a.setLogical(contains(a, b)); return kEvalOk;
     default: {
       int c = compare(a, b);
-      bool truth = opcode == op::kEqual          ? c == 0
-                   : opcode == op::kNotEqual     ? c != 0
-                   : opcode == op::kLess         ? c < 0
-                   : opcode == op::kLessEqual    ? c <= 0
-                   : opcode == op::kGreater      ? c > 0
-                                                 : c >= 0;
+      bool truth = opcode == op::kEqual       ? c == 0
+                   : opcode == op::kNotEqual  ? c != 0
+                   : opcode == op::kLess      ? c < 0
+                   : opcode == op::kLessEqual ? c <= 0
+                   : opcode == op::kGreater   ? c > 0
+                                              : c >= 0;
       a.setLogical(truth);
       return kEvalOk;
     }
@@ -165,8 +157,7 @@ int decimalsOf(ResultDecimals kind, int current) {
 
 // Calls function f on the top entries of the stack, next being the entry above the top (a
 // function without arguments pushes its result, as far as last allows).
-int runFunction(ExprContext& context, int f, EvalValue* stack, EvalValue*& next,
-                EvalValue* last) {
+int runFunction(ExprContext& context, int f, EvalValue* stack, EvalValue*& next, EvalValue* last) {
   if (f < 1 || f > kFunctionCount) return kEvalIllegalOpcode;
   const SignatureClass* cls = signatureClass(context.tables.functions.classes[f]);
   if (cls == nullptr) return kEvalIllegalOpcode;
@@ -191,11 +182,11 @@ int runFunction(ExprContext& context, int f, EvalValue* stack, EvalValue*& next,
   if (int error = info.routine(call)) return error;
   EvalValue& result = args[0];
   result.type = resultType;
-  result.decimals = resultType == 'N' ? static_cast<int16_t>(decimalsOf(info.decimals, result.decimals)) : 0;
+  result.decimals =
+      resultType == 'N' ? static_cast<int16_t>(decimalsOf(info.decimals, result.decimals)) : 0;
   if (arity > 0) next -= arity - 1;
   return kEvalOk;
 }
-
 
 void deliver(const EvalValue& v, EvalResult& result) {
   if (v.type != 'L' && v.isNumeric()) {
@@ -222,10 +213,11 @@ void deliver(const EvalValue& v, EvalResult& result) {
 // registers.
 void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& result) {
   static const void* const kHandlers[kStepKinds] = {
-      &&pushLogical, &&pushText, &&pushNumber, &&fieldNumber, &&fieldDate,
-      &&fieldLogical, &&fieldText, &&call, &&addNumbers, &&subtractNumbers,
-      &&multiplyNumbers, &&binaryStep, &&negate, &&logicalNot, &&anyOperator,
-      &&fail, &&end};
+      &&pushLogical, &&pushText,        &&pushNumber,      &&fieldNumber,
+      &&fieldDate,   &&fieldLogical,    &&fieldText,       &&call,
+      &&addNumbers,  &&subtractNumbers, &&multiplyNumbers, &&binaryStep,
+      &&negate,      &&logicalNot,      &&anyOperator,     &&fail,
+      &&end};
   static_assert(kStepKinds == 17);
   context.invertUsed = false;
   if (code.empty()) {
@@ -257,7 +249,7 @@ pushLogical:
   if (next > last) Q7_FAIL(kEvalStackOverflow);
   (next++)->setLogical(step->real != 0);
   Q7_NEXT_STEP;
-pushText: {
+pushText : {
   if (next > last) Q7_FAIL(kEvalStackOverflow);
   EvalValue& v = *next++;
   v.type = 'C';
@@ -265,7 +257,7 @@ pushText: {
   v.setView(decoded.code.data() + step->field, step->length);
   Q7_NEXT_STEP;
 }
-pushNumber: {
+pushNumber : {
   if (next > last) Q7_FAIL(kEvalStackOverflow);
   EvalValue& v = *next++;
   v.form = step->form;
@@ -275,7 +267,7 @@ pushNumber: {
   v.decimals = step->decimals;
   Q7_NEXT_STEP;
 }
-fieldNumber: {
+fieldNumber : {
   int k = static_cast<int>(step->field);
   if (k > lastField) Q7_FAIL(kEvalBadFieldFetch);
   if (next > last) Q7_FAIL(kEvalStackOverflow);
@@ -284,7 +276,7 @@ fieldNumber: {
 }
 fieldDate:
 fieldLogical:
-fieldText: {
+fieldText : {
   int k = static_cast<int>(step->field);
   if (k > lastField) Q7_FAIL(kEvalBadFieldFetch);
   if (next > last) Q7_FAIL(kEvalStackOverflow);
@@ -294,21 +286,21 @@ fieldText: {
 call:
   if ((error = runFunction(context, step->code, stack, next, last))) goto failed;
   Q7_NEXT_STEP;
-addNumbers: {
+addNumbers : {
   EvalValue& a = next[-2];
   const EvalValue& b = next[-1];
   a.setNumber('N', a.real + b.real, std::max(a.decimals, b.decimals));
   --next;
   Q7_NEXT_STEP;
 }
-subtractNumbers: {
+subtractNumbers : {
   EvalValue& a = next[-2];
   const EvalValue& b = next[-1];
   a.setNumber('N', a.real - b.real, std::max(a.decimals, b.decimals));
   --next;
   Q7_NEXT_STEP;
 }
-multiplyNumbers: {
+multiplyNumbers : {
   EvalValue& a = next[-2];
   const EvalValue& b = next[-1];
   a.setNumber('N', a.real * b.real, std::max(a.decimals, b.decimals));
@@ -319,12 +311,12 @@ binaryStep:
   --next;
   if ((error = binary(next[-1], next[0], step->code, step->letter))) goto failed;
   Q7_NEXT_STEP;
-negate: {
+negate : {
   EvalValue& b = next[-1];
   b.setNumber('N', -b.real, b.decimals);
   Q7_NEXT_STEP;
 }
-logicalNot: {
+logicalNot : {
   EvalValue& b = next[-1];
   int x;
   if (!logicalInteger(b, x)) Q7_FAIL(kEvalIllegalArgument);

@@ -15,9 +15,9 @@
 namespace q7 {
 
 struct FieldText {
-  const char* raw;     // the characters found, rawLength of them
+  const char* raw;  // the characters found, rawLength of them
   std::size_t rawLength;
-  std::size_t width;   // the field's width, at most kMaxText + 1
+  std::size_t width;  // the field's width, at most kMaxText + 1
 };
 
 inline FieldText fieldText(const ExprContext& context, int k) {
@@ -64,8 +64,8 @@ inline FieldSource fieldSource(const ExprContext& context) {
   const char* raw;
   std::size_t rawLength;
   // A field that lies whole in the image is read where it lies.
-  if (k <= source.imageFields && offset <= source.imageSize &&
-      width <= source.imageSize - offset && width <= kMaxText + 1) [[likely]] {
+  if (k <= source.imageFields && offset <= source.imageSize && width <= source.imageSize - offset &&
+      width <= kMaxText + 1) [[likely]] {
     raw = source.image + offset;
     rawLength = width;
   } else {

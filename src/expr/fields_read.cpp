@@ -30,7 +30,8 @@ FieldsRead fieldsReadBy(std::string_view code) {
       case StepKind::fieldDate:
       case StepKind::fieldLogical:
       case StepKind::fieldText:
-        if (std::find(read.fields.begin(), read.fields.end(), static_cast<int>(step.field)) == read.fields.end())
+        if (std::find(read.fields.begin(), read.fields.end(), static_cast<int>(step.field)) ==
+            read.fields.end())
           read.fields.push_back(static_cast<int>(step.field));
         break;
       case StepKind::call:

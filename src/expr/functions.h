@@ -11,8 +11,8 @@
 namespace q7 {
 
 struct FunctionCall {
-  EvalValue* args;      // the arguments, first argument first
-  EvalValue& result;    // the same entry as args[0] when there are arguments
+  EvalValue* args;    // the arguments, first argument first
+  EvalValue& result;  // the same entry as args[0] when there are arguments
   ExprContext& context;
 };
 

@@ -9,7 +9,9 @@ namespace q7 {
 
 namespace {
 
-void setDayName(FunctionCall& c, const std::string& name) { c.result.setView(name.data(), name.size()); }
+void setDayName(FunctionCall& c, const std::string& name) {
+  c.result.setView(name.data(), name.size());
+}
 
 }  // namespace
 
@@ -78,8 +80,8 @@ int fnDtoc(FunctionCall& c) {
   writeDateText(c.args[0].value(), stored);
   char* out = c.result.buffer;
   char sep = c.context.tables.dateSeparator;
-  const char shown[10] = {stored[4], stored[5], sep, stored[6], stored[7], sep,
-                          stored[0], stored[1], stored[2], stored[3]};
+  const char shown[10] = {stored[4], stored[5], sep,       stored[6], stored[7],
+                          sep,       stored[0], stored[1], stored[2], stored[3]};
   std::memcpy(out, shown, 10);
   c.result.setBuilt(10);
   return 0;
@@ -90,7 +92,8 @@ namespace {
 // Reads up to `limit` digits from s at p, then skips one separator character.
 int readDateField(const char* s, std::size_t n, std::size_t& p, int limit) {
   int value = 0;
-  for (int d = 0; d < limit && p < n && s[p] >= '0' && s[p] <= '9'; ++d) value = value * 10 + (s[p++] - '0');
+  for (int d = 0; d < limit && p < n && s[p] >= '0' && s[p] <= '9'; ++d)
+    value = value * 10 + (s[p++] - '0');
   if (p < n) ++p;
   return value;
 }
@@ -118,8 +121,10 @@ int fnCtod(FunctionCall& c) {
   if (month == 0) month = 1;
   if (day == 0) day = 1;
   if (month > 12 || day > 31) return kEvalIllegalArgument;
-  if (year == 0) year = nowLocal().year;
-  else if (year < 100) year += 1900;
+  if (year == 0)
+    year = nowLocal().year;
+  else if (year < 100)
+    year += 1900;
   c.result.setNumber('D', dayNumberOf(year, month, day), 0);
   return 0;
 }

@@ -158,7 +158,8 @@ int substring(FunctionCall& c, int start, int length) {
   if (from >= size) {
     c.result.setView(c.args[0].text, 0);
   } else {
-    c.result.setView(c.args[0].text + from, std::min(size - from, static_cast<std::size_t>(length)));
+    c.result.setView(c.args[0].text + from,
+                     std::min(size - from, static_cast<std::size_t>(length)));
   }
   return 0;
 }

@@ -41,8 +41,10 @@ std::string foldAndSqueeze(std::string_view text) {
       i = end;
       continue;
     }
-    if (c >= 'a' && c <= 'z') out += static_cast<char>(c - 32);
-    else if (c != ' ') out += c;
+    if (c >= 'a' && c <= 'z')
+      out += static_cast<char>(c - 32);
+    else if (c != ' ')
+      out += c;
     ++i;
   }
   return out;
@@ -234,7 +236,8 @@ Token readToken(const NormalisedEquation& eq, std::size_t& pos, const ExprTables
   if (char close = closingQuote(c)) {
     std::size_t end = text.find(close, pos + 1);
     token = simpleToken(TokenKind::text);
-    token.text = text.substr(pos + 1, (end == std::string_view::npos ? text.size() : end) - pos - 1);
+    token.text =
+        text.substr(pos + 1, (end == std::string_view::npos ? text.size() : end) - pos - 1);
     pos = end == std::string_view::npos ? text.size() : end + 1;
     return token;
   }

@@ -16,7 +16,14 @@
 
 namespace q7 {
 
-enum class Mark : uint8_t { none, notOperator, andOperator, orOperator, trueConstant, falseConstant };
+enum class Mark : uint8_t {
+  none,
+  notOperator,
+  andOperator,
+  orOperator,
+  trueConstant,
+  falseConstant
+};
 
 struct NormalisedEquation {
   std::string text;
@@ -25,16 +32,27 @@ struct NormalisedEquation {
 
 NormalisedEquation normaliseEquation(std::string_view text);
 
-enum class TokenKind : uint8_t { function, open, close, comma, op, logical, text, number, field, error };
+enum class TokenKind : uint8_t {
+  function,
+  open,
+  close,
+  comma,
+  op,
+  logical,
+  text,
+  number,
+  field,
+  error
+};
 
 struct Token {
   TokenKind kind = TokenKind::error;
-  uint8_t code = 0;    // op: the opcode (0x90 and 0x91 for + and -); logical: 1 true;
-                       // field: its type letter
-  int number = 0;      // function: its number; field: its number; number: its decimal count
-  double value = 0;    // number: its value
+  uint8_t code = 0;       // op: the opcode (0x90 and 0x91 for + and -); logical: 1 true;
+                          // field: its type letter
+  int number = 0;         // function: its number; field: its number; number: its decimal count
+  double value = 0;       // number: its value
   std::string_view text;  // text constant, without its quotes
-  int error = 0;       // error: the parse error code
+  int error = 0;          // error: the parse error code
 };
 
 // Reads the token at pos and moves pos past it. Function names are looked up in the tables'

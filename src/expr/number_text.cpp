@@ -152,13 +152,11 @@ double readDecimal(const char* text, std::size_t length, bool allowExponentD) {
   }
   int digits = static_cast<int>(p - start) - (point ? 1 : 0);
   if (digits == 0) return 0;
-  bool exponentFollows =
-      p < end && ((*p | 0x20) == 'e' || (allowExponentD && (*p | 0x20) == 'd'));
+  bool exponentFollows = p < end && ((*p | 0x20) == 'e' || (allowExponentD && (*p | 0x20) == 'd'));
   // Up to 15 digits make a mantissa below 2^53 and a power of ten of at most 10^15, both
   // exact doubles: one division rounds correctly.
   if (exponentFollows || digits > 15)
-    return finishDecimal(start, p, end, mantissa, digits, fractionDigits, negative,
-                         allowExponentD);
+    return finishDecimal(start, p, end, mantissa, digits, fractionDigits, negative, allowExponentD);
   double value = static_cast<double>(mantissa);
   if (fractionDigits > 0) value /= detail::kPowersOfTen[fractionDigits];
   return negative ? -value : value;

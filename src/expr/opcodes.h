@@ -28,8 +28,8 @@ inline constexpr uint8_t kGreater = 0x70, kLess = 0x71, kEqual = 0x72, kNotEqual
                          kGreaterEqual = 0x74, kLessEqual = 0x75, kContains = 0x76;
 inline constexpr uint8_t kAdd = 0x90, kSubtract = 0x91, kMultiply = 0xA0, kDivide = 0xA1;
 inline constexpr uint8_t kNegate = 0xB0, kPower = 0xC0, kCall = 0xD0;
-inline constexpr uint8_t kFalse = 0xF0, kTrue = 0xF1, kText = 0xF2, kNumber = 0xF3,
-                         kDate = 0xF4, kField = 0xF5;
+inline constexpr uint8_t kFalse = 0xF0, kTrue = 0xF1, kText = 0xF2, kNumber = 0xF3, kDate = 0xF4,
+                         kField = 0xF5;
 }  // namespace op
 
 constexpr int precedenceClass(uint8_t opcode) { return opcode >> 4; }

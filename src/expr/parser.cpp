@@ -109,7 +109,8 @@ int openLevel(Parser& p) {
 }
 
 int functionCall(Parser& p, int f) {
-  if (int error = pushRule(p, static_cast<uint16_t>((f << 8) | op::kCall), p.nesting + 1)) return error;
+  if (int error = pushRule(p, static_cast<uint16_t>((f << 8) | op::kCall), p.nesting + 1))
+    return error;
   if (int error = pushEntry(p, kMarker)) return error;
   return openLevel(p);
 }
@@ -185,8 +186,7 @@ int operand(Parser& p, const Token& t) {
       p.code += '\0';
       p.code += static_cast<char>(t.number);
       return operandRule(p, static_cast<char>(t.code));
-    default:
-      return t.error ? t.error : kParseNoOperand;
+    default: return t.error ? t.error : kParseNoOperand;
   }
 }
 

@@ -45,7 +45,8 @@ engine::KeyBuilder recordKeyBuilder(std::string code, ExprTables tables) {
 
 engine::KeyBuilder indexKeyBuilder(const HandoverBlock& block, int index) {
   if (index < 1 || index > kMaxIndexes) return {};
-  return recordKeyBuilder(block.indexEquations[static_cast<std::size_t>(index)], tablesFromHandover(block));
+  return recordKeyBuilder(block.indexEquations[static_cast<std::size_t>(index)],
+                          tablesFromHandover(block));
 }
 
 }  // namespace q7

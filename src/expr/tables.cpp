@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/handover.h"
 #include "expr/equation.h"
 #include "expr/function_table.h"
-#include "base/handover.h"
 
 namespace q7 {
 
@@ -29,7 +29,8 @@ std::string defaultFunctionNames() {
 
 std::string defaultFunctionClasses() {
   std::string text;
-  for (int f = 1; f <= kFunctionCount; ++f) text += static_cast<char>('@' + kFunctions[f].signatureClass);
+  for (int f = 1; f <= kFunctionCount; ++f)
+    text += static_cast<char>('@' + kFunctions[f].signatureClass);
   return text;
 }
 

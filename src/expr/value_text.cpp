@@ -38,7 +38,8 @@ std::string valueText(const EvalResult& result) {
     case 'N': return roundedText(result.number, result.decimals);
     case 'D':
       if (result.number == 0) return "blank (0)";
-      if (!dateFitsText(result.number)) return "out of range (" + shortestNumber(result.number) + ")";
+      if (!dateFitsText(result.number))
+        return "out of range (" + shortestNumber(result.number) + ")";
       return dateText(result.number) + " (" + shortestNumber(result.number) + ")";
     case 'L': return result.number != 0 ? "Y" : "N";
     default: return quotedText(result.text);

@@ -41,8 +41,9 @@ int ruleFieldCount(const HandoverBlock& block) {
 void clearRules(HandoverBlock& block) {
   for (int k = 0; k <= kMaxRuleFields; ++k)
     block.fieldRules[static_cast<std::size_t>(k)] =
-        k >= 1 && k <= ruleFieldCount(block) ? initialRule(fieldTypeOf(block, k), block.dateSeparator)
-                                             : FieldRule{};
+        k >= 1 && k <= ruleFieldCount(block)
+            ? initialRule(fieldTypeOf(block, k), block.dateSeparator)
+            : FieldRule{};
 }
 
 void fitRuleToField(FieldRule& rule, int field, char fieldType, std::string_view dateSeparator) {

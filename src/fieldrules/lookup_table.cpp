@@ -11,7 +11,8 @@ std::vector<LookupRow> lookupRowsOf(std::string_view table) {
   std::size_t start = table.find(kRowMark);
   while (start != std::string_view::npos) {
     const std::size_t end = table.find(kRowMark, start + 1);
-    const std::string_view text = table.substr(start + 1, end == std::string_view::npos ? end : end - start - 1);
+    const std::string_view text =
+        table.substr(start + 1, end == std::string_view::npos ? end : end - start - 1);
     LookupRow row;
     std::size_t cell = 0;
     for (;;) {

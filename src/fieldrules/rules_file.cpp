@@ -21,7 +21,8 @@ std::string numberItem(int value) { return std::to_string(value); }
 std::string blankedNumber(int value) { return " " + std::to_string(value) + " "; }
 
 std::string columnName(const HandoverBlock& block, int field) {
-  return field >= 1 && field <= block.fieldCount ? block.fieldNames[static_cast<std::size_t>(field)] : "";
+  return field >= 1 && field <= block.fieldCount ? block.fieldNames[static_cast<std::size_t>(field)]
+                                                 : "";
 }
 
 void appendEntry(std::string& out, const HandoverBlock& block, int k) {
@@ -72,7 +73,8 @@ struct LineReader {
   }
   std::string_view nextText(std::size_t maxLength, const char* what) {
     const std::string_view line = next();
-    if (line.size() > maxLength) damaged(std::string(what) + " longer than " + std::to_string(maxLength));
+    if (line.size() > maxLength)
+      damaged(std::string(what) + " longer than " + std::to_string(maxLength));
     return line;
   }
 };
@@ -96,11 +98,12 @@ bool readBound(std::string_view item, double& value) {
 
 namespace {
 
-int integerItem(const LineReader& in, std::string_view item, int lowest, int highest, const char* what) {
+int integerItem(const LineReader& in, std::string_view item, int lowest, int highest,
+                const char* what) {
   double value = 0;
   if (!readBound(item, value) || value != std::floor(value) || value < lowest || value > highest)
-    in.damaged(std::string(what) + " is not a whole number from " + std::to_string(lowest) + " to " +
-               std::to_string(highest));
+    in.damaged(std::string(what) + " is not a whole number from " + std::to_string(lowest) +
+               " to " + std::to_string(highest));
   return static_cast<int>(value);
 }
 
@@ -111,7 +114,8 @@ double boundItem(const LineReader& in, std::string_view item) {
 }
 
 // The item up to the next comma from pos, and pos past the comma.
-std::string_view itemBefore(const LineReader& in, std::string_view line, std::size_t& pos, const char* what) {
+std::string_view itemBefore(const LineReader& in, std::string_view line, std::size_t& pos,
+                            const char* what) {
   const std::size_t comma = line.find(',', pos);
   if (comma == std::string_view::npos) in.damaged(std::string("no comma after ") + what);
   const std::string_view item = line.substr(pos, comma - pos);
@@ -131,14 +135,14 @@ int fieldNamed(const HandoverBlock& block, std::string_view name) {
 void readLookupLine(LineReader& in, const HandoverBlock& block, int field, FieldRule& rule) {
   const std::string_view line = in.next();
   std::size_t pos = 0;
-  const int rows = integerItem(in, itemBefore(in, line, pos, "the lookup row count"), 0, kMaxLookupRows,
-                               "the lookup row count");
+  const int rows = integerItem(in, itemBefore(in, line, pos, "the lookup row count"), 0,
+                               kMaxLookupRows, "the lookup row count");
   if (rows == 0) return;  // no lookup: the rest of the line is not read
   rule.lookupRows = rows;
-  rule.choiceWidth = integerItem(in, itemBefore(in, line, pos, "the choice width"), 0, kMaxChoiceWidth,
-                                 "the choice width");
-  rule.lookupKind = integerItem(in, itemBefore(in, line, pos, "the lookup kind"), 0, kLookupKinds - 1,
-                                "the lookup kind");
+  rule.choiceWidth = integerItem(in, itemBefore(in, line, pos, "the choice width"), 0,
+                                 kMaxChoiceWidth, "the choice width");
+  rule.lookupKind = integerItem(in, itemBefore(in, line, pos, "the lookup kind"), 0,
+                                kLookupKinds - 1, "the lookup kind");
   std::vector<std::string_view> names;
   for (int c = 2; c <= kLookupColumns; ++c) {
     const std::string_view name = trimmed(itemBefore(in, line, pos, "a lookup column name"));
@@ -146,9 +150,11 @@ void readLookupLine(LineReader& in, const HandoverBlock& block, int field, Field
   }
   std::string_view table = line.substr(pos);
   if (!table.empty() && table.front() == kCellMark) table.remove_prefix(1);
-  if (table.empty() || table.front() != kRowMark) in.damaged("the lookup table does not start with a row");
+  if (table.empty() || table.front() != kRowMark)
+    in.damaged("the lookup table does not start with a row");
   std::vector<LookupRow> cells = lookupRowsOf(table);
-  if (static_cast<int>(cells.size()) != rows) in.damaged("the lookup table does not have its row count");
+  if (static_cast<int>(cells.size()) != rows)
+    in.damaged("the lookup table does not have its row count");
   for (const LookupRow& row : cells)
     if (row.size() > 1 + names.size()) in.damaged("a lookup row has more cells than columns");
 
@@ -163,7 +169,8 @@ void readLookupLine(LineReader& in, const HandoverBlock& block, int field, Field
     }
   }
   for (std::string_view name : names)
-    if (const int f = fieldNamed(block, name)) rule.lookupColumns[static_cast<std::size_t>(next++)] = f;
+    if (const int f = fieldNamed(block, name))
+      rule.lookupColumns[static_cast<std::size_t>(next++)] = f;
   rule.lookupTable = dropped ? lookupTableOf(cells) : std::string(table);
 }
 
@@ -178,7 +185,8 @@ void readEntry(LineReader& in, const HandoverBlock& block, RulesReading& reading
     start = comma + 1;
   }
   if (items.size() != 7) in.damaged("seven numbers expected");
-  const int stored = integerItem(in, items[0], 0, std::numeric_limits<uint16_t>::max(), "the field number");
+  const int stored =
+      integerItem(in, items[0], 0, std::numeric_limits<uint16_t>::max(), "the field number");
   FieldRule rule;
   rule.caseConvert = integerItem(in, items[1], 0, 6, "the case conversion");
   rule.minValue = boundItem(in, items[2]);
@@ -193,7 +201,8 @@ void readEntry(LineReader& in, const HandoverBlock& block, RulesReading& reading
   const std::string_view bytes = in.next();
   std::size_t pos = 0;
   for (int i = 0; i < byteCount; ++i)
-    rule.compiledFormula += static_cast<char>(integerItem(in, itemBefore(in, bytes, pos, "a byte"), 0, 255, "a byte"));
+    rule.compiledFormula +=
+        static_cast<char>(integerItem(in, itemBefore(in, bytes, pos, "a byte"), 0, 255, "a byte"));
   rule.defaultValue = in.nextText(kMaxTemplate, "the default");
   rule.prompt = in.nextText(kMaxPrompt, "the prompt");
 
@@ -217,7 +226,8 @@ std::string boundText(double value) {
   if (value == 0 || !std::isfinite(value)) return "0";
   char buffer[64];
   const double size = std::fabs(value);
-  const auto format = size >= 1e-5 && size < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
+  const auto format =
+      size >= 1e-5 && size < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format);
   std::string text(buffer, result.ptr);
   for (char& c : text)
@@ -236,7 +246,8 @@ RulesReading readRulesFileText(std::string_view text, const HandoverBlock& block
   RulesReading reading;
   const int count = ruleFieldCount(block);
   for (int k = 1; k <= count; ++k)
-    reading.rules[static_cast<std::size_t>(k)] = initialRule(fieldTypeOf(block, k), block.dateSeparator);
+    reading.rules[static_cast<std::size_t>(k)] =
+        initialRule(fieldTypeOf(block, k), block.dateSeparator);
   LineReader in{text};
   try {
     const int entries = integerItem(in, in.next(), 0, kMaxEntries, "the entry count");

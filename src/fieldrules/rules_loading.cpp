@@ -49,7 +49,8 @@ int readDatabaseRules(const DriveMap& drives, const HandoverBlock& block, const 
   for (int field = 1; field <= ruleFieldCount(block); ++field) {
     FieldRule& rule = reading.rules[static_cast<std::size_t>(field)];
     if (!isCalculated(rule)) continue;
-    if (!reading.layoutChanged && codeVerifies(rule.compiledFormula, tables, fieldTypeOf(block, field)))
+    if (!reading.layoutChanged &&
+        codeVerifies(rule.compiledFormula, tables, fieldTypeOf(block, field)))
       continue;
     const CompiledEquation compiled = compileEquation(rule.formula, tables);
     if (compiled.error == 0 && compiled.type == fieldTypeOf(block, field)) {

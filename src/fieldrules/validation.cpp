@@ -57,8 +57,7 @@ bool maskTest(std::string_view mask, int fieldWidth, std::string_view value) {
       case '9':
         if (!numericPasses(c, sign, pointSeen)) return false;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return true;
@@ -71,8 +70,9 @@ bool templateAcceptable(int fieldWidth, std::string_view fieldTemplate) {
 
 void applyCaseInPlace(int caseConvert, char* value, std::size_t length) {
   // The rules' order of the conversions: None, Caps, First, Word, Lower, X, Z.
-  constexpr CaseChange kChanges[] = {CaseChange::none,         CaseChange::capitals,        CaseChange::firstCapital,
-                                     CaseChange::wordCapitals, CaseChange::smalls,          CaseChange::smallsThenFirst,
+  constexpr CaseChange kChanges[] = {CaseChange::none,           CaseChange::capitals,
+                                     CaseChange::firstCapital,   CaseChange::wordCapitals,
+                                     CaseChange::smalls,         CaseChange::smallsThenFirst,
                                      CaseChange::smallsThenWords};
   if (caseConvert < 0 || caseConvert >= static_cast<int>(std::size(kChanges))) return;
   changeCase(kChanges[caseConvert], value, length);
@@ -91,8 +91,8 @@ bool requiredTest(std::string_view value) {
 }
 
 bool rangeTest(char fieldType, double minValue, double maxValue, std::string_view value) {
-  const double number = fieldType == 'D' ? dayNumberFromText(value)
-                                         : readDecimal(value.data(), value.size(), false);
+  const double number =
+      fieldType == 'D' ? dayNumberFromText(value) : readDecimal(value.data(), value.size(), false);
   return number >= minValue && number <= maxValue;
 }
 

@@ -17,6 +17,7 @@ std::string fittedText(std::string_view text, int width);
 // the day number (eight blanks for a blank date); L: "T" or "F". None for a date outside the
 // years 1 to 9999, which no field text holds: the caller reports it rather than write
 // another date.
-std::optional<std::string> fieldTextOf(const EvalResult& value, char fieldType, int width, int decimals);
+std::optional<std::string> fieldTextOf(const EvalResult& value, char fieldType, int width,
+                                       int decimals);
 
 }  // namespace q7

@@ -73,7 +73,8 @@ constexpr CaseTable kTable = makeTable();
 bool isWordCharacter(uint8_t c) { return c >= 65 || (c >= '0' && c <= '9') || c == '\''; }
 
 void mapBytes(const std::array<uint8_t, 256>& map, char* text, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(map[static_cast<uint8_t>(text[i])]);
+  for (std::size_t i = 0; i < length; ++i)
+    text[i] = static_cast<char>(map[static_cast<uint8_t>(text[i])]);
 }
 
 void firstCapital(char* text, std::size_t length) {

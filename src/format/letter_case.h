@@ -21,12 +21,12 @@ uint8_t smallOf(uint8_t c);
 
 enum class CaseChange {
   none,
-  capitals,          // every small letter becomes its capital
-  smalls,            // every capital becomes its small letter
-  firstCapital,      // the first byte becomes its capital; the rest is unchanged
-  wordCapitals,      // the first letter of each word becomes its capital
-  smallsThenFirst,   // smalls, then firstCapital
-  smallsThenWords,   // smalls, then wordCapitals
+  capitals,         // every small letter becomes its capital
+  smalls,           // every capital becomes its small letter
+  firstCapital,     // the first byte becomes its capital; the rest is unchanged
+  wordCapitals,     // the first letter of each word becomes its capital
+  smallsThenFirst,  // smalls, then firstCapital
+  smallsThenWords,  // smalls, then wordCapitals
 };
 
 // The change applied in place; the text keeps its length and places. A word is a run of

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "expr/number_text.h"
 #include "base/handover.h"
+#include "expr/number_text.h"
 
 namespace q7 {
 
@@ -17,7 +17,9 @@ std::string padded(int n, std::size_t width) {
   return digits.size() < width ? std::string(width - digits.size(), '0') + digits : digits;
 }
 
-bool allBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool allBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 // A part of a stored date, read as a number (0 where it holds no digits).
 int partOf(std::string_view stored, std::size_t from, std::size_t length) {
@@ -38,7 +40,8 @@ std::string monthName(const FormatTables& tables, std::string_view stored) {
 
 std::string justified(const std::string& text, int width) {
   if (width < 0) width = 0;
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
+  if (static_cast<int>(text.size()) > width)
+    return std::string(static_cast<std::size_t>(width), '*');
   return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
 }
 
@@ -90,16 +93,18 @@ void spellGroup(int n, const FormatTables& t, std::vector<std::string>& words) {
 }  // namespace
 
 std::array<std::string, 20> defaultNumberWords() {
-  return {"zero",    "one",     "two",       "three",    "four",     "five",    "six",
-          "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-          "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
+  return {"zero",     "one",     "two",     "three",     "four",     "five",    "six",
+          "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+          "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
 }
 
 std::array<std::string, 8> defaultTensWords() {
   return {"twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
 }
 
-std::array<std::string, 4> defaultScaleWords() { return {"hundred", "thousand", "million", "billion"}; }
+std::array<std::string, 4> defaultScaleWords() {
+  return {"hundred", "thousand", "million", "billion"};
+}
 
 std::string defaultCurrencyWord() { return "Dollars"; }
 
@@ -171,7 +176,8 @@ std::string formatDate(std::string_view stored, int format, const FormatTables& 
     case 5: return mm + sep + yy;
     case 6: return mm + sep + dd + sep + yy;
     case 7: return dd + sep + mm + sep + yy;
-    case 8: return month + " " + day + std::string(ordinalEnding(partOf(stored, 6, 2))) + ", " + yyyy;
+    case 8:
+      return month + " " + day + std::string(ordinalEnding(partOf(stored, 6, 2))) + ", " + yyyy;
     case 9: return dd + sep + month.substr(0, 3) + sep + yyyy;
     default: return mm + sep + dd + sep + yyyy;
   }
@@ -200,8 +206,10 @@ ParsedDate parseDate(std::string_view typed, int currentYear) {
     result.status = 2;
     return result;
   }
-  if (year == 0) year = currentYear;
-  else if (year < 100) year += 1900;
+  if (year == 0)
+    year = currentYear;
+  else if (year < 100)
+    year += 1900;
   result.stored = padded(year % 10000, 4) + padded(month, 2) + padded(day, 2);
   return result;
 }
@@ -232,7 +240,8 @@ std::string numberWithSeparators(double value, int decimals, int width, NumberSt
   RoundedParts parts = roundedParts(value, decimals);
   std::string point = tables.europeanFormat ? "," : ".";
   std::string thousands = tables.europeanFormat ? "." : ",";
-  std::string whole = style == NumberStyle::plain ? parts.whole : withThousands(parts.whole, thousands);
+  std::string whole =
+      style == NumberStyle::plain ? parts.whole : withThousands(parts.whole, thousands);
   std::string text = parts.sign + whole;
   if (decimals > 0) text += point + parts.decimals;
   if (style == NumberStyle::money) text = tables.currencySymbol + text;

@@ -55,9 +55,9 @@ struct ParsedDate {
 ParsedDate parseDate(std::string_view typed, int currentYear);
 
 struct NumberPicture {
-  std::string text;          // right-justified in the width, or the width in "*"
-  std::string wholeDigits;   // without sign
-  std::string decimalPart;   // "." and the decimals; empty for no decimals
+  std::string text;         // right-justified in the width, or the width in "*"
+  std::string wholeDigits;  // without sign
+  std::string decimalPart;  // "." and the decimals; empty for no decimals
 };
 // The number rounded at `decimals` decimals, halves away from zero.
 NumberPicture numberPicture(double value, int decimals, int width);

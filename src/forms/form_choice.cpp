@@ -48,7 +48,8 @@ bool readFormFileText(Module& m, const std::string& name, std::string& text) {
   std::string first = message, second;
   if (message.size() > kScreenColumns) {
     std::size_t cut = message.rfind(' ', kScreenColumns);
-    if (cut == std::string::npos || cut < message.size() - kScreenColumns) cut = message.size() - kScreenColumns;
+    if (cut == std::string::npos || cut < message.size() - kScreenColumns)
+      cut = message.size() - kScreenColumns;
     first = message.substr(0, cut);
     second = message.substr(message[cut] == ' ' ? cut + 1 : cut, kScreenColumns);
   }

@@ -39,7 +39,8 @@ struct MarkedRow {
   }
   // The next code of the letter at or after from; npos when there is none.
   std::size_t find(char letter, std::size_t from) const {
-    for (std::size_t at = text.find('!', from); at != std::string::npos; at = text.find('!', at + 1))
+    for (std::size_t at = text.find('!', from); at != std::string::npos;
+         at = text.find('!', at + 1))
       if (at + 1 < text.size() && inserted[at] == '0' && capital(text[at + 1]) == letter) return at;
     return std::string::npos;
   }

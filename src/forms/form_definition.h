@@ -14,9 +14,9 @@ inline constexpr int kMaxFormFields = 148;
 
 struct FormField {
   int page = 1, row = 1, column = 1;  // page from 1, row 1 to 22, column 1 to 80
-  int fieldNumber = 0;  // in the run's field table (database fields, then local fields); 0 none
-  int length = 1;       // characters of the value printed
-  int lineWidth = 1;    // equal to length for a one-line field, smaller for a box
+  int fieldNumber = 0;    // in the run's field table (database fields, then local fields); 0 none
+  int length = 1;         // characters of the value printed
+  int lineWidth = 1;      // equal to length for a one-line field, smaller for a box
   int justification = 0;  // 0 left, 1 centre, 2 right
   int decimals = 0;
   std::string picture;
@@ -28,8 +28,8 @@ struct LocalField {
   std::string name;
   char type = 'C';
   int width = 1, decimals = 0;
-  std::string equation;  // the text, as the form's designer wrote it
-  std::string code;      // the compiled equation
+  std::string equation;              // the text, as the form's designer wrote it
+  std::string code;                  // the compiled equation
   std::vector<int> localFieldsRead;  // the local fields (by field number) the equation reads
 };
 

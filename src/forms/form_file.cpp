@@ -63,9 +63,11 @@ struct LineReader {
       while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
         std::string_view item = rest.substr(0, comma);
-        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+          item.remove_prefix(1);
         while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
-        if (item.empty() && comma == std::string_view::npos && rest.size() == l.size()) break;  // an empty line
+        if (item.empty() && comma == std::string_view::npos && rest.size() == l.size())
+          break;  // an empty line
         long value = 0;
         const char* b = item.data() + (!item.empty() && item[0] == '+' ? 1 : 0);
         auto [end, ec] = std::from_chars(b, item.data() + item.size(), value);
@@ -91,8 +93,9 @@ struct LineReader {
   // A value read from the line read last (or from line): names it when out of range.
   bool inRange(long value, long low, long high, const std::string& name, int line = 0) {
     if (value >= low && value <= high) return true;
-    return failAt(line > 0 ? line : lineNumber, name + " " + std::to_string(value) + " is out of range (" +
-                                                   std::to_string(low) + " to " + std::to_string(high) + ")");
+    return failAt(line > 0 ? line : lineNumber, name + " " + std::to_string(value) +
+                                                    " is out of range (" + std::to_string(low) +
+                                                    " to " + std::to_string(high) + ")");
   }
 };
 
@@ -111,10 +114,11 @@ bool localFieldCode(LineReader& in, const ExprTables& tables, LocalField& local,
   if (!local.code.empty() && codeVerifies(local.code, tables, local.type)) return true;
   const std::string subject = "local field " + shortName(local.name) + ": ";
   const CompiledEquation compiled = compileEquation(local.equation, tables);
-  if (compiled.error != 0) return in.failAt(equationLine, subject + "the equation does not compile");
+  if (compiled.error != 0)
+    return in.failAt(equationLine, subject + "the equation does not compile");
   if (compiled.type != local.type)
-    return in.failAt(equationLine, subject + "the equation gives " + typeName(compiled.type) + ", not " +
-                                       typeName(local.type));
+    return in.failAt(equationLine, subject + "the equation gives " + typeName(compiled.type) +
+                                       ", not " + typeName(local.type));
   local.code = compiled.code;
   return true;
 }
@@ -125,9 +129,12 @@ bool readLocalField(LineReader& in, ExprTables& tables, LocalField& local, int n
   std::vector<long> shape;
   if (!in.numbers(3, subject + ": width, type, decimals", shape)) return false;
   const char type = static_cast<char>(shape[1]);
-  if (shape[1] < 0 || shape[1] > 255 || std::string_view("CNDL").find(type) == std::string_view::npos)
-    return in.fail(subject + ": type " + std::to_string(shape[1]) + " is none of C, N, D, L (67, 78, 68, 76)");
-  if (!in.inRange(shape[0], 1, 254, subject + ": width") || !in.inRange(shape[2], 0, 15, subject + ": decimals"))
+  if (shape[1] < 0 || shape[1] > 255 ||
+      std::string_view("CNDL").find(type) == std::string_view::npos)
+    return in.fail(subject + ": type " + std::to_string(shape[1]) +
+                   " is none of C, N, D, L (67, 78, 68, 76)");
+  if (!in.inRange(shape[0], 1, 254, subject + ": width") ||
+      !in.inRange(shape[2], 0, 15, subject + ": decimals"))
     return false;
   local.type = type;
   local.width = static_cast<int>(shape[0]);
@@ -166,7 +173,8 @@ std::string capitals(std::string_view text) {
 int resolveField(const ExprTables& tables, long stored, const std::string& name) {
   const std::string wanted = capitals(name);
   const int last = lastFieldNumber(tables);
-  if (stored >= 1 && stored <= last && capitals(tables.fields[static_cast<std::size_t>(stored)].name) == wanted)
+  if (stored >= 1 && stored <= last &&
+      capitals(tables.fields[static_cast<std::size_t>(stored)].name) == wanted)
     return static_cast<int>(stored);
   for (int k = 1; k <= last; ++k)
     if (capitals(tables.fields[static_cast<std::size_t>(k)].name) == wanted) return k;
@@ -178,17 +186,20 @@ bool readFormField(LineReader& in, const ExprTables& tables, FormField& f, int n
   std::vector<long> v;
   if (!in.numbers(8, "the place of " + which, v)) return false;
   const int placeLine = in.lineNumber;
-  if (!in.line(f.picture, "the picture of " + which) || !in.line(f.name, "the name of " + which)) return false;
+  if (!in.line(f.picture, "the picture of " + which) || !in.line(f.name, "the name of " + which))
+    return false;
   const std::string subject = "field " + shortName(f.name) + ": ";
   struct Bound {
     const char* name;
     long low, high;
   };
-  const Bound bounds[] = {{"page", 1, kMaxPages}, {"row", 1, kFormRows}, {"column", 1, kFormColumns}, {nullptr, 0, 0},
+  const Bound bounds[] = {{"page", 1, kMaxPages},         {"row", 1, kFormRows},
+                          {"column", 1, kFormColumns},    {nullptr, 0, 0},
                           {"length", 1, kMaxFieldLength}, {"line width", 1, std::max(v[4], 1L)},
-                          {"justification", 0, 2}, {"decimals", 0, 15}};
+                          {"justification", 0, 2},        {"decimals", 0, 15}};
   for (std::size_t k = 0; k < 8; ++k)
-    if (bounds[k].name && !in.inRange(v[k], bounds[k].low, bounds[k].high, subject + bounds[k].name, placeLine))
+    if (bounds[k].name &&
+        !in.inRange(v[k], bounds[k].low, bounds[k].high, subject + bounds[k].name, placeLine))
       return false;
   f.page = static_cast<int>(v[0]);
   f.row = static_cast<int>(v[1]);
@@ -198,7 +209,8 @@ bool readFormField(LineReader& in, const ExprTables& tables, FormField& f, int n
   f.justification = static_cast<int>(v[6]);
   f.decimals = static_cast<int>(v[7]);
   f.fieldNumber = resolveField(tables, v[3], f.name);
-  const bool memo = f.fieldNumber > 0 && tables.fields[static_cast<std::size_t>(f.fieldNumber)].type == 'M';
+  const bool memo =
+      f.fieldNumber > 0 && tables.fields[static_cast<std::size_t>(f.fieldNumber)].type == 'M';
   // A memo flows on down the pages; any other field must end on its page.
   if (!memo && f.row + rowsOccupied(f) - 1 > kFormRows)
     return in.failAt(placeLine, "field " + shortName(f.name) + " runs past row 22 of its page");
@@ -215,7 +227,8 @@ bool readPage(LineReader& in, FormPage& page, int number) {
     if (l.size() <= 1) continue;  // an empty row
     const int column = static_cast<unsigned char>(l[0]) - 32;
     if (column < 1 || column > kFormColumns)
-      return in.fail(where + ": its first character (code " + std::to_string(static_cast<unsigned char>(l[0])) +
+      return in.fail(where + ": its first character (code " +
+                     std::to_string(static_cast<unsigned char>(l[0])) +
                      ") is no column from 1 to 80");
     page.columns[static_cast<std::size_t>(row)] = column;
     page.texts[static_cast<std::size_t>(row)] = l.substr(1);
@@ -225,18 +238,21 @@ bool readPage(LineReader& in, FormPage& page, int number) {
 
 }  // namespace
 
-bool readFormText(std::string_view text, ExprTables& tables, FormDefinition& form, std::string& error) {
+bool readFormText(std::string_view text, ExprTables& tables, FormDefinition& form,
+                  std::string& error) {
   form = FormDefinition{};
   tables.fields.resize(static_cast<std::size_t>(tables.databaseFieldCount) + 1);
   LineReader in;
   in.text = text;
   auto failed = [&] {
-    error = in.error.empty() ? "line " + std::to_string(in.lineNumber) + ": the form is damaged" : in.error;
+    error = in.error.empty() ? "line " + std::to_string(in.lineNumber) + ": the form is damaged"
+                             : in.error;
     return false;
   };
   if (!in.line(form.title, "the title")) return failed();
   long count = 0;
-  if (!in.number(0, 148 - tables.databaseFieldCount, "the local field count", count)) return failed();
+  if (!in.number(0, 148 - tables.databaseFieldCount, "the local field count", count))
+    return failed();
   form.localFields.resize(static_cast<std::size_t>(count));
   for (std::size_t i = 0; i < form.localFields.size(); ++i)
     if (!readLocalField(in, tables, form.localFields[i], static_cast<int>(i) + 1)) return failed();
@@ -250,8 +266,8 @@ bool readFormText(std::string_view text, ExprTables& tables, FormDefinition& for
     if (!readPage(in, form.pages[p], static_cast<int>(p) + 1)) return failed();
   for (const FormField& f : form.fields)
     if (f.page > static_cast<int>(form.pages.size())) {
-      in.fail("field " + shortName(f.name) + " is on page " + std::to_string(f.page) + " of a form of " +
-              std::to_string(form.pages.size()) + " pages");
+      in.fail("field " + shortName(f.name) + " is on page " + std::to_string(f.page) +
+              " of a form of " + std::to_string(form.pages.size()) + " pages");
       return failed();
     }
   std::vector<long> settings;
@@ -288,7 +304,8 @@ FormDefinition buildDefaultForm(const ExprTables& tables) {
   const int count = std::min(tables.databaseFieldCount, static_cast<int>(tables.fields.size()) - 1);
   for (int pass = 0; pass < 2; ++pass)
     for (int k = 1; k <= count; ++k)
-      if ((tables.fields[static_cast<std::size_t>(k)].type == 'M') == (pass == 1)) order.push_back(k);
+      if ((tables.fields[static_cast<std::size_t>(k)].type == 'M') == (pass == 1))
+        order.push_back(k);
   for (const int k : order) {
     const ExprField& field = tables.fields[static_cast<std::size_t>(k)];
     // Rows a field of width w is given: 1 up to 61, 2 from 62 to 141, 3 from 142, ...
@@ -298,7 +315,8 @@ FormDefinition buildDefaultForm(const ExprTables& tables) {
       ++page;
       row = 1;
     }
-    if (page > static_cast<int>(form.pages.size())) form.pages.resize(static_cast<std::size_t>(page));
+    if (page > static_cast<int>(form.pages.size()))
+      form.pages.resize(static_cast<std::size_t>(page));
     char label[32];
     std::snprintf(label, sizeof label, "%5d", k);
     std::string text = label + field.name;

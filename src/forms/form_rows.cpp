@@ -91,7 +91,8 @@ FormLayout layoutOf(const FormDefinition& form, const ExprTables& tables) {
         if (!form.pages[p].texts[static_cast<std::size_t>(last)].empty()) break;
         bool fieldEnds = false;
         for (std::size_t i = 0; i < form.fields.size() && !fieldEnds; ++i)
-          fieldEnds = form.fields[i].page == page && form.fields[i].row + layout.rows[i] - 1 == last;
+          fieldEnds =
+              form.fields[i].page == page && form.fields[i].row + layout.rows[i] - 1 == last;
         if (fieldEnds) break;
       }
     }

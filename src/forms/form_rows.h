@@ -31,8 +31,8 @@ namespace q7 {
 // What stays the same for every record of a run.
 struct FormLayout {
   const FormDefinition* form = nullptr;
-  std::vector<char> types;  // per form field: the type of its field ('C' for field 0)
-  std::vector<int> rows;    // per form field: the rows it covers (rowsOccupied)
+  std::vector<char> types;    // per form field: the type of its field ('C' for field 0)
+  std::vector<int> rows;      // per form field: the rows it covers (rowsOccupied)
   std::vector<int> lastRows;  // per page, from 0: the last row printed
   bool hasMemo = false;
 };

@@ -78,8 +78,8 @@ FormValueSource valueSource(FormsState& s) {
 }
 
 // One record's form; false when the run is to end.
-bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const FormValueSource& source,
-                 FormRecord& record) {
+bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout,
+                 const FormValueSource& source, FormRecord& record) {
   Module& m = s.m;
   OutputChannel& out = s.out;
   computeLocalFields(s.form, s.context, s.notComputed);
@@ -102,7 +102,8 @@ bool printRecord(FormsState& s, RecordRun& run, const FormLayout& layout, const 
   // The form's pages, then, while a memo flows on past the form's last row, pages of its
   // remaining lines down to the row where the last memo ends.
   for (int page = 1; page <= pages || memoFlowsOn(layout, record); ++page) {
-    const int last = page <= pages ? layout.lastRows[static_cast<std::size_t>(page - 1)] : kFormRows;
+    const int last =
+        page <= pages ? layout.lastRows[static_cast<std::size_t>(page - 1)] : kFormRows;
     for (int row = 1; row <= last; ++row) {
       if (page > pages && !memoFlowsOn(layout, record)) break;
       std::string line = buildFormRow(layout, source, record, page, row);

@@ -41,10 +41,10 @@ std::string numberText(const FormField& f, std::string_view stored, const Format
   const std::string& p = f.picture;
   if (p.rfind("X$", 0) == 0) return amountInWords(value, true, tables);
   if (!p.empty() && p[0] == 'X') return amountInWords(value, false, tables);
-  const NumberStyle style = p.empty()      ? NumberStyle::plain
-                            : p[0] == ','  ? NumberStyle::thousands
-                            : p[0] == '$'  ? NumberStyle::money
-                                           : NumberStyle::plain;
+  const NumberStyle style = p.empty()     ? NumberStyle::plain
+                            : p[0] == ',' ? NumberStyle::thousands
+                            : p[0] == '$' ? NumberStyle::money
+                                          : NumberStyle::plain;
   std::string text = style == NumberStyle::plain
                          ? numberPicture(value, f.decimals, f.length).text
                          : numberWithSeparators(value, f.decimals, f.length, style, tables);
@@ -60,7 +60,9 @@ std::string dateValueText(const FormField& f, std::string_view stored, const For
 
 std::string textValue(const FormField& f, std::string_view stored) {
   std::string text(stored.substr(0, stored.find('\0')));
-  const char rule = f.picture.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(f.picture[0])));
+  const char rule = f.picture.empty()
+                        ? 0
+                        : static_cast<char>(std::toupper(static_cast<unsigned char>(f.picture[0])));
   switch (rule) {
     case 'C': text = upperCase(text); break;
     case 'F': text = firstCapital(text); break;
@@ -112,10 +114,12 @@ std::string formatFormValue(const FormField& f, char type, std::string_view stor
   return justified(f, std::move(text));
 }
 
-bool computeLocalFields(const FormDefinition& form, ExprContext& context, std::vector<bool>& failed) {
+bool computeLocalFields(const FormDefinition& form, ExprContext& context,
+                        std::vector<bool>& failed) {
   const std::size_t base = static_cast<std::size_t>(context.tables.databaseFieldCount);
   std::vector<std::string>& texts = context.record.texts;
-  if (texts.size() < base + form.localFields.size() + 1) texts.resize(base + form.localFields.size() + 1);
+  if (texts.size() < base + form.localFields.size() + 1)
+    texts.resize(base + form.localFields.size() + 1);
   failed.assign(base + form.localFields.size() + 1, false);
   bool anyFailed = false;
   EvalResult result;
@@ -126,7 +130,8 @@ bool computeLocalFields(const FormDefinition& form, ExprContext& context, std::v
     // A value computed from one that could not be is not known either.
     bool error = false;
     for (const int read : local.localFieldsRead)
-      if (read < static_cast<int>(failed.size()) && failed[static_cast<std::size_t>(read)]) error = true;
+      if (read < static_cast<int>(failed.size()) && failed[static_cast<std::size_t>(read)])
+        error = true;
     if (!error) {
       try {
         evaluateEquation(local.code, context, result);

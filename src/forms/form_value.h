@@ -27,6 +27,7 @@ std::string formatFormValue(const FormField& f, char type, std::string_view stor
 // evaluation error such as a division by zero, a number too big, or a local field it reads
 // that could not be computed) is empty, and failed (indexed by field number) is true for it.
 // True when any value could not be computed.
-bool computeLocalFields(const FormDefinition& form, ExprContext& context, std::vector<bool>& failed);
+bool computeLocalFields(const FormDefinition& form, ExprContext& context,
+                        std::vector<bool>& failed);
 
 }  // namespace q7

@@ -37,7 +37,7 @@ struct FormsState {
   // The primary index as it was when the module started; put back when the run ends.
   int startPrimaryIndex = 0;
   std::string startPrimaryIndexLabel;
-  int sheetCount = 0;       // forms printed on the current sheet
+  int sheetCount = 0;             // forms printed on the current sheet
   std::vector<bool> notComputed;  // per field number: the record's local field failed
   uint32_t recordsWithStars = 0;  // records printed with a field that could not be computed
 

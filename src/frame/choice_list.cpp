@@ -100,8 +100,9 @@ bool isFunctionKey(const KeyTable& t, Key key) {
 // characters such as Tab).
 bool passesLetterRule(const KeyTable& t, Key key) {
   return key.isExtended() || key == keys::kEsc || key == keys::kEnter || key == keys::kSpace ||
-         matchesRole(key, t.nextField) || matchesRole(key, t.previousField) || matchesRole(key, t.firstItem) ||
-         matchesRole(key, t.lastItem) || matchesRole(key, t.up) || matchesRole(key, t.down) || isFunctionKey(t, key);
+         matchesRole(key, t.nextField) || matchesRole(key, t.previousField) ||
+         matchesRole(key, t.firstItem) || matchesRole(key, t.lastItem) || matchesRole(key, t.up) ||
+         matchesRole(key, t.down) || isFunctionKey(t, key);
 }
 
 // Moves the bar for a movement key; false when the key is not one.
@@ -120,8 +121,8 @@ bool move(const KeyTable& t, ChoiceList& l, Key key) {
     c = 0;
   } else if (matchesRole(key, t.lastItem) || (l.homeEndToEnds && matchesRole(key, t.end))) {
     c = last;
-  } else if (has(l, choice::kColumns) &&
-             (matchesRole(key, t.right) || matchesRole(key, t.left) || matchesRole(key, t.home) || matchesRole(key, t.end))) {
+  } else if (has(l, choice::kColumns) && (matchesRole(key, t.right) || matchesRole(key, t.left) ||
+                                          matchesRole(key, t.home) || matchesRole(key, t.end))) {
     const int rows = rowsPerColumnOf(l);
     const int row = c % rows;
     if (matchesRole(key, t.right) && c + rows <= last) c += rows;

@@ -22,7 +22,8 @@ std::string settingsRecord(std::string_view bytes) {
   return record;
 }
 
-void setTextField(std::string& record, std::size_t offset, std::size_t width, std::string_view text) {
+void setTextField(std::string& record, std::size_t offset, std::size_t width,
+                  std::string_view text) {
   std::string field(text.substr(0, width));
   field.resize(width, ' ');
   record.replace(offset, width, field);
@@ -45,8 +46,8 @@ int wordField(const std::string& record, std::size_t offset) {
 }
 
 Configuration configurationOf(const HandoverBlock& block) {
-  return Configuration{block.dataDrive,    block.dataPath,      block.databaseName,
-                       block.helpLine,     block.printerLetter, block.snowCheck};
+  return Configuration{block.dataDrive, block.dataPath,      block.databaseName,
+                       block.helpLine,  block.printerLetter, block.snowCheck};
 }
 
 void putConfiguration(std::string& record, const Configuration& config) {
@@ -92,7 +93,7 @@ ReferenceIndexes referenceIndexesOf(const HandoverBlock& block) {
 void putReferenceIndexes(std::string& record, const ReferenceIndexes& indexes) {
   for (int i = 1; i <= kMaxIndexes; ++i) {
     setTextField(record, kDrfIndexNames + (i - 1) * kIndexNameWidth, kIndexNameWidth,
-            indexes.indexNames[i]);
+                 indexes.indexNames[i]);
     setWordField(record, kDrfIndexFlags + (i - 1) * 2, indexes.indexFlags[i]);
   }
   setWordField(record, kDrfPrimaryIndex, indexes.primaryIndex);

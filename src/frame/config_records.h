@@ -66,7 +66,8 @@ void putReferenceIndexes(std::string& record, const ReferenceIndexes& indexes);
 ReferenceIndexes readReferenceRecord(const std::string& record);
 
 // Field helpers of both records.
-void setTextField(std::string& record, std::size_t offset, std::size_t width, std::string_view text);
+void setTextField(std::string& record, std::size_t offset, std::size_t width,
+                  std::string_view text);
 void setWordField(std::string& record, std::size_t offset, int value);
 std::string textField(const std::string& record, std::size_t offset, std::size_t width);  // trimmed
 int wordField(const std::string& record, std::size_t offset);  // signed 16-bit

@@ -150,8 +150,9 @@ enum class Action {
 bool isRoleKey(const KeyTable& t, Key key) {
   for (int n = 1; n <= 10; ++n)
     if (matchesRole(key, t.function[n])) return true;
-  return matchesRole(key, t.abort) || matchesRole(key, t.nextField) || matchesRole(key, t.previousField) ||
-         matchesRole(key, t.firstItem) || matchesRole(key, t.lastItem) || matchesRole(key, t.up) || matchesRole(key, t.down) ||
+  return matchesRole(key, t.abort) || matchesRole(key, t.nextField) ||
+         matchesRole(key, t.previousField) || matchesRole(key, t.firstItem) ||
+         matchesRole(key, t.lastItem) || matchesRole(key, t.up) || matchesRole(key, t.down) ||
          matchesRole(key, t.pgUp) || matchesRole(key, t.pgDn);
 }
 
@@ -292,15 +293,9 @@ EditEnd runEditor(Module& m, const EditRequest& r, bool armReplace) {
         e.text.clear();
         e.pos = 0;
         break;
-      case Action::backspace:
-        e.backspace();
-        break;
-      case Action::del:
-        e.deleteAtCursor();
-        break;
-      case Action::toggleInsert:
-        e.inserting = !e.inserting;
-        break;
+      case Action::backspace: e.backspace(); break;
+      case Action::del: e.deleteAtCursor(); break;
+      case Action::toggleInsert: e.inserting = !e.inserting; break;
       case Action::left:
         if (e.pos == 0)
           leave = true;
@@ -313,24 +308,13 @@ EditEnd runEditor(Module& m, const EditRequest& r, bool armReplace) {
         else
           ++e.pos;
         break;
-      case Action::home:
-        e.pos = 0;
-        break;
-      case Action::end:
-        e.pos = e.len();
-        break;
-      case Action::wordLeft:
-        e.wordLeft();
-        break;
-      case Action::wordRight:
-        e.wordRight();
-        break;
-      case Action::exit:
-        leave = true;
-        break;
+      case Action::home: e.pos = 0; break;
+      case Action::end: e.pos = e.len(); break;
+      case Action::wordLeft: e.wordLeft(); break;
+      case Action::wordRight: e.wordRight(); break;
+      case Action::exit: leave = true; break;
       case Action::flagOnly:
-      case Action::ignore:
-        break;
+      case Action::ignore: break;
     }
     if (leave) {
       EditResult result;
@@ -346,7 +330,8 @@ EditEnd runEditor(Module& m, const EditRequest& r, bool armReplace) {
 
 bool isLeftOrRight(const Module& m, Key key) {
   const KeyTable& t = m.block.keyTable;
-  return key == keys::kLeft || key == keys::kRight || matchesRole(key, t.left) || matchesRole(key, t.right);
+  return key == keys::kLeft || key == keys::kRight || matchesRole(key, t.left) ||
+         matchesRole(key, t.right);
 }
 
 }  // namespace

@@ -75,30 +75,20 @@ Key readErrorScreenKey(Module& m, bool retryOffered) {
 std::string trapMessage(int code, int location) {
   switch (code) {
     case dos::kOutOfMemory:
-    case dos::kOutOfStringSpace:
-      return "Memory Full";
+    case dos::kOutOfStringSpace: return "Memory Full";
     case dos::kDeviceTimeout:
     case dos::kDeviceFault:
     case dos::kDeviceIoError:
-    case dos::kDiskNotReady:
-      return "Disk/Printer Error";
-    case dos::kOutOfPaper:
-      return "Out of Paper";
-    case dos::kDiskFull:
-      return "Disk Full";
-    case dos::kReadPastEnd:
-      return "Incompatible File";
-    case dos::kTooManyFiles:
-      return "Disk Directory Full";
-    case dos::kWriteProtected:
-      return "Disk write-protected";
-    case dos::kMediaError:
-      return "Disk media error";
+    case dos::kDiskNotReady: return "Disk/Printer Error";
+    case dos::kOutOfPaper: return "Out of Paper";
+    case dos::kDiskFull: return "Disk Full";
+    case dos::kReadPastEnd: return "Incompatible File";
+    case dos::kTooManyFiles: return "Disk Directory Full";
+    case dos::kWriteProtected: return "Disk write-protected";
+    case dos::kMediaError: return "Disk media error";
     case dos::kPathAccessError:
-    case dos::kPathNotFound:
-      return "Path error ";
-    case dos::kOverflow:
-      return "Number too big";
+    case dos::kPathNotFound: return "Path error ";
+    case dos::kOverflow: return "Number too big";
     default:
       return "Internal Error: " + numberText(code) + "   [in line: " + numberText(location) + " ]";
   }

@@ -178,7 +178,8 @@ int runListWindow(Module& m, ListWindow window, const std::vector<std::string>& 
       break;
     }
     if (key == keys::kEsc) break;
-    if (matchesRole(key, t.up) || matchesRole(key, t.previousField)) current = std::max(current - 1, 0);
+    if (matchesRole(key, t.up) || matchesRole(key, t.previousField))
+      current = std::max(current - 1, 0);
     if (matchesRole(key, t.down) || matchesRole(key, t.nextField) || key == keys::kSpace)
       current = std::min(current + 1, count - 1);
     if (matchesRole(key, t.pgUp)) current = std::max(current - visible, 0);

@@ -128,7 +128,8 @@ void recolourHot(Module& m, int count, char hotLetter) {
   for (int cell = first; cell < first + count; ++cell) {
     if (!onScreen(cell)) continue;
     Cell& c = screen.cells[cell];
-    const bool isHot = !hotFound && (hotLetter == 0 ? isCapital(c.ch) : sameLetter(c.ch, hotLetter));
+    const bool isHot =
+        !hotFound && (hotLetter == 0 ? isCapital(c.ch) : sameLetter(c.ch, hotLetter));
     hotFound = hotFound || isHot;
     c.attr = isHot ? hot : normal;
   }
@@ -243,8 +244,16 @@ bool keyAvailableDuringRun(Module& m) { return m.console->keyAvailableDuringRun(
 namespace {
 
 int digitsOf(uint32_t n) {
-  return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : n < 100000 ? 5 :
-         n < 1000000 ? 6 : n < 10000000 ? 7 : n < 100000000 ? 8 : n < 1000000000 ? 9 : 10;
+  return n < 10           ? 1
+         : n < 100        ? 2
+         : n < 1000       ? 3
+         : n < 10000      ? 4
+         : n < 100000     ? 5
+         : n < 1000000    ? 6
+         : n < 10000000   ? 7
+         : n < 100000000  ? 8
+         : n < 1000000000 ? 9
+                          : 10;
 }
 
 void drawRunningCount(Module& m) {
@@ -284,9 +293,7 @@ Key upperKey(Key key) {
   return (c >= 'a' && c <= 'z') ? Key::character(static_cast<uint8_t>(c & ~32)) : key;
 }
 
-bool isAbortKey(const Module& m, Key key) {
-  return !key.empty() && key == m.block.keyTable.abort;
-}
+bool isAbortKey(const Module& m, Key key) { return !key.empty() && key == m.block.keyTable.abort; }
 
 // Prompts.
 
@@ -304,7 +311,8 @@ Key pressEnter(Module& m) {
 }
 
 char askYesNo(Module& m, char defaultAnswer) {
-  const char given = static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(defaultAnswer))).ch());
+  const char given =
+      static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(defaultAnswer))).ch());
   const char answerByDefault = (given == 'Y' || given == 'N') ? given : 0;
   writeText(m, "[Y/N] : ");
   const int row = m.kit.row;

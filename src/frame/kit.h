@@ -29,9 +29,9 @@ void useHighlight(Module& m);
 // recolourHot keep the place (and set the current count).
 void writeText(Module& m, std::string_view text);  // sets the current text, writes, advances
 void writeTextAt(Module& m, int row, int column, std::string_view text);
-void setAttributes(Module& m, int count);  // recolours count cells, characters stay
-void clearCells(Module& m, int count);     // count blanks in the current pair
-void clearLine(Module& m);                 // clearCells(80)
+void setAttributes(Module& m, int count);             // recolours count cells, characters stay
+void clearCells(Module& m, int count);                // count blanks in the current pair
+void clearLine(Module& m);                            // clearCells(80)
 void writeHotText(Module& m, std::string_view text);  // the current pair stays as it was
 // The next count cells in the normal pair, but for the hot letter in the key-text pair: the
 // first capital, or when a hotLetter (a capital) is given the first letter that is it in

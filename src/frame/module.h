@@ -46,7 +46,7 @@ struct Module {
   KitState kit;
   RunningCount runningCount;
   engine::RecordManager* recordManager = nullptr;
-  bool menuAttemptMade = false;  // chainToMainMenu's first attempt through menuDrive
+  bool menuAttemptMade = false;        // chainToMainMenu's first attempt through menuDrive
   std::function<void()> abortCleanup;  // what abortToMainMenu closes first
 };
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
+#include "base/failure.h"
 #include "frame/choice_list.h"
 #include "frame/editor.h"
-#include "base/failure.h"
 #include "frame/kit.h"
 #include "frame/screen_layout.h"
 #include "frame/startup.h"

@@ -8,7 +8,9 @@
 namespace q7 {
 
 void runPlaceholderModule(Module& m, std::string_view title) {
-  drawScreen(m, {std::string(title), {{6, 1, "This module is not built yet.", TextRole::warning}}, {{"Esc", "Main menu"}}});
+  drawScreen(m, {std::string(title),
+                 {{6, 1, "This module is not built yet.", TextRole::warning}},
+                 {{"Esc", "Main menu"}}});
   hideCursor(m);
   for (;;) {
     const Key key = readKey(m);

@@ -4,15 +4,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 
-#include "frame/error_trap.h"
 #include "base/failure.h"
 #include "base/handover_file.h"
 #include "engine/record_manager.h"
+#include "frame/error_trap.h"
 #include "frame/startup.h"
 #include "platform/dos_error.h"
 #include "platform/escaped_text.h"

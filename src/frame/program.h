@@ -24,8 +24,8 @@
 namespace q7 {
 
 inline constexpr int kExitDone = 0;
-inline constexpr int kExitBadStart = 2;        // a bad option, a missing or damaged file
-inline constexpr int kExitScriptRanOut = 3;    // headless: the key script ran out
+inline constexpr int kExitBadStart = 2;      // a bad option, a missing or damaged file
+inline constexpr int kExitScriptRanOut = 3;  // headless: the key script ran out
 
 using ModuleBody = std::function<void(Module&)>;
 
@@ -33,7 +33,7 @@ using ModuleBody = std::function<void(Module&)>;
 // database is open (the module-wide error trap is already in place), and its body, which
 // shows its menu and leaves for the main menu.
 struct ModuleProgram {
-  std::string name;  // "Q7CALC": the name the main menu and the screens know it by
+  std::string name;       // "Q7CALC": the name the main menu and the screens know it by
   ModuleBody startSteps;  // may be empty
   ModuleBody body;
 };
@@ -63,12 +63,14 @@ std::string programBeside(const std::string& name);
 struct ProgramSwitch {
   ProgramSwitch(Module& module, std::unique_ptr<Console>& programConsole, std::string handover,
                 ConsoleOptions consoleOptions)
-      : m(module), console(programConsole), handoverPath(std::move(handover)),
+      : m(module),
+        console(programConsole),
+        handoverPath(std::move(handover)),
         options(std::move(consoleOptions)) {}
   Module& m;
   std::unique_ptr<Console>& console;
   std::string handoverPath;
-  ConsoleOptions options;  // to open the console again after a failed start
+  ConsoleOptions options;             // to open the console again after a failed start
   std::function<void()> beforeStart;  // e.g. write back open indexes
   std::function<void()> afterFailedStart;
   // The program started is the session's last: a headless console writes its exit dump.

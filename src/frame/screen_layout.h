@@ -44,7 +44,10 @@ void drawKeyBar(Module& m, const std::vector<KeyLabel>& keys);
 
 struct MenuEntry {
   MenuEntry(std::string text, char hotLetter, std::string help, std::string detail = {})
-      : text(std::move(text)), hotLetter(hotLetter), help(std::move(help)), detail(std::move(detail)) {}
+      : text(std::move(text)),
+        hotLetter(hotLetter),
+        help(std::move(help)),
+        detail(std::move(detail)) {}
   std::string text;    // its first capital (the hot letter) in the key-text pair
   char hotLetter = 0;  // typing it chooses the entry
   std::string help;    // the help line while the bar is on the entry

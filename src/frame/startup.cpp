@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/failure.h"
 #include "frame/config_records.h"
 #include "frame/error_trap.h"
-#include "base/failure.h"
 #include "frame/kit.h"
 #include "frame/screen_layout.h"
 #include "platform/dos_error.h"
@@ -45,7 +45,10 @@ void rewriteSettingsRecord(Module& m, const std::string& dosPath, Change change)
 }
 
 void showDiskPrompt(Module& m) {
-  drawScreen(m, {"N o t i c e", {{6, 1, "Please put PROGRAM DISK #1 in drive " + m.block.programDrive, TextRole::error}}, {}});
+  drawScreen(
+      m, {"N o t i c e",
+          {{6, 1, "Please put PROGRAM DISK #1 in drive " + m.block.programDrive, TextRole::error}},
+          {}});
   beep(m);
   setPosition(m, 8, 1);
   pressEnter(m);

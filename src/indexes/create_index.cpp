@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "frame/screen_layout.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "frame/startup.h"
 #include "indexes/index_build.h"
 #include "indexes/index_directory.h"
@@ -31,8 +31,8 @@ void drawFileNames(Module& m, const std::vector<std::string>& names) {
   ScreenLayout screen{"I n d e x   F i l e s", {}, {}};
   if (names.empty()) screen.texts.push_back({kFirstNameRow, 1, "No Index Files !"});
   for (std::size_t i = 0; i < names.size(); ++i) {
-    screen.texts.push_back(
-        {kFirstNameRow + static_cast<int>(i / kNamesPerRow), kNameColumns[i % kNamesPerRow], names[i]});
+    screen.texts.push_back({kFirstNameRow + static_cast<int>(i / kNamesPerRow),
+                            kNameColumns[i % kNamesPerRow], names[i]});
   }
   drawScreen(m, screen);
 }
@@ -56,7 +56,8 @@ std::optional<std::string> askFileName(Module& m) {
     if (std::find(names.begin(), names.end(), name) != names.end() || isListed(m.block, name) ||
         fileExists(m.drives, m.block.dataDrive + m.block.dataPath + name + ".NDX")) {
       beep(m);
-      showMessageAndWait(m, TextRole::normal, "You may not create an index with any of the above names.");
+      showMessageAndWait(m, TextRole::normal,
+                         "You may not create an index with any of the above names.");
       continue;
     }
     return name;

@@ -50,8 +50,9 @@ void drawEquationScreen(Module& m, const IndexSettings& s) {
   drawScreen(m, {"I n d e x   E q u a t i o n", {}, {{"F10", "Continue"}}});
   writeLabel(m, kEquationRow, {"Index equation :  "});
   showEquation(m, s.equation);
-  writeLabel(m, kAllowRow, {"Allow          : [ ", "A", "ll / ", "U", "nique only / unique with ", "E",
-                            "xceptions ]: "});
+  writeLabel(m, kAllowRow,
+             {"Allow          : [ ", "A", "ll / ", "U", "nique only / unique with ", "E",
+              "xceptions ]: "});
   writeValue(m, std::string(1, allowLetter(s.duplicates)));
   writeLabel(m, kCaseRow, {"Case sensitive : [ ", "Y", " / ", "N", " ] : "});
   writeValue(m, s.caseSensitive ? "Y" : "N");
@@ -80,7 +81,8 @@ void showItemHelp(Module& m, EquationItem item) {
 
 char capitalOf(const std::string& text) {
   const std::string t = trimLeft(trimRight(text));
-  return t.empty() ? ' ' : static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(t[0]))).ch());
+  return t.empty() ? ' '
+                   : static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(t[0]))).ch());
 }
 
 struct ScreenState {

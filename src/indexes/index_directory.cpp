@@ -5,8 +5,8 @@
 #include "frame/choice_list.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
-#include "frame/screen_layout.h"
 #include "frame/pickers.h"
+#include "frame/screen_layout.h"
 #include "indexes/index_list.h"
 
 namespace q7 {
@@ -26,14 +26,16 @@ int pageCount(const IndexDirectory& d) {
 
 // The names of the page shown, from 0.
 int drawPage(Module& m, const IndexDirectory& d) {
-  ScreenLayout screen{"I n d e x   D i r e c t o r y", {{3, kNameColumn, "Available Indexes"}},
+  ScreenLayout screen{"I n d e x   D i r e c t o r y",
+                      {{3, kNameColumn, "Available Indexes"}},
                       {{"F10", "Continue  "}}};
   const int first = d.page * kPerPage;
   const int shown = std::clamp(static_cast<int>(d.names.size()) - first, 0, kPerPage);
   if (d.names.empty()) screen.texts.push_back({kFirstRow, kNameColumn, "No Indexes available  "});
   for (int i = 0; i < shown; ++i) {
     const std::string& name = d.names[static_cast<std::size_t>(first + i)];
-    if (isListed(m.block, name)) screen.texts.push_back({kFirstRow + i, kMarkColumn, std::string(1, kMark)});
+    if (isListed(m.block, name))
+      screen.texts.push_back({kFirstRow + i, kMarkColumn, std::string(1, kMark)});
     screen.texts.push_back({kFirstRow + i, kNameColumn, name});
   }
   if (d.names.size() > static_cast<std::size_t>(kPerPage)) {
@@ -75,7 +77,8 @@ std::optional<std::string> chooseFromIndexDirectory(Module& m, IndexDirectory& d
     list.firstRow = kFirstRow;
     list.firstColumn = kNameColumn;
     list.barWidth = kMaxName;
-    list.options = choice::kFunctionKeys | choice::kLetterEnds | choice::kNoHelp | choice::kBarWidth;
+    list.options =
+        choice::kFunctionKeys | choice::kLetterEnds | choice::kNoHelp | choice::kBarWidth;
     const ChoiceResult chosen = chooseFromList(m, list);
     const Key key = chosen.lastKey;
     if (key == keys::kEsc || key == t.function[10]) return std::nullopt;

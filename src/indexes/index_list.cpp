@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "frame/database_paths.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
-#include "frame/database_paths.h"
 #include "indexes/index_state.h"
 #include "records/module_database.h"
 #include "records/record_ops.h"
@@ -149,7 +149,8 @@ std::string leftOutFilePath(const Module& m, const std::string& name) {
 
 void setPrimaryIndex(Module& m, int index, std::string_view expression) {
   m.block.primaryIndex = index;
-  m.block.primaryIndexLabel = index == 0 ? std::string() : std::string(expression.substr(0, kLabelLength));
+  m.block.primaryIndexLabel =
+      index == 0 ? std::string() : std::string(expression.substr(0, kLabelLength));
 }
 
 }  // namespace q7

@@ -100,8 +100,8 @@ Move moveOf(const Module& m, Key key) {
   if (key == t.function[10]) return Move::build;
   if (key == t.function[5]) return Move::remove;
   if (key == t.function[1]) return Move::pick;
-  if (key == keys::kEnter || key == keys::kTab || key == keys::kRight || matchesRole(key, t.nextField) ||
-      matchesRole(key, t.right))
+  if (key == keys::kEnter || key == keys::kTab || key == keys::kRight ||
+      matchesRole(key, t.nextField) || matchesRole(key, t.right))
     return Move::nextColumn;
   if (key == keys::kShiftTab || key == keys::kLeft || matchesRole(key, t.previousField) ||
       matchesRole(key, t.left))
@@ -122,7 +122,8 @@ bool acceptCell(Module& m, IndexTable& table, const Cursor& c, const std::string
   }
   const std::string name = upperCase(text);
   if (name.empty()) {
-    if (move != Move::build && !(move == Move::up && laterLevelsFilled(table, c.level))) return false;
+    if (move != Move::build && !(move == Move::up && laterLevelsFilled(table, c.level)))
+      return false;
     level = IndexLevel{};
     return true;
   }
@@ -163,7 +164,8 @@ bool moveCursor(const IndexTable& table, Cursor& c, Move move) {
     case Move::up:
     case Move::down:
       if (move == Move::up ? c.level == 0
-                           : table[static_cast<std::size_t>(c.level)].field.empty() || c.level + 1 >= kIndexLevels)
+                           : table[static_cast<std::size_t>(c.level)].field.empty() ||
+                                 c.level + 1 >= kIndexLevels)
         return false;
       c.level += move == Move::up ? -1 : 1;
       // A level without a field has no direction yet: its field is asked first.
@@ -181,7 +183,8 @@ std::string tableEquation(const IndexTable& table, const HandoverBlock& b) {
   for (const IndexLevel& l : table) {
     if (l.field.empty()) continue;
     ++filled;
-    allCharacter = allCharacter && b.fieldTypes[static_cast<std::size_t>(fieldNumber(b, l.field))] == 'C';
+    allCharacter =
+        allCharacter && b.fieldTypes[static_cast<std::size_t>(fieldNumber(b, l.field))] == 'C';
   }
   const bool convert = filled > 1 && !allCharacter;
   std::string equation;
@@ -190,7 +193,8 @@ std::string tableEquation(const IndexTable& table, const HandoverBlock& b) {
     const auto k = static_cast<std::size_t>(fieldNumber(b, l.field));
     std::string term = l.field;
     if (convert && b.fieldTypes[k] == 'N') {
-      term = "STR(" + term + ", " + std::to_string(b.fieldWidths[k]) + ", " + std::to_string(b.fieldDecimals[k]) + ")";
+      term = "STR(" + term + ", " + std::to_string(b.fieldWidths[k]) + ", " +
+             std::to_string(b.fieldDecimals[k]) + ")";
     } else if (convert && b.fieldTypes[k] == 'D') {
       term = "CDATE(" + term + ")";
     }
@@ -210,9 +214,9 @@ std::optional<std::string> indexTableScreen(IndexState& state) {
     IndexLevel& level = table[static_cast<std::size_t>(c.level)];
     const int row = kFirstRow + c.level;
     showColumnHelp(m, c.fieldColumn);
-    const FieldEdit edit = c.fieldColumn
-                               ? editCell(m, row, kFieldColumn, level.field, kMaxFieldName)
-                               : editCell(m, row, kDirectionColumn, level.descending ? "D" : "A", 1);
+    const FieldEdit edit =
+        c.fieldColumn ? editCell(m, row, kFieldColumn, level.field, kMaxFieldName)
+                      : editCell(m, row, kDirectionColumn, level.descending ? "D" : "A", 1);
     const Move move = moveOf(m, edit.key);
     if (move == Move::escape) return std::nullopt;
     if (move == Move::pick && c.fieldColumn) {
@@ -230,7 +234,8 @@ std::optional<std::string> indexTableScreen(IndexState& state) {
       for (int l = 0; l < kIndexLevels; ++l) drawLevel(m, table, l);
       continue;
     }
-    const bool accepted = move != Move::none && move != Move::pick && acceptCell(m, table, c, edit.text, move);
+    const bool accepted =
+        move != Move::none && move != Move::pick && acceptCell(m, table, c, edit.text, move);
     drawLevel(m, table, c.level);
     if (!accepted) {
       beep(m);

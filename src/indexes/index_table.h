@@ -14,7 +14,7 @@ namespace q7 {
 inline constexpr int kIndexLevels = 5;
 
 struct IndexLevel {
-  std::string field;       // a field name in capitals, empty when the level is not filled
+  std::string field;  // a field name in capitals, empty when the level is not filled
   bool descending = false;
 };
 using IndexTable = std::array<IndexLevel, kIndexLevels>;

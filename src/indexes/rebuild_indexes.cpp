@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/screen_layout.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "indexes/equation_screen.h"
 #include "indexes/index_build.h"
 #include "indexes/index_list.h"
@@ -21,7 +21,8 @@ constexpr int kColumn = 27;
 constexpr std::size_t kShownExpression = 40;
 
 // 0 after Esc, 1 for all, else 1 + the index chosen (the left-out indexes after the list's).
-int chooseRebuild(Module& m, const std::vector<std::string>& expressions, const std::vector<LeftOutIndex>& left) {
+int chooseRebuild(Module& m, const std::vector<std::string>& expressions,
+                  const std::vector<LeftOutIndex>& left) {
   const HandoverBlock& b = m.block;
   HotLetterMenu menu;
   menu.screen.title = "S e l e c t   I n d e x   t o   R e b u i l d";
@@ -30,13 +31,15 @@ int chooseRebuild(Module& m, const std::vector<std::string>& expressions, const 
   menu.entries.push_back({"A..", 'A', "Update all the indexes", " All "});
   for (int k = 1; k <= b.indexCount; ++k) {
     const char letter = kLetters[static_cast<std::size_t>(k)];
-    menu.entries.push_back({std::string(1, letter) + "..", letter,
-                            "Update/Change the index: " + b.indexNames[static_cast<std::size_t>(k)],
-                            " " + expressions[static_cast<std::size_t>(k)].substr(0, kShownExpression)});
+    menu.entries.push_back(
+        {std::string(1, letter) + "..", letter,
+         "Update/Change the index: " + b.indexNames[static_cast<std::size_t>(k)],
+         " " + expressions[static_cast<std::size_t>(k)].substr(0, kShownExpression)});
   }
   for (const LeftOutIndex& l : left) {
     const char letter = kLetters[menu.entries.size()];
-    menu.entries.push_back({std::string(1, letter) + "..", letter, "Update/Change the index: " + l.name,
+    menu.entries.push_back({std::string(1, letter) + "..", letter,
+                            "Update/Change the index: " + l.name,
                             " " + damagedLabel(l).substr(0, kShownExpression)});
   }
   return chooseFromMenu(m, menu, std::clamp(b.primaryIndex, 0, b.indexCount));
@@ -92,7 +95,8 @@ bool changeIndex(IndexState& state, int index, std::string& expression) {
   settings.equation = expression;
   settings.duplicates = b.indexFlags[at] & index_flags::kDuplicatesMask;
   settings.caseSensitive = (b.indexFlags[at] & index_flags::kCaseSensitive) != 0;
-  const std::optional<AcceptedIndex> accepted = indexEquationScreen(state, settings, EquationItem::equation);
+  const std::optional<AcceptedIndex> accepted =
+      indexEquationScreen(state, settings, EquationItem::equation);
   if (!accepted) return false;
   b.indexEquations[at] = accepted->compiled.code;
   b.indexKeyTypes[at] = static_cast<uint8_t>(accepted->trial.type);
@@ -122,7 +126,8 @@ void rebuildLeftOut(IndexState& state, const LeftOutIndex& left) {
   settings.equation = records::keyExpressionInFile(leftOutFilePath(m, left.name));
   settings.duplicates = left.flags & index_flags::kDuplicatesMask;
   settings.caseSensitive = (left.flags & index_flags::kCaseSensitive) != 0;
-  const std::optional<AcceptedIndex> accepted = indexEquationScreen(state, settings, EquationItem::equation);
+  const std::optional<AcceptedIndex> accepted =
+      indexEquationScreen(state, settings, EquationItem::equation);
   if (!accepted) return;
   const int k = b.indexCount + 1;
   const auto at = static_cast<std::size_t>(k);
@@ -161,7 +166,8 @@ void rebuildIndexes(IndexState& state) {
     return;
   }
   std::vector<std::string> expressions(static_cast<std::size_t>(b.indexCount) + 1);
-  for (int k = 1; k <= b.indexCount; ++k) expressions[static_cast<std::size_t>(k)] = indexExpression(m, k);
+  for (int k = 1; k <= b.indexCount; ++k)
+    expressions[static_cast<std::size_t>(k)] = indexExpression(m, k);
   const int choice = chooseRebuild(m, expressions, left);
   if (choice == 0) return;
   if (choice > b.indexCount + 1) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/failure.h"
-#include "frame/screen_layout.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "indexes/index_list.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
@@ -21,7 +21,8 @@ constexpr std::size_t kShownExpression = 45;
 
 // The index chosen (1..indexCount, then the left-out indexes after them), or 0 after Esc.
 // A left-out index shows why it was left out where the others show their key expression.
-int chooseIndex(Module& m, std::string_view title, std::string_view verb, const std::vector<LeftOutIndex>& left) {
+int chooseIndex(Module& m, std::string_view title, std::string_view verb,
+                const std::vector<LeftOutIndex>& left) {
   const HandoverBlock& b = m.block;
   HotLetterMenu menu;
   menu.screen.title = std::string(title);
@@ -33,7 +34,8 @@ int chooseIndex(Module& m, std::string_view title, std::string_view verb, const 
         {std::string(1, letter) + "..", letter, std::string(verb) + " the index: " + name, detail});
   };
   for (int k = 1; k <= b.indexCount; ++k)
-    add(b.indexNames[static_cast<std::size_t>(k)], indexExpression(m, k).substr(0, kShownExpression));
+    add(b.indexNames[static_cast<std::size_t>(k)],
+        indexExpression(m, k).substr(0, kShownExpression));
   for (const LeftOutIndex& l : left) add(l.name, damagedLabel(l));
   return chooseFromMenu(m, menu);
 }
@@ -67,8 +69,9 @@ void removeIndex(IndexState& state, RemoveKind kind) {
   const int index = chooseIndex(m, title, erase ? "Erase" : "De-Select", left);
   if (index == 0) return;
   const bool listed = index <= m.block.indexCount;
-  const std::string name = listed ? m.block.indexNames[static_cast<std::size_t>(index)]
-                                  : left[static_cast<std::size_t>(index - m.block.indexCount - 1)].name;
+  const std::string name =
+      listed ? m.block.indexNames[static_cast<std::size_t>(index)]
+             : left[static_cast<std::size_t>(index - m.block.indexCount - 1)].name;
   if (erase && !confirmErase(m, name)) return;
   if (!listed) {
     // Never opened in this session: its file is deleted (erase) or kept, and the list no

@@ -43,15 +43,17 @@ char answerAt(Module& m, int column, char byDefault, bool& escaped) {
   setPosition(m, 24, column);
   const FieldEdit edit = editField(m, std::string(1, byDefault), 1);
   escaped = edit.key == keys::kEsc;
-  return edit.text.empty() ? ' ' : static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(edit.text[0]))).ch());
+  return edit.text.empty()
+             ? ' '
+             : static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(edit.text[0]))).ch());
 }
 
 // The duplicates rule of a selected index: A all, U unique only, E unique with exceptions;
 // nullopt after Esc. The default is the rule the file keeps (U when its header says unique).
 std::optional<int> askDuplicates(Module& m, bool unique) {
   for (;;) {
-    writeQuestion(m, {"Allow duplicate records : [", "A", "ll / ", "U", "nique only / unique with ", "E",
-                      "xceptions]: "});
+    writeQuestion(m, {"Allow duplicate records : [", "A", "ll / ", "U", "nique only / unique with ",
+                      "E", "xceptions]: "});
     bool escaped = false;
     const char answer = answerAt(m, 73, unique ? 'U' : 'A', escaped);
     if (escaped) return std::nullopt;
@@ -113,7 +115,8 @@ bool addToList(IndexState& state, const std::string& name) {
   const CompiledEquation compiled = compileEquation(description.expression, state.tables);
   // The file tells character keys from numeric ones; an expression that now gives the other
   // kind names fields this database has with other types.
-  if (compiled.error != kParseOk || numericType(compiled.type) != numericType(description.shape.type)) {
+  if (compiled.error != kParseOk ||
+      numericType(compiled.type) != numericType(description.shape.type)) {
     clearIndexSlot(b, k);
     showIndexError(m, kErrorTitle, "The selected index DOES NOT MATCH the current database.");
     return false;

@@ -14,7 +14,7 @@ namespace q7 {
 
 namespace {
 
-constexpr int kMaxText = 254;    // the language's longest text
+constexpr int kMaxText = 254;  // the language's longest text
 constexpr int kNumberLength = 8;
 constexpr int kDateLength = 10;  // a date as it is shown
 
@@ -33,11 +33,11 @@ Described logical() { return {'L', 1, {}}; }
 
 // Function numbers whose result length is worked out below.
 namespace f {
-constexpr int kLower = 4, kSpace = 5, kTrim = 6, kUpper = 7, kChr = 9, kSubstr = 10,
-              kSubstr3 = 11, kCdow = 16, kCmonth = 17, kDtoc = 21, kDbf = 30, kField = 31,
-              kIf = 32, kTime = 33, kWord = 37, kZblank = 38, kWUpper = 39, kFUpper = 40,
-              kReplicate = 41, kInvert = 43, kStr = 44, kStr2 = 45, kStr3 = 46, kIif = 47,
-              kLeft = 51, kLtrim = 52, kRight = 57, kRtrim = 58, kStuff = 59, kCdate = 60;
+constexpr int kLower = 4, kSpace = 5, kTrim = 6, kUpper = 7, kChr = 9, kSubstr = 10, kSubstr3 = 11,
+              kCdow = 16, kCmonth = 17, kDtoc = 21, kDbf = 30, kField = 31, kIf = 32, kTime = 33,
+              kWord = 37, kZblank = 38, kWUpper = 39, kFUpper = 40, kReplicate = 41, kInvert = 43,
+              kStr = 44, kStr2 = 45, kStr3 = 46, kIif = 47, kLeft = 51, kLtrim = 52, kRight = 57,
+              kRtrim = 58, kStuff = 59, kCdate = 60;
 }
 
 // An argument that sets a length: its value when the equation gives it as a constant
@@ -96,8 +96,7 @@ class Trial {
           if (at >= size) return failed(kEvalIllegalOpcode);
           call(bytes[at++]);
           break;
-        default:
-          operate(opcode);
+        default: operate(opcode);
       }
     }
     if (error_ != 0) return failed(error_);
@@ -172,7 +171,9 @@ class Trial {
   }
 
   void call(int fn) {
-    const int cls = fn >= 1 && fn <= kFunctionCount ? tables_.functions.classes[static_cast<std::size_t>(fn)] : -1;
+    const int cls = fn >= 1 && fn <= kFunctionCount
+                        ? tables_.functions.classes[static_cast<std::size_t>(fn)]
+                        : -1;
     const SignatureClass* signature = signatureClass(cls);
     if (signature == nullptr) {
       error_ = kEvalIllegalOpcode;
@@ -200,8 +201,15 @@ class Trial {
       return a.value;
     };
     switch (fn) {
-      case f::kLower: case f::kUpper: case f::kTrim: case f::kRtrim: case f::kLtrim:
-      case f::kWUpper: case f::kFUpper: case f::kWord: case f::kInvert: {
+      case f::kLower:
+      case f::kUpper:
+      case f::kTrim:
+      case f::kRtrim:
+      case f::kLtrim:
+      case f::kWUpper:
+      case f::kFUpper:
+      case f::kWord:
+      case f::kInvert: {
         if (fn == f::kWord) argument(1, 1, 32767);
         Described same = args[0];
         same.constant.reset();
@@ -224,7 +232,8 @@ class Trial {
         return text(std::min(argument(2, 0, kMaxText).value_or(rest), rest));
       }
       case f::kLeft: return text(argument(1, 0, kMaxText).value_or(length(0)));
-      case f::kRight: return text(std::min(argument(1, 0, kMaxText).value_or(length(0)), length(0)));
+      case f::kRight:
+        return text(std::min(argument(1, 0, kMaxText).value_or(length(0)), length(0)));
       case f::kReplicate: {
         const std::optional<int> n = argument(1, 0, kMaxText);
         if (!n) return text(kMaxText);
@@ -245,7 +254,9 @@ class Trial {
         if (fn == f::kStr3) argument(2, 0, 32767);
         return text(argument(1, 0, 32767).value_or(kMaxText));
       case f::kDtoc: return text(10);
-      case f::kCdate: case f::kTime: case f::kDbf: return text(8);
+      case f::kCdate:
+      case f::kTime:
+      case f::kDbf: return text(8);
       case f::kField: return text(10);
       case f::kCdow: return text(static_cast<int>(tables_.dayNames[4].size()));
       case f::kCmonth: return text(static_cast<int>(tables_.monthNames[9].size()));

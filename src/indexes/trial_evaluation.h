@@ -17,9 +17,9 @@ namespace q7 {
 inline constexpr int kMaxIndexKeyLength = 100;
 
 struct TrialResult {
-  char type = 0;    // 'C', 'N', 'D' or 'L' when error is 0
-  int length = 0;   // the key length, 1 to kMaxIndexKeyLength
-  int error = 0;    // an evaluation error code (EvalError), 0 when the trial passed
+  char type = 0;   // 'C', 'N', 'D' or 'L' when error is 0
+  int length = 0;  // the key length, 1 to kMaxIndexKeyLength
+  int error = 0;   // an evaluation error code (EvalError), 0 when the trial passed
 };
 
 // Runs the code (compiled against tables' fields). A memo result, a key of no characters, an

@@ -29,7 +29,8 @@ bool isLetter(char c) {
 // letters (O'Brien).
 bool isWordCharacter(std::string_view value, std::size_t i) {
   const char c = value[i];
-  if (c == '\'') return i > 0 && i + 1 < value.size() && isLetter(value[i - 1]) && isLetter(value[i + 1]);
+  if (c == '\'')
+    return i > 0 && i + 1 < value.size() && isLetter(value[i - 1]) && isLetter(value[i + 1]);
   return isLetter(c) || isDigit(c) || c == '.' || c == ',' || c == ':' || c == '-' || c == '/';
 }
 
@@ -50,7 +51,8 @@ bool allBlank(std::string_view text) {
 // Reads the digits at options[i] on as a number (capped, so a long run cannot overflow).
 long readNumber(std::string_view options, std::size_t& i) {
   long n = 0;
-  while (i < options.size() && isDigit(options[i])) n = std::min(n * 10 + (options[i++] - '0'), 99'999L);
+  while (i < options.size() && isDigit(options[i]))
+    n = std::min(n * 10 + (options[i++] - '0'), 99'999L);
   return n;
 }
 
@@ -137,12 +139,14 @@ OptionsResult applyOptions(MergeValue value, std::string_view options, const For
       if (natural) value.text = trimmedLeft(value.text);
     } else if (!justify) {
       value.text = trimmedLeft(value.text);
-    } else if (trimmedLeft(trimmedRight(value.text)).size() > static_cast<std::size_t>(value.width)) {
+    } else if (trimmedLeft(trimmedRight(value.text)).size() >
+               static_cast<std::size_t>(value.width)) {
       // A number that does not fit its width is stars, as in a number picture.
       return {std::string(static_cast<std::size_t>(std::max(value.width, 0)), '*'), false};
     }
   } else if (value.type == 'D' && words) {
-    value.text = allBlank(value.storedDate) ? std::string() : formatDate(value.storedDate, 8, tables);
+    value.text =
+        allBlank(value.storedDate) ? std::string() : formatDate(value.storedDate, 8, tables);
   }
   if (justify) return {justified(value.text, value.width, justify), false};
   return {trimmedRight(value.text), false};

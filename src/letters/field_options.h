@@ -35,7 +35,7 @@ struct MergeValue {
   std::string text;
   char type = 'C';
   int width = 0;
-  double number = 0;       // N
+  double number = 0;  // N
   bool fromEquation = false;
   std::string storedDate;  // D: "YYYYMMDD", or blank
 };

@@ -54,14 +54,16 @@ void lineCounted(LetterChannel& c) {
 void eject(LetterChannel& c) {
   Module& m = *c.m;
   OutputChannel& out = *c.out;
-  if (out.destination != Destination::screen && c.pages.countsLines && m.block.printer.ejectType == 0)
+  if (out.destination != Destination::screen && c.pages.countsLines &&
+      m.block.printer.ejectType == 0)
     fillPage(m, out);
   nextPage(m, out, c.pages);
 }
 
 }  // namespace
 
-void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const PageLayout& layout, RecordRun& run) {
+void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const PageLayout& layout,
+                       RecordRun& run) {
   c.m = &m;
   c.out = &out;
   c.pages = pagesOf(layout);

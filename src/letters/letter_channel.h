@@ -7,9 +7,9 @@
 //
 // After every counted line end the keyboard is looked at without waiting (single step, the
 // print runs' prompt of record_run.h): Esc or the abort key end the run, any other key brings
-// up the single-step prompt. On a terminal the look is made at most every 20 ms, since each one asks the terminal; a
-// headless key script is looked at after every line. The clock for both is read every 16
-// lines.
+// up the single-step prompt. On a terminal the look is made at most every 20 ms, since each one
+// asks the terminal; a headless key script is looked at after every line. The clock for both is
+// read every 16 lines.
 #pragma once
 
 #include <chrono>
@@ -29,15 +29,16 @@ struct LetterRunEnded {};
 struct LetterChannel {
   Module* m = nullptr;
   OutputChannel* out = nullptr;
-  PageModel pages;  // the run's page layout as the page model counts it
-  RecordRun* run = nullptr;  // single step, its prompt, and the flush before a key is read
+  PageModel pages;             // the run's page layout as the page model counts it
+  RecordRun* run = nullptr;    // single step, its prompt, and the flush before a key is read
   bool lookEveryLine = false;  // headless
   std::chrono::steady_clock::time_point lastLook{};
   std::chrono::steady_clock::time_point lastRefresh{};
   int linesSinceClock = 0;  // the clock is read every few lines only
 };
 
-void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const PageLayout& layout, RecordRun& run);
+void openLetterChannel(LetterChannel& c, Module& m, OutputChannel& out, const PageLayout& layout,
+                       RecordRun& run);
 // The sink the letter printer writes to.
 LetterSink letterSinkOf(LetterChannel& c);
 // Has everything printed so far written, then shown on the screen.

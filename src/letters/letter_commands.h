@@ -30,7 +30,17 @@
 
 namespace q7 {
 
-enum class CommandKind { include, ifCondition, elseIf, elseBranch, endIf, fill, width, eject, unknown };
+enum class CommandKind {
+  include,
+  ifCondition,
+  elseIf,
+  elseBranch,
+  endIf,
+  fill,
+  width,
+  eject,
+  unknown
+};
 
 struct Command {
   CommandKind kind = CommandKind::unknown;
@@ -57,7 +67,7 @@ inline constexpr long kWidestLine = 240;
 inline constexpr int kMaxIfLevels = 5;
 
 struct Conditionals {
-  int level = 0;  // open levels, 0 to 5
+  int level = 0;                                       // open levels, 0 to 5
   std::array<bool, kMaxIfLevels + 1> branchSkipped{};  // 1..level
   std::array<bool, kMaxIfLevels + 1> sectionDone{};
 

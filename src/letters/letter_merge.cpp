@@ -38,7 +38,8 @@ FieldReference findFieldReference(const LetterPrinter& p, std::string_view text,
     if (close == std::string_view::npos) return ref;  // no later "<" has a ">" either
     if (!isCapital(text[at + 1])) continue;
     std::size_t end = at + 1;
-    while (end < text.size() && end - (at + 1) < kLongestFieldName && isNameCharacter(text[end])) ++end;
+    while (end < text.size() && end - (at + 1) < kLongestFieldName && isNameCharacter(text[end]))
+      ++end;
     const auto found = p.fieldNumbers.find(text.substr(at + 1, end - at - 1));
     if (found == p.fieldNumbers.end()) continue;
     return {at, end, close, found->second};

@@ -50,8 +50,8 @@ struct LetterOutput {
   bool fillMode = true;
   bool noFillParity = false;
   bool uState = false;
-  int margin = 0;            // the driver's left offset plus the left margin
-  bool sendCodes = true;     // false on the screen: code groups and !N..!O send nothing
+  int margin = 0;              // the driver's left offset plus the left margin
+  bool sendCodes = true;       // false on the screen: code groups and !N..!O send nothing
   std::string uCodes, oCodes;  // the driver's U and O codes, decoded
   SystemCodeValues systemCodes;
   // For the letter.

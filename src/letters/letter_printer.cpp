@@ -51,7 +51,8 @@ void runCommand(LetterPrinter& p) {
     }
     case CommandKind::width: {
       const long width = widthArgument(command.argument);
-      if (width < kNarrowestLine || width > kWidestLine) stopLetter(p, "Argument value out of range");
+      if (width < kNarrowestLine || width > kWidestLine)
+        stopLetter(p, "Argument value out of range");
       p.output.lineWidth = static_cast<int>(width);
       break;
     }
@@ -87,7 +88,6 @@ void askPromptsAndWrite(LetterPrinter& p, std::string& merged) {
 }
 
 }  // namespace
-
 
 void stopLetter(const LetterPrinter& p, std::string message) {
   throw LetterError{std::string(p.line), std::move(message)};

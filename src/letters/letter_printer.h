@@ -85,15 +85,15 @@ struct LetterPrinter {
   LetterOutput output;
   LetterSink sink;
   LetterHooks hooks;
-  FieldNumbers fieldNumbers;  // field name to number
+  FieldNumbers fieldNumbers;                                   // field name to number
   std::unordered_map<std::string, CompiledEquation> compiled;  // by equation text
-  EvalResult result;  // the last evaluation's
+  EvalResult result;                                           // the last evaluation's
   // For the letter.
   LetterSource source;
   Conditionals conditions;
-  std::string_view line;  // the letter file line being handled, as read
+  std::string_view line;    // the letter file line being handled, as read
   bool memoOnLine = false;  // a memo was printed from the line being merged
-  std::string merged;     // working room kept from line to line
+  std::string merged;       // working room kept from line to line
 };
 
 // Sets up the field names (call once the block's field table is set).

@@ -1,7 +1,7 @@
 #include "letters/letter_run.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "frame/editor.h"
@@ -49,7 +49,9 @@ struct LetterRun {
   std::string savedPrimaryLabel;
 
   LetterRun(Module& module, const StartTime& startTime)
-      : m(module), start(startTime), savedPrimaryIndex(module.block.primaryIndex),
+      : m(module),
+        start(startTime),
+        savedPrimaryIndex(module.block.primaryIndex),
         savedPrimaryLabel(module.block.primaryIndexLabel) {
     context.tables = tablesFromHandover(m.block);
     range.mode = runModeOf(m.block.defaultMode);
@@ -141,9 +143,10 @@ bool setUp(LetterRun& r) {
 void scrollTextUpTwo(Module& m, ScreenOutput& s) {
   ScreenBuffer& screen = m.console->screen;
   constexpr int kTextRows = 24;
-  std::copy(screen.cells.begin() + 2 * kScreenColumns, screen.cells.begin() + kTextRows * kScreenColumns,
-            screen.cells.begin());
-  const Cell blank{' ', attributeOf(m.block.palette.normal.foreground, m.block.palette.normal.background)};
+  std::copy(screen.cells.begin() + 2 * kScreenColumns,
+            screen.cells.begin() + kTextRows * kScreenColumns, screen.cells.begin());
+  const Cell blank{
+      ' ', attributeOf(m.block.palette.normal.foreground, m.block.palette.normal.background)};
   std::fill(screen.cells.begin() + (kTextRows - 2) * kScreenColumns,
             screen.cells.begin() + kTextRows * kScreenColumns, blank);
   s.row -= 2;

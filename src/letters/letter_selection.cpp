@@ -7,8 +7,8 @@
 #include "frame/editor.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
-#include "frame/screen_layout.h"
 #include "frame/pickers.h"
+#include "frame/screen_layout.h"
 
 namespace q7 {
 
@@ -131,7 +131,8 @@ std::optional<std::string> typedName(Module& m, const LetterDirectory& dir,
 
 Answer pickFromList(Module& m, const LetterDirectory& dir, const std::vector<std::string>& names) {
   const KeyTable& t = m.block.keyTable;
-  const int pageCount = (static_cast<int>(names.size()) + kLetterFilesPerPage - 1) / kLetterFilesPerPage;
+  const int pageCount =
+      (static_cast<int>(names.size()) + kLetterFilesPerPage - 1) / kLetterFilesPerPage;
   int page = 0;
   int current = 0;
   for (;;) {
@@ -145,12 +146,13 @@ Answer pickFromList(Module& m, const LetterDirectory& dir, const std::vector<std
     list.columnStep = kColumnStep;
     list.barWidth = kNameWidth;
     list.current = current;
-    list.options = choice::kFunctionKeys | choice::kColumns | choice::kNoHelp | choice::kLetterEnds |
-                   choice::kBarWidth | choice::kStartEntry;
+    list.options = choice::kFunctionKeys | choice::kColumns | choice::kNoHelp |
+                   choice::kLetterEnds | choice::kBarWidth | choice::kStartEntry;
     const ChoiceResult r = chooseFromList(m, list);
     current = list.current;
     const std::size_t under = static_cast<std::size_t>(page * kLetterFilesPerPage + list.current);
-    if (r.chosenNumber > 0 || matchesRole(r.lastKey, t.function[10])) return {Outcome::chosen, names[under]};
+    if (r.chosenNumber > 0 || matchesRole(r.lastKey, t.function[10]))
+      return {Outcome::chosen, names[under]};
     if (r.lastKey == keys::kEsc) return {Outcome::escape, {}};
     if (matchesRole(r.lastKey, t.function[2])) return {Outcome::extension, {}};
     if (matchesRole(r.lastKey, t.function[4])) return {Outcome::drivePath, {}};
@@ -161,7 +163,8 @@ Answer pickFromList(Module& m, const LetterDirectory& dir, const std::vector<std
       ++page;
       current = 0;
     } else if (r.lastKey.ch() >= 'A' && r.lastKey.ch() <= 'Z' && !r.lastKey.isExtended()) {
-      if (std::optional<std::string> name = typedName(m, dir, names, static_cast<char>(r.lastKey.ch())))
+      if (std::optional<std::string> name =
+              typedName(m, dir, names, static_cast<char>(r.lastKey.ch())))
         return {Outcome::chosen, *name};
     }
   }
@@ -169,7 +172,8 @@ Answer pickFromList(Module& m, const LetterDirectory& dir, const std::vector<std
 
 void editExtension(Module& m, LetterDirectory& dir) {
   const std::string label = "File extension : ";
-  drawScreen(m, {"F o r m   L e t t e r   E x t e n s i o n", {{6, 1, label}}, {{"F10", "Continue"}}});
+  drawScreen(m,
+             {"F o r m   L e t t e r   E x t e n s i o n", {{6, 1, label}}, {{"F10", "Continue"}}});
   showHelp(m, "Enter file extension of " + std::string(kNoun) + " file(s)");
   std::string text = dir.extension;
   for (;;) {

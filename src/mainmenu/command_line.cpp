@@ -32,8 +32,8 @@ bool isOption(std::string_view arg, std::string_view name) {
 }
 
 bool parseDrive(const std::string& text, DriveOption& drive, std::string& error) {
-  const bool letter = text.size() >= 3 && ((text[0] >= 'A' && text[0] <= 'Z') ||
-                                           (text[0] >= 'a' && text[0] <= 'z'));
+  const bool letter = text.size() >= 3 &&
+                      ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
   if (!letter || text[1] != '=') {
     error = "--drive takes X=DIR, a drive letter and a directory: " + text;
     return false;
@@ -92,7 +92,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
     } else if (isOption(arg, "--module")) {
       if (!optionValue(arg, "--module", argc, argv, i, line.module, error)) return false;
       if (!moduleByName(line.module)) {
-        error = "unknown module " + line.module + " (letters, rules, index, calc, stats, forms, edit)";
+        error =
+            "unknown module " + line.module + " (letters, rules, index, calc, stats, forms, edit)";
         return false;
       }
     } else if (isOption(arg, "--drive")) {

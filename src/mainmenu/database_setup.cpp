@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "engine/dbt_file.h"
+#include "engine/ndx_file.h"
 #include "engine/problem.h"
 #include "engine/session_limits.h"
-#include "engine/ndx_file.h"
 #include "expr/equation.h"
 #include "expr/record_key.h"
 #include "expr/tables.h"
@@ -73,7 +73,8 @@ bool noteProtectedIndex(HandoverBlock& b, const std::string& path, const std::st
 
 // A listed index whose file is missing or damaged, or that could not be rebuilt, goes with
 // the session as left out (SessionState::leftOutIndexNames), for the index manager.
-void noteLeftOutIndex(HandoverBlock& b, const std::string& name, const std::string& reason, int flags) {
+void noteLeftOutIndex(HandoverBlock& b, const std::string& name, const std::string& reason,
+                      int flags) {
   SessionState& s = b.session;
   for (std::size_t i = 0; i < s.leftOutIndexNames.size(); ++i) {
     if (!s.leftOutIndexNames[i].empty()) continue;
@@ -128,7 +129,8 @@ void removeLeftoverReplacements(const Module& m, const std::string& databaseHost
   const HandoverBlock& b = m.block;
   std::vector<std::string> files = {databaseHostPath, engine::memoPathFor(databaseHostPath)};
   const std::string base = b.dataDrive + b.dataPath + b.databaseName;
-  std::vector<std::string> dosPaths = {referencePath(b), base + ".RUL", base + ".SLT", base + ".SLC"};
+  std::vector<std::string> dosPaths = {referencePath(b), base + ".RUL", base + ".SLT",
+                                       base + ".SLC"};
   if (const std::optional<std::string> record = readSettingsFile(m.drives, referencePath(b))) {
     const ReferenceIndexes listed = readReferenceRecord(*record);
     for (int i = 1; i <= kMaxIndexes; ++i)
@@ -171,9 +173,9 @@ void loadIndexList(Module& m, engine::RecordManager& rm, std::vector<std::string
     b.indexNames[k] = listed.indexNames[i];
     const HostPath host = indexHostPath(m, k);
     if (host.error != 0) {
-      warnings.push_back("Index " + listed.indexNames[i] + " left out: " +
-                         (isDosBaseName(listed.indexNames[i]) ? host::kLinkRefused
-                                                              : "not a DOS file name"));
+      warnings.push_back(
+          "Index " + listed.indexNames[i] + " left out: " +
+          (isDosBaseName(listed.indexNames[i]) ? host::kLinkRefused : "not a DOS file name"));
       b.indexNames[k].clear();
       continue;
     }

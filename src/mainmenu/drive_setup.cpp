@@ -39,7 +39,7 @@ bool mapOrFail(DriveMap& drives, char drive, const fs::path& dir, std::string& e
 }  // namespace
 
 bool setUpDrives(const CommandLine& line, DriveMap& drives, char& programDrive,
-                      std::vector<std::string>& warnings, std::string& error) {
+                 std::vector<std::string>& warnings, std::string& error) {
   applyUserDrives(drives, warnings);
   for (const DriveOption& option : line.drives) {
     if (!mapOrFail(drives, option.drive, option.hostDir, error)) return false;
@@ -83,7 +83,8 @@ bool locateDatabase(const fs::path& databaseDir, DriveMap& drives, DataLocation&
     if (auto path = pathBelow(drives.roots[indexOf(d)], dir)) {
       if (path->size() > kMaxDataPath) {
         error = "the database's directory " + std::string(1, d) + ":" + *path + " is longer than " +
-                std::to_string(kMaxDataPath) + " characters: map a drive nearer to it (--drive X=DIR)";
+                std::to_string(kMaxDataPath) +
+                " characters: map a drive nearer to it (--drive X=DIR)";
         return false;
       }
       location.dataDrive = std::string(1, d) + ":";

@@ -22,7 +22,7 @@ struct DataLocation {
 // drives file are added to warnings. False with error set for a --drive that is not a
 // directory or a configuration directory that cannot be made.
 bool setUpDrives(const CommandLine& line, DriveMap& drives, char& programDrive,
-                      std::vector<std::string>& warnings, std::string& error);
+                 std::vector<std::string>& warnings, std::string& error);
 
 // Where the database directory is on the drives (mapping C: to it when C: is free). A
 // directory whose DOS path there is longer than Q7.CFG can keep is refused: the next start

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <string_view>
 
-#include "frame/config_records.h"
-#include "frame/error_trap.h"
 #include "base/failure.h"
 #include "base/handover_file.h"
+#include "engine/problem.h"
+#include "engine/session_limits.h"
+#include "frame/config_records.h"
+#include "frame/error_trap.h"
 #include "frame/program.h"
 #include "frame/startup.h"
 #include "mainmenu/command_line.h"
@@ -23,8 +25,6 @@
 #include "platform/drives.h"
 #include "platform/escaped_text.h"
 #include "platform/host_file.h"
-#include "engine/problem.h"
-#include "engine/session_limits.h"
 
 namespace q7::mainmenu {
 
@@ -65,7 +65,8 @@ bool databasePath(const CommandLine& line, Module& m, fs::path& path, std::strin
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) {
     const int err = fs::is_directory(path, ec) ? EISDIR : fs::exists(path, ec) ? EINVAL : ENOENT;
-    error = engine::namedAsGiven(engine::openProblem(err, path.string(), false).what, path.string());
+    error =
+        engine::namedAsGiven(engine::openProblem(err, path.string(), false).what, path.string());
     return false;
   }
   return true;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "frame/choice_list.h"
 #include "base/failure.h"
+#include "frame/choice_list.h"
 #include "frame/kit.h"
 
 namespace q7::mainmenu {

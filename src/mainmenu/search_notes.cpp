@@ -29,7 +29,8 @@ std::optional<std::string> readWhole(const Module& m, const std::string& dosPath
   char chunk[4096];
   std::size_t got = 0;
   int error = 0;
-  while ((error = readBytes(file, chunk, sizeof chunk, got)) == 0 && got > 0) bytes.append(chunk, got);
+  while ((error = readBytes(file, chunk, sizeof chunk, got)) == 0 && got > 0)
+    bytes.append(chunk, got);
   closeFile(file);
   if (error != 0) return std::nullopt;
   return bytes;
@@ -61,7 +62,8 @@ SearchNotes readSearchNotes(const Module& m) {
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.substr(0, kCondition.size()) == kCondition) notes.condition = line.substr(kCondition.size());
+    if (line.substr(0, kCondition.size()) == kCondition)
+      notes.condition = line.substr(kCondition.size());
     hasRecords = hasRecords || numberAfter(line, kRecords, notes.tableRecords);
     hasDigest = hasDigest || numberAfter(line, kDigest, notes.listDigest, 16);
   }

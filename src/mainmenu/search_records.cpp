@@ -25,7 +25,7 @@ namespace {
 constexpr int kConditionRow = 6;
 constexpr int kConditionColumn = 13;  // after "Condition : "
 constexpr int kMaxCondition = 254;
-constexpr int kCountColumn = 20;      // after "Records Searched :" and a blank
+constexpr int kCountColumn = 20;  // after "Records Searched :" and a blank
 
 struct SearchState {
   Module& m;
@@ -74,7 +74,8 @@ bool conditionScreen(SearchState& s) {
   Module& m = s.m;
   drawScreen(m, {"S e a r c h   C o n d i t i o n",
                  {{kConditionRow, 1, "Condition : "},
-                  {kConditionRow + 5, 1, "The records for which the condition is true make the search list."}},
+                  {kConditionRow + 5, 1,
+                   "The records for which the condition is true make the search list."}},
                  {{"F10", "Continue    "}, {"F1", "Fieldnames    "}, {"F2", "Functions"}}});
   // The last condition is offered: F10 takes it again, the first key typed replaces it.
   EquationEntry entry{kConditionRow, kConditionColumn, kMaxCondition, s.condition, 0};
@@ -103,9 +104,9 @@ bool conditionScreen(SearchState& s) {
 }
 
 void drawRunScreen(Module& m) {
-  drawScreen(m, {"S e a r c h   i n   P r o g r e s s",
-                 {{6, 1, "Records Searched :"}},
-                 {{"Esc", "Stop"}}});
+  drawScreen(
+      m,
+      {"S e a r c h   i n   P r o g r e s s", {{6, 1, "Records Searched :"}}, {{"Esc", "Stop"}}});
 }
 
 // What became of the list after the run, for the line under the count.
@@ -117,7 +118,8 @@ std::string keepResult(SearchState& s, const SearchResult& result) {
   if (!result.toEnd) {
     outcome = "Search stopped: the search list was not changed";
   } else if (result.found.empty()) {
-    const int error = fileExists(m.drives, searchListPath(m)) ? deleteFile(m.drives, searchListPath(m)) : 0;
+    const int error =
+        fileExists(m.drives, searchListPath(m)) ? deleteFile(m.drives, searchListPath(m)) : 0;
     outcome = error == 0 ? "No records found: there is no search list"
                          : "No records found; the old search list could not be deleted";
     if (error == 0) notes.listMadeHere = false;
@@ -141,7 +143,8 @@ void runSearch(SearchState& s) {
   const SearchResult result = searchRecords(m, run, s.code, s.context);
   const std::string outcome = keepResult(s, result);
   drawTexts(m, {{8, 1, "Records Found    : " + std::to_string(result.found.size())},
-                {10, 1, outcome, result.toEnd && !result.found.empty() ? TextRole::normal : TextRole::warning}});
+                {10, 1, outcome,
+                 result.toEnd && !result.found.empty() ? TextRole::normal : TextRole::warning}});
   clearMessageRows(m);
   setPosition(m, 12, 1);
   pressEnter(m);

@@ -57,7 +57,8 @@ bool makeSessionDirectory(std::string& path, std::string& error) {
 
 void removeAbandonedSessions() {
   std::error_code ec;
-  for (fs::directory_iterator it(temporaryDirectory(), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(temporaryDirectory(), ec), end; !ec && it != end;
+       it.increment(ec)) {
     const fs::path dir = it->path();
     const pid_t pid = sessionProcess(dir.filename().string());
     if (pid == 0 || pid == ::getpid() || !processGone(pid)) continue;

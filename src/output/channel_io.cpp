@@ -24,8 +24,8 @@ void scrollUp(Module& m) {
   ScreenBuffer& screen = m.console->screen;
   std::copy(screen.cells.begin() + kScreenColumns,
             screen.cells.begin() + kLastScrolledRow * kScreenColumns, screen.cells.begin());
-  const uint8_t attr = attributeOf(m.block.palette.normal.foreground,
-                                   m.block.palette.normal.background);
+  const uint8_t attr =
+      attributeOf(m.block.palette.normal.foreground, m.block.palette.normal.background);
   for (int column = 1; column <= kScreenColumns; ++column)
     screen.at(kLastScrolledRow, column) = Cell{' ', attr};
 }
@@ -76,8 +76,8 @@ int reopenListingFile(Module& m, OutputChannel& out) {
 void showOnScreen(Module& m, OutputChannel& out, std::string_view text) {
   ScreenOutput& s = out.screen;
   placeScreenOutput(m, s);
-  const uint8_t attr = attributeOf(m.block.palette.normal.foreground,
-                                   m.block.palette.normal.background);
+  const uint8_t attr =
+      attributeOf(m.block.palette.normal.foreground, m.block.palette.normal.background);
   for (const char c : text) {
     if (c == '\r') {
       s.column = 1;
@@ -123,8 +123,7 @@ int openChannelDevice(Module& m, OutputChannel& out) {
       out.open = error == dos::kOk;
       return error;
     }
-    case Destination::cancelled:
-      break;
+    case Destination::cancelled: break;
   }
   return dos::kDiskNotReady;
 }
@@ -159,8 +158,7 @@ int writeChannel(Module& m, OutputChannel& out, std::string_view bytes, std::siz
       }
       return error;
     }
-    case Destination::cancelled:
-      break;
+    case Destination::cancelled: break;
   }
   return dos::kDiskNotReady;
 }
@@ -180,10 +178,8 @@ int closeChannelDevice(OutputChannel& out) {
   }
   out.open = false;
   switch (out.destination) {
-    case Destination::printer:
-      return closePrinter(out.printer);
-    case Destination::file:
-      return closeFile(out.file);
+    case Destination::printer: return closePrinter(out.printer);
+    case Destination::file: return closeFile(out.file);
     default:
       closePrinter(out.printer);
       closeFile(out.file);

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "base/failure.h"
-#include "frame/screen_layout.h"
 #include "frame/editor.h"
 #include "frame/kit.h"
 #include "frame/pickers.h"
+#include "frame/screen_layout.h"
 #include "output/channel_io.h"
 #include "output/code_list.h"
 #include "output/device_error.h"
@@ -84,11 +84,13 @@ std::string fieldValue(const OutputChannel& out, int field) {
 }
 
 ScreenText fieldValueText(const OutputChannel& out, int field) {
-  return {kFileFields[field].row, kValueColumn, padded(fieldValue(out, field), kFileFields[field].width),
-          TextRole::value};
+  return {kFileFields[field].row, kValueColumn,
+          padded(fieldValue(out, field), kFileFields[field].width), TextRole::value};
 }
 
-void showFieldValue(Module& m, const OutputChannel& out, int field) { drawTexts(m, {fieldValueText(out, field)}); }
+void showFieldValue(Module& m, const OutputChannel& out, int field) {
+  drawTexts(m, {fieldValueText(out, field)});
+}
 
 void drawFileScreen(Module& m, const OutputChannel& out) {
   ScreenLayout screen{"O u t p u t   D r i v e  /  F i l e n a m e", {}, {{"F10", "Continue"}}};
@@ -167,8 +169,7 @@ std::string listingPath(const OutputChannel& out) {
 bool mayWriteListing(Module& m, const OutputChannel& out) {
   DosFile file;
   const int error = openFile(m.drives, out.deviceName, OpenMode::read, file);
-  if (error == dos::kFileNotFound || error == dos::kPathNotFound ||
-      error == dos::kDiskNotReady)
+  if (error == dos::kFileNotFound || error == dos::kPathNotFound || error == dos::kDiskNotReady)
     return true;
   if (error != dos::kOk) raiseFailure(error);
   closeFile(file);
@@ -186,7 +187,9 @@ bool mayUseListingName(Module& m, const OutputChannel& out, std::string_view pri
   std::string name = out.outputFileName;
   for (char& c : name) c = capital(c);
   beep(m);
-  showMessageAndWait(m, TextRole::error, std::string_view(name + " is " + role + ": choose another name").substr(0, 79));
+  showMessageAndWait(
+      m, TextRole::error,
+      std::string_view(name + " is " + role + ": choose another name").substr(0, 79));
   return false;
 }
 
@@ -242,9 +245,7 @@ Destination chooseDestination(Module& m, OutputChannel& out, std::string_view ti
   PrinterDriver& driver = m.block.printer;
   for (;;) {
     switch (destinationMenu(m, titlePrefix)) {
-      case MenuChoice::escape:
-        cancel(out);
-        return out.destination;
+      case MenuChoice::escape: cancel(out); return out.destination;
       case MenuChoice::screen:
         driver.pageLength = 66;
         driver.defaultLeftMargin = 0;

@@ -52,10 +52,10 @@ bool openOutput(Module& m, OutputChannel& out);
 
 // Sends the compressed-off codes (when compressed print is on) and the reset codes to the
 // printer or file, writes what is pending and closes the channel (a close that fails is a
-// failed write: the device error prompt), shows "E n d   o f   S e s s i o n" after printer output and the program
-// disk notice after a listing file on the program drive (when the flag asks for it). With
-// nothing open (outputKind none) it only makes sure the channel is closed. Call it on every
-// way out of a run once the output was opened.
+// failed write: the device error prompt), shows "E n d   o f   S e s s i o n" after printer output
+// and the program disk notice after a listing file on the program drive (when the flag asks for
+// it). With nothing open (outputKind none) it only makes sure the channel is closed. Call it on
+// every way out of a run once the output was opened.
 void closeOutput(Module& m, OutputChannel& out);
 
 // Ends an output opened for a run that never started (the set-up screens were left before

@@ -31,10 +31,8 @@ bool isPrintDeviceError(int code) {
     case dos::kOutOfPaper:
     case dos::kDeviceIoError:
     case dos::kDiskNotReady:
-    case dos::kMediaError:
-      return true;
-    default:
-      return false;
+    case dos::kMediaError: return true;
+    default: return false;
   }
 }
 

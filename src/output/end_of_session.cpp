@@ -7,9 +7,10 @@
 namespace q7 {
 
 void showEndOfSession(Module& m, OutputChannel& out) {
-  drawScreen(m, {"E n d   o f   S e s s i o n",
-                 {},
-                 {{"F10", "Main Menu   "}, {"F1", "Line Feed Printer   "}, {"F2", "Form Feed Printer"}}});
+  drawScreen(
+      m, {"E n d   o f   S e s s i o n",
+          {},
+          {{"F10", "Main Menu   "}, {"F1", "Line Feed Printer   "}, {"F2", "Form Feed Printer"}}});
   hideCursor(m);
   const KeyTable& t = m.block.keyTable;
   for (;;) {

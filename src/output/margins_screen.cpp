@@ -53,7 +53,9 @@ ScreenText valueText(const PageLayout& layout, int field) {
   return {f.row, kValueColumn, text, TextRole::value};
 }
 
-void showValue(Module& m, const PageLayout& layout, int field) { drawTexts(m, {valueText(layout, field)}); }
+void showValue(Module& m, const PageLayout& layout, int field) {
+  drawTexts(m, {valueText(layout, field)});
+}
 
 void drawMarginsScreen(Module& m, const PageLayout& layout) {
   ScreenLayout screen{"P r i n t e r   M a r g i n s", {}, {{"F10", "Continue"}}};

@@ -33,7 +33,8 @@ std::vector<OwnFile> ownFiles(const Module& m, std::string_view printedFile) {
   if (!b.session.databaseHostPath.empty())
     files.push_back({fs::path(b.session.databaseHostPath), kDatabaseFile});
   const std::string stem = b.dataDrive + b.dataPath + b.databaseName;
-  for (const char* extension : {".DBF", ".DBT", ".RUL", ".DRF"}) add(stem + extension, kDatabaseFile);
+  for (const char* extension : {".DBF", ".DBT", ".RUL", ".DRF"})
+    add(stem + extension, kDatabaseFile);
   add(searchListPath(m), kDatabaseFile);
   for (int i = 1; i <= b.indexCount && i <= kMaxIndexes; ++i) {
     const HostPath index = indexHostPath(m, i);
@@ -44,7 +45,8 @@ std::vector<OwnFile> ownFiles(const Module& m, std::string_view printedFile) {
     std::string directory = b.programPath;
     if (directory.empty() || directory.front() != '\\') directory.insert(directory.begin(), '\\');
     if (directory.back() != '\\') directory += '\\';
-    add(b.programDrive.substr(0, 1) + ":" + directory + "Q7.CFG", "the program's configuration file");
+    add(b.programDrive.substr(0, 1) + ":" + directory + "Q7.CFG",
+        "the program's configuration file");
   }
   add(printedFile, "the file being printed");
   return files;
@@ -58,7 +60,8 @@ bool statOf(const fs::path& path, struct stat& st) { return ::stat(path.c_str(),
 
 // The same file, or the same name (without case) in the same directory.
 bool clashes(const fs::path& listing, const fs::path& own) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (statOf(listing, a) && statOf(own, b) && sameFile(a, b)) return true;
   if (::strcasecmp(listing.filename().c_str(), own.filename().c_str()) != 0) return false;
   return statOf(listing.parent_path(), a) && statOf(own.parent_path(), b) && sameFile(a, b);

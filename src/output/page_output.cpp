@@ -72,7 +72,8 @@ void startPage(Module&, OutputChannel& out, const PageModel& pages) {
   const PageHeader& header = pages.header;
   std::string start;
   if (header.pageNumberLine) {
-    start += std::string(kPageNumberIndent, ' ') + "Page" + systemPageText(out.pageNumber) + "\r\n\r\n";
+    start +=
+        std::string(kPageNumberIndent, ' ') + "Page" + systemPageText(out.pageNumber) + "\r\n\r\n";
     out.lineNumber += 2;
   }
   std::string shown;

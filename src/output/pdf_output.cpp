@@ -47,7 +47,8 @@ void openPdfPrinter(Module& m, OutputChannel& out) {
 int writePdfFile(const OutputChannel& out) {
   std::string document;
   if (!renderPdf(out.job, out.pdfCodes, out.pdfPaper, document)) return dos::kDeviceFault;
-  if (const int err = host::replaceFile(out.pdfPath.string(), document)) return dos::fromWriteErrno(err);
+  if (const int err = host::replaceFile(out.pdfPath.string(), document))
+    return dos::fromWriteErrno(err);
   return dos::kOk;
 }
 

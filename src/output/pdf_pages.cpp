@@ -75,8 +75,10 @@ struct Fonts {
     for (int style = 0; style < 4; ++style) {
       PangoFontDescription* desc = pango_font_description_from_string(kFontFamily);
       pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
-      pango_font_description_set_weight(desc, style & kBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-      pango_font_description_set_style(desc, style & kItalic ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
+      pango_font_description_set_weight(desc,
+                                        style & kBold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+      pango_font_description_set_style(desc,
+                                       style & kItalic ? PANGO_STYLE_OBLIQUE : PANGO_STYLE_NORMAL);
       Face& face = faces[style];
       if (face.font) g_object_unref(face.font);
       face.font = pango_font_map_load_font(map, context, desc);
@@ -85,8 +87,10 @@ struct Fonts {
       face.scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(face.font));
       if (!face.scaled) return false;
       PangoFontMetrics* metrics = pango_font_get_metrics(face.font, nullptr);
-      face.underlineOffset = -pango_font_metrics_get_underline_position(metrics) / double(PANGO_SCALE);
-      face.underlineThickness = pango_font_metrics_get_underline_thickness(metrics) / double(PANGO_SCALE);
+      face.underlineOffset =
+          -pango_font_metrics_get_underline_position(metrics) / double(PANGO_SCALE);
+      face.underlineThickness =
+          pango_font_metrics_get_underline_thickness(metrics) / double(PANGO_SCALE);
       pango_font_metrics_unref(metrics);
     }
     return true;
@@ -116,9 +120,9 @@ void drawRun(cairo_t* cr, const Face& face, const Grid& grid, double baseline,
   cairo_text_cluster_t* clusters = nullptr;
   int clusterCount = 0;
   cairo_text_cluster_flags_t flags{};
-  if (cairo_scaled_font_text_to_glyphs(face.scaled, 0, baseline, text.data(), static_cast<int>(text.size()),
-                                       &glyphs, &glyphCount, &clusters, &clusterCount,
-                                       &flags) != CAIRO_STATUS_SUCCESS)
+  if (cairo_scaled_font_text_to_glyphs(face.scaled, 0, baseline, text.data(),
+                                       static_cast<int>(text.size()), &glyphs, &glyphCount,
+                                       &clusters, &clusterCount, &flags) != CAIRO_STATUS_SUCCESS)
     return;
   // One glyph for each character: the font's own mapping, without shaping.
   for (int g = 0; g < glyphCount; ++g) glyphs[g].x = grid.left + double(from + g) * grid.column;
@@ -139,7 +143,8 @@ void drawLine(cairo_t* cr, const Fonts& fonts, const Grid& grid, int row,
       continue;
     }
     std::size_t end = i + 1;
-    while (end < cells.size() && printable(cells[end].ch) && cells[end].style == cells[i].style) ++end;
+    while (end < cells.size() && printable(cells[end].ch) && cells[end].style == cells[i].style)
+      ++end;
     drawRun(cr, fonts.faces[cells[i].style & (kBold | kItalic)], grid, baseline, cells, i, end);
     i = end;
   }
@@ -164,7 +169,8 @@ bool renderPdf(std::string_view job, const PrinterCodes& codes, PdfPaper paper, 
   forEachPrintedPage(job, codes, [&columns](const PrintedPage& page) {
     for (const auto& cells : page.lines) {
       std::size_t width = cells.size();
-      while (width > 0 && !printable(cells[width - 1].ch) && !(cells[width - 1].style & kUnderline)) --width;
+      while (width > 0 && !printable(cells[width - 1].ch) && !(cells[width - 1].style & kUnderline))
+        --width;
       columns = std::max(columns, width);
     }
   });
@@ -184,7 +190,8 @@ bool renderPdf(std::string_view job, const PrinterCodes& codes, PdfPaper paper, 
   if (!fonts.load(fontSize)) return false;
   const Grid grid{kPaperMargin, kPaperMargin, fonts.advance(), lineHeight};
 
-  Surface surface(cairo_pdf_surface_create_for_stream(appendToString, &pdf, size.width, size.height));
+  Surface surface(
+      cairo_pdf_surface_create_for_stream(appendToString, &pdf, size.width, size.height));
   Cairo cr(cairo_create(surface.get()));
   cairo_set_source_rgb(cr.get(), 0, 0, 0);
   forEachPrintedPage(job, codes, [&](const PrintedPage& page) {

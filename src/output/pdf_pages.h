@@ -19,7 +19,6 @@
 namespace q7 {
 
 // The PDF document of the job's pages; false when cairo could not make it (no memory).
-bool renderPdf(std::string_view job, const PrinterCodes& codes, PdfPaper paper,
-               std::string& pdf);
+bool renderPdf(std::string_view job, const PrinterCodes& codes, PdfPaper paper, std::string& pdf);
 
 }  // namespace q7

@@ -80,13 +80,9 @@ void showMirror(Module& m, OutputChannel& out) {
 
 }  // namespace
 
-void printLine(Module& m, OutputChannel& out, std::string_view text) {
-  print(m, out, text, true);
-}
+void printLine(Module& m, OutputChannel& out, std::string_view text) { print(m, out, text, true); }
 
-void printText(Module& m, OutputChannel& out, std::string_view text) {
-  print(m, out, text, false);
-}
+void printText(Module& m, OutputChannel& out, std::string_view text) { print(m, out, text, false); }
 
 void flushOutput(Module& m, OutputChannel& out) {
   if (out.pending.empty()) {

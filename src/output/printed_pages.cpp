@@ -131,7 +131,9 @@ void forEachPrintedPage(std::string_view job, const PrinterCodes& codes,
       case '\n': r.lineFeed(); break;
       case '\f': r.pageEnd(); break;
       case '\t': r.column = (r.column / kTabWidth + 1) * kTabWidth; break;
-      case '\b': if (r.column > 0) --r.column; break;
+      case '\b':
+        if (r.column > 0) --r.column;
+        break;
       case kEscape: ++i; break;
       default:
         if (byte >= ' ') r.put(byte);

@@ -43,8 +43,8 @@ inline constexpr int kContinuousPageLines = 66;
 enum PrintStyle : uint8_t { kBold = 1, kItalic = 2, kUnderline = 4 };
 
 struct PrintedCell {
-  uint8_t ch = ' ';     // CP437
-  uint8_t style = 0;    // PrintStyle bits
+  uint8_t ch = ' ';   // CP437
+  uint8_t style = 0;  // PrintStyle bits
 };
 
 struct PrintedPage {

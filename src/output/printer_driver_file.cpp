@@ -38,25 +38,41 @@ std::vector<int> numbersOf(std::string_view text) {
 }  // namespace
 
 std::vector<DriverCodeLine> driverCodeLines(const PrinterDriver& d) {
-  return {{3, &d.initCodes},  {4, &d.resetCodes}, {7, &d.ejectCodes},
-          {9, &d.nCodes},     {10, &d.bCodes},    {11, &d.iCodes},
-          {12, &d.uCodes},    {13, &d.oCodes},    {14, &d.compressedOnCodes},
+  return {{3, &d.initCodes},
+          {4, &d.resetCodes},
+          {7, &d.ejectCodes},
+          {9, &d.nCodes},
+          {10, &d.bCodes},
+          {11, &d.iCodes},
+          {12, &d.uCodes},
+          {13, &d.oCodes},
+          {14, &d.compressedOnCodes},
           {15, &d.compressedOffCodes}};
 }
 
-void readPrinterDriverFile(const DriveMap& drives, std::string_view dosPath,
-                           PrinterDriver& d) {
+void readPrinterDriverFile(const DriveMap& drives, std::string_view dosPath, PrinterDriver& d) {
   auto text = [](std::string& item) { return [&item](const std::string& l) { item = l; }; };
   auto number = [](int& item) { return [&item](const std::string& l) { item = numberOf(l); }; };
   const std::vector<std::function<void(const std::string&)>> items = {
-      text(d.printerName),  text(d.deviceName), text(d.initCodes),  text(d.resetCodes),
-      text(d.line5),        number(d.ejectType), text(d.ejectCodes), number(d.leftOffset),
-      text(d.nCodes),       text(d.bCodes),     text(d.iCodes),     text(d.uCodes),
-      text(d.oCodes),       text(d.compressedOnCodes), text(d.compressedOffCodes),
+      text(d.printerName),
+      text(d.deviceName),
+      text(d.initCodes),
+      text(d.resetCodes),
+      text(d.line5),
+      number(d.ejectType),
+      text(d.ejectCodes),
+      number(d.leftOffset),
+      text(d.nCodes),
+      text(d.bCodes),
+      text(d.iCodes),
+      text(d.uCodes),
+      text(d.oCodes),
+      text(d.compressedOnCodes),
+      text(d.compressedOffCodes),
       [&d](const std::string& l) {
         const std::vector<int> n = numbersOf(l);
-        int* targets[] = {&d.defaultLeftMargin, &d.pageLength, &d.delay,
-                          &d.line16Unused[0], &d.line16Unused[1], &d.line16Unused[2]};
+        int* targets[] = {&d.defaultLeftMargin, &d.pageLength,      &d.delay,
+                          &d.line16Unused[0],   &d.line16Unused[1], &d.line16Unused[2]};
         for (std::size_t i = 0; i < n.size() && i < 6; ++i) *targets[i] = n[i];
       },
       text(d.line17),

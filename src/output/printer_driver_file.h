@@ -18,8 +18,7 @@
 
 namespace q7 {
 
-void readPrinterDriverFile(const DriveMap& drives, std::string_view dosPath,
-                           PrinterDriver& driver);
+void readPrinterDriverFile(const DriveMap& drives, std::string_view dosPath, PrinterDriver& driver);
 
 // The driver's code lists with the lines of the file they are read from.
 struct DriverCodeLine {

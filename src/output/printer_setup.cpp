@@ -2,8 +2,8 @@
 
 #include "frame/editor.h"
 #include "frame/kit.h"
-#include "frame/screen_layout.h"
 #include "frame/pickers.h"
+#include "frame/screen_layout.h"
 #include "frame/startup.h"
 #include "output/paper_feed.h"
 #include "output/printer_driver_file.h"
@@ -34,8 +34,11 @@ void drawSetupScreen(Module& m, const OutputChannel& out) {
   constexpr std::string_view kNameLabel = "Printer    : ";
   ScreenLayout screen{"P r i n t e r   S e t u p",
                       {{kNameRow, 1, std::string(kNameLabel)},
-                       {kNameRow, 1 + static_cast<int>(kNameLabel.size()), m.block.printer.printerName, TextRole::value}},
-                      {{"F10", "Print   "}, {"F9", "Change Printer   "}, {"F1", "Line Feed Printer   "},
+                       {kNameRow, 1 + static_cast<int>(kNameLabel.size()),
+                        m.block.printer.printerName, TextRole::value}},
+                      {{"F10", "Print   "},
+                       {"F9", "Change Printer   "},
+                       {"F1", "Line Feed Printer   "},
                        {"F2", "Form Feed Printer"}}};
   for (const Answer& a : kAnswers) {
     const int valueColumn = 1 + static_cast<int>(std::string_view(a.prompt).size());
@@ -53,8 +56,10 @@ Key editAnswer(Module& m, OutputChannel& out, const Answer& a) {
     setPosition(m, a.row, kAnswerColumn);
     const FieldEdit edit = editField(m, yesNo(out.*a.flag), 1);
     markPrompt(m, a.row, kPromptWidth, false);
-    const char answer = edit.text.empty() ? ' ' : static_cast<char>(upperKey(Key::character(
-                                                      static_cast<uint8_t>(edit.text[0]))).ch());
+    const char answer =
+        edit.text.empty()
+            ? ' '
+            : static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(edit.text[0]))).ch());
     if (answer != 'Y' && answer != 'N') {
       beep(m);
       continue;
@@ -69,7 +74,8 @@ Key editAnswer(Module& m, OutputChannel& out, const Answer& a) {
 
 void showNoDriversNotice(Module& m) {
   drawScreen(m, {"N o t i c e",
-                 {{6, 1, "No printer drivers available. Create with option 'OTHER' from main menu", TextRole::error}},
+                 {{6, 1, "No printer drivers available. Create with option 'OTHER' from main menu",
+                   TextRole::error}},
                  {},
                  false});
   setPosition(m, 25, 1);
@@ -82,7 +88,7 @@ void readPrinterDriver(Module& m) {
   const char letter = m.block.printerLetter;
   if (letter < 'A' || letter > 'Z') return;
   readPrinterDriverFile(m.drives, m.block.dataDrive + m.block.dataPath + "Q7.PT" + letter,
-                                  m.block.printer);
+                        m.block.printer);
 }
 
 bool choosePrinter(Module& m) {
@@ -122,8 +128,7 @@ bool showPrinterSetup(Module& m, OutputChannel& out) {
     } else if (matchesRole(key, t.function[2])) {
       ejectPage(m, out);
     } else if (matchesRole(key, t.up) || matchesRole(key, t.previousField) ||
-               matchesRole(key, t.down) || matchesRole(key, t.nextField) ||
-               key == keys::kEnter) {
+               matchesRole(key, t.down) || matchesRole(key, t.nextField) || key == keys::kEnter) {
       field = 1 - field;  // two fields: back and on are the same move
     }
   }

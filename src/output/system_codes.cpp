@@ -110,7 +110,8 @@ void appendLiteral(std::string& text, std::string_view value) {
   const std::size_t lastOther = text.find_last_not_of('!');
   const std::size_t bangs = text.size() - (lastOther == std::string::npos ? 0 : lastOther + 1);
   if (bangs % 2 == 1 && !value.empty()) text += '!';
-  for (std::size_t at; (at = value.find('!')) != std::string_view::npos; value.remove_prefix(at + 1)) {
+  for (std::size_t at; (at = value.find('!')) != std::string_view::npos;
+       value.remove_prefix(at + 1)) {
     text.append(value.substr(0, at + 1));
     text += '!';
   }

@@ -63,10 +63,10 @@ class ConsoleBackEnd {
 
 struct ConsoleOptions {
   bool headless = false;
-  std::string keysFile;        // headless: the key script; empty means standard input
-  std::string keysText;        // headless: script text used instead of keysFile (tests)
+  std::string keysFile;  // headless: the key script; empty means standard input
+  std::string keysText;  // headless: script text used instead of keysFile (tests)
   bool hasKeysText = false;
-  std::string screensFile;     // headless: where dumps are appended; empty means none
+  std::string screensFile;  // headless: where dumps are appended; empty means none
   // Keys of the script already used by earlier programs; they are skipped. Standard input is
   // read no further than the keys used, so there the earlier keys are already gone from the
   // stream and nothing is skipped (the count still starts from the offset).

@@ -240,8 +240,8 @@ std::unique_ptr<ConsoleBackEnd> openHeadlessBackEnd(const ConsoleOptions& option
   }
   int screensFd = -1;
   if (!options.screensFile.empty()) {
-    screensFd = ::open(options.screensFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                       0666);
+    screensFd =
+        ::open(options.screensFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (screensFd < 0) {
       error = "cannot write screens file " + options.screensFile + ": " + std::strerror(errno);
       return nullptr;

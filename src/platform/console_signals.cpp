@@ -37,7 +37,8 @@ alignas(16) std::array<char, 64 * 1024> gHandlerStack;
 void restoreTerminal() {
   if (!gSignals.restoreArmed) return;
   gSignals.restoreArmed = 0;
-  [[maybe_unused]] auto n = ::write(STDOUT_FILENO, gSignals.sequence.data(), gSignals.sequenceLength);
+  [[maybe_unused]] auto n =
+      ::write(STDOUT_FILENO, gSignals.sequence.data(), gSignals.sequenceLength);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &gSignals.savedModes);
 }
 

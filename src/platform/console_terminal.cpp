@@ -57,8 +57,8 @@ bool validString(const char* value) { return value && value != reinterpret_cast<
 // The ncurses colour number of a DOS colour (0 black, 1 blue, 2 green, 3 cyan, 4 red,
 // 5 magenta, 6 brown, 7 light grey; 8-15 their bright forms).
 short cursesColour(int dos, bool sixteen) {
-  static constexpr std::array<short, 8> kBase = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
-                                                 COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
+  static constexpr std::array<short, 8> kBase = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                                 COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                                  COLOR_YELLOW, COLOR_WHITE};
   short base = kBase[dos & 7];
   return static_cast<short>((sixteen && (dos & 8)) ? base + 8 : base);
@@ -115,7 +115,8 @@ class TerminalBackEnd final : public ConsoleBackEnd {
     set_escdelay(kEscapeWaitMs);
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) {
-      error = "cannot use the terminal (TERM=" + std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")";
+      error = "cannot use the terminal (TERM=" +
+              std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")";
       return false;
     }
     raw();
@@ -218,7 +219,8 @@ class TerminalBackEnd final : public ConsoleBackEnd {
     showShellCursor();
     endwin();
     disarmTerminalRestore();
-    struct sigaction stop {}, old {};
+    struct sigaction stop {
+    }, old{};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     ::sigaction(SIGTSTP, &stop, &old);

@@ -16,7 +16,8 @@ bool parseCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& err
   bool inQuotes = false, any = false, fieldStarted = false;
   // A byte order mark, which spreadsheets put before UTF-8 text, is no part of the header.
   const std::string_view bom = "\xEF\xBB\xBF";
-  for (std::size_t i = text.compare(0, bom.size(), bom) == 0 ? bom.size() : 0; i < text.size(); ++i) {
+  for (std::size_t i = text.compare(0, bom.size(), bom) == 0 ? bom.size() : 0; i < text.size();
+       ++i) {
     const char c = text[i];
     if (inQuotes) {
       if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
@@ -67,7 +68,8 @@ bool readCsv(const std::string& path, std::vector<CsvRow>& rows, std::string& er
   if (int err = host::readFile(path, text)) {
     // What is no file at all is named as the table opens name it.
     const bool notAFile = err == EISDIR || err == EINVAL || err == ELOOP;
-    error = path + ": " + (notAFile ? host::errorText(err) : "cannot read (" + host::errorText(err) + ")");
+    error = path + ": " +
+            (notAFile ? host::errorText(err) : "cannot read (" + host::errorText(err) + ")");
     return false;
   }
   if (parseCsv(text, rows, error)) return true;

@@ -182,14 +182,17 @@ int openBeneath(int rootFd, const fs::path& path, int flags, unsigned mode) {
   const std::vector<fs::path> parts(path.begin(), path.end());
   int dir = ::dup(rootFd);
   for (std::size_t i = 0; dir >= 0 && i + 1 < parts.size(); ++i) {
-    const int next = parts[i] == ".." ? -1 : ::openat(dir, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int next = parts[i] == ".." ? -1
+                                      : ::openat(dir, parts[i].c_str(),
+                                                 O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     const int err = parts[i] == ".." ? EXDEV : errno;
     ::close(dir);
     dir = next;
     errno = err;
   }
   if (dir < 0) return -1;
-  const int file = ::openat(dir, parts.empty() ? "." : parts.back().c_str(), flags | O_NOFOLLOW, mode);
+  const int file =
+      ::openat(dir, parts.empty() ? "." : parts.back().c_str(), flags | O_NOFOLLOW, mode);
   const int err = errno;
   ::close(dir);
   errno = err;
@@ -277,9 +280,9 @@ int openOnDrive(const DriveMap& drives, std::string_view dosPath, int flags, uns
   const fs::path& root = drives.roots[dos.drive];
   std::error_code ec;
   const bool keepLast = (flags & O_NOFOLLOW) != 0 && !dos.components.empty();
-  const fs::path target = keepLast
-                              ? fs::weakly_canonical(host.path.parent_path(), ec) / host.path.filename()
-                              : fs::weakly_canonical(host.path, ec);
+  const fs::path target =
+      keepLast ? fs::weakly_canonical(host.path.parent_path(), ec) / host.path.filename()
+               : fs::weakly_canonical(host.path, ec);
   if (ec || !within(target, root)) return dos::kPathAccessError;
   fs::path relative = target.lexically_relative(root);
   if (relative.empty()) relative = ".";
@@ -306,7 +309,8 @@ int openParentOnDrive(const DriveMap& drives, std::string_view dosPath, int& dir
   std::vector<std::string> parent = dos.components;
   parent.pop_back();
   name = host.path.filename().string();
-  const std::string parentPath = std::string(1, static_cast<char>('A' + dos.drive)) + ":" + joinDos(parent);
+  const std::string parentPath =
+      std::string(1, static_cast<char>('A' + dos.drive)) + ":" + joinDos(parent);
   return openOnDrive(drives, parentPath, O_PATH | O_DIRECTORY, 0, dirFd);
 }
 
@@ -314,7 +318,8 @@ bool isDosBaseName(std::string_view name) {
   if (name.empty() || name.size() > 8) return false;
   for (char c : name) {
     const auto code = static_cast<unsigned char>(c);
-    if (code <= 32 || code >= 127 || std::string_view("\"*+,./:;<=>?[\\]|").find(c) != std::string_view::npos)
+    if (code <= 32 || code >= 127 ||
+        std::string_view("\"*+,./:;<=>?[\\]|").find(c) != std::string_view::npos)
       return false;
   }
   return true;
@@ -354,7 +359,8 @@ DirSearch startSearch(const DriveMap& drives, std::string_view pattern, bool inc
   }
   std::size_t cut = pattern.find_last_of("\\/");
   std::string_view dirPart = cut == std::string_view::npos ? "" : pattern.substr(0, cut + 1);
-  std::string namePart = upperText(cut == std::string_view::npos ? pattern : pattern.substr(cut + 1));
+  std::string namePart =
+      upperText(cut == std::string_view::npos ? pattern : pattern.substr(cut + 1));
   DosPath dos = splitDosPath(drives, prefix + std::string(dirPart));
   HostPath dir = walk(drives, dos, true);
   if (dir.error == dos::kDiskNotReady) {

@@ -55,9 +55,9 @@ constexpr struct {
   const char* name;
   int value;
 } kErrnoNames[] = {
-    {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},   {"EIO", EIO},
-    {"EACCES", EACCES}, {"EPERM", EPERM},   {"EROFS", EROFS},   {"ENOENT", ENOENT},
-    {"EMFILE", EMFILE},
+    {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},
+    {"EIO", EIO},       {"EACCES", EACCES}, {"EPERM", EPERM},
+    {"EROFS", EROFS},   {"ENOENT", ENOENT}, {"EMFILE", EMFILE},
 };
 
 bool parseNumber(std::string_view text, uint64_t& value) {
@@ -81,10 +81,14 @@ bool parseRule(std::string_view text, Fault& f, std::string& error) {
     from = colon + 1;
   }
   if (parts.size() < 3 || parts.size() > 4) return false;
-  if (parts[0] == "write") f.op = FaultOp::write;
-  else if (parts[0] == "fsync") f.op = FaultOp::fsync;
-  else if (parts[0] == "create") f.op = FaultOp::create;
-  else return false;
+  if (parts[0] == "write")
+    f.op = FaultOp::write;
+  else if (parts[0] == "fsync")
+    f.op = FaultOp::fsync;
+  else if (parts[0] == "create")
+    f.op = FaultOp::create;
+  else
+    return false;
   std::string_view nth = parts[1];
   f.onward = !nth.empty() && nth.back() == '+';
   if (f.onward) nth.remove_suffix(1);
@@ -183,7 +187,9 @@ int syncDescriptor(int fd, const std::string& path) {
 }
 
 // A regular file that nobody may write.
-bool writeProtected(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
+bool writeProtected(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
 
 std::string directoryOf(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -315,8 +321,8 @@ int openPath(const std::string& path, Access access, File& file, bool keepAcross
   // Opened without blocking so that a FIFO cannot hang the program; only regular files pass.
   // Unless told to follow it, a link at the name fails the open itself (ELOOP): no link put
   // in place after any check can lead the open elsewhere.
-  const int flags = (openFlagsOf(access) & ~(keepAcrossExec ? O_CLOEXEC : 0)) |
-                    (followLink ? 0 : O_NOFOLLOW);
+  const int flags =
+      (openFlagsOf(access) & ~(keepAcrossExec ? O_CLOEXEC : 0)) | (followLink ? 0 : O_NOFOLLOW);
   int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return errno;
   if (int err = takeOpened(fd, path, access, file)) return err;
@@ -464,7 +470,7 @@ int makeMarker(const std::string& path) {
   const std::string name = nameOf(path);
   // A regular file already there is the marker, left by a run that did not finish: it says
   // what a new one would, and is never opened.
-  if (struct stat st {}; entryRefusal(dir.fd, name, st) != 0) {
+  if (struct stat st{}; entryRefusal(dir.fd, name, st) != 0) {
     Injected fault;
     const int fd = createFresh(dir.fd, name, path, fault);
     if (fd < 0) return errno;

@@ -62,8 +62,8 @@ struct File {
   int fd = -1;
   bool writable = false;
   bool appending = false;
-  int failure = 0;         // the errno of a failed write or sync, while it is sticky
-  int64_t resumeAt = -1;   // where a failed write at the file position began
+  int failure = 0;        // the errno of a failed write or sync, while it is sticky
+  int64_t resumeAt = -1;  // where a failed write at the file position began
   std::string path;
 
   File() = default;
@@ -154,12 +154,12 @@ enum class FaultOp : uint8_t { write, fsync, create };
 
 struct Fault {
   FaultOp op = FaultOp::write;
-  uint32_t nth = 1;       // counted from 1 since the faults were set
-  bool onward = false;    // the nth and every later one
-  int error = 0;          // errno; 0 with kill
-  std::size_t keep = 0;   // writes only: bytes stored before the failure
-  bool kill = false;      // the call is made, then the process is killed
-  std::string within{};   // only calls on paths that hold this text (empty: every call)
+  uint32_t nth = 1;      // counted from 1 since the faults were set
+  bool onward = false;   // the nth and every later one
+  int error = 0;         // errno; 0 with kill
+  std::size_t keep = 0;  // writes only: bytes stored before the failure
+  bool kill = false;     // the call is made, then the process is killed
+  std::string within{};  // only calls on paths that hold this text (empty: every call)
 };
 
 // Replaces the rules and restarts the counts; an empty list switches injection off.

@@ -16,24 +16,42 @@ struct NamedKey {
 
 // The script names of the keys; the order is the order of preference when a key has two.
 constexpr std::array kNamedKeys = {
-    NamedKey{"Enter", keys::kEnter},         NamedKey{"Esc", keys::kEsc},
-    NamedKey{"Tab", keys::kTab},             NamedKey{"ShiftTab", keys::kShiftTab},
-    NamedKey{"Bksp", keys::kBackspace},      NamedKey{"Del", keys::kDel},
-    NamedKey{"Ins", keys::kIns},             NamedKey{"Home", keys::kHome},
-    NamedKey{"End", keys::kEnd},             NamedKey{"PgUp", keys::kPgUp},
-    NamedKey{"PgDn", keys::kPgDn},           NamedKey{"Up", keys::kUp},
-    NamedKey{"Down", keys::kDown},           NamedKey{"Left", keys::kLeft},
-    NamedKey{"Right", keys::kRight},         NamedKey{"CtrlLeft", keys::kCtrlLeft},
-    NamedKey{"CtrlRight", keys::kCtrlRight}, NamedKey{"CtrlHome", keys::kCtrlHome},
-    NamedKey{"CtrlEnd", keys::kCtrlEnd},     NamedKey{"CtrlPgUp", keys::kCtrlPgUp},
-    NamedKey{"CtrlPgDn", keys::kCtrlPgDn},   NamedKey{"F1", keys::kF1},
-    NamedKey{"F2", keys::kF2},               NamedKey{"F3", keys::kF3},
-    NamedKey{"F4", keys::kF4},               NamedKey{"F5", keys::kF5},
-    NamedKey{"F6", keys::kF6},               NamedKey{"F7", keys::kF7},
-    NamedKey{"F8", keys::kF8},               NamedKey{"F9", keys::kF9},
-    NamedKey{"F10", keys::kF10},             NamedKey{"AltF10", keys::kAltF10},
-    NamedKey{"AltE", keys::kAltE},           NamedKey{"Abort", keys::kAbort},
-    NamedKey{"Space", keys::kSpace},         NamedKey{"Ahead", keys::kAhead},
+    NamedKey{"Enter", keys::kEnter},
+    NamedKey{"Esc", keys::kEsc},
+    NamedKey{"Tab", keys::kTab},
+    NamedKey{"ShiftTab", keys::kShiftTab},
+    NamedKey{"Bksp", keys::kBackspace},
+    NamedKey{"Del", keys::kDel},
+    NamedKey{"Ins", keys::kIns},
+    NamedKey{"Home", keys::kHome},
+    NamedKey{"End", keys::kEnd},
+    NamedKey{"PgUp", keys::kPgUp},
+    NamedKey{"PgDn", keys::kPgDn},
+    NamedKey{"Up", keys::kUp},
+    NamedKey{"Down", keys::kDown},
+    NamedKey{"Left", keys::kLeft},
+    NamedKey{"Right", keys::kRight},
+    NamedKey{"CtrlLeft", keys::kCtrlLeft},
+    NamedKey{"CtrlRight", keys::kCtrlRight},
+    NamedKey{"CtrlHome", keys::kCtrlHome},
+    NamedKey{"CtrlEnd", keys::kCtrlEnd},
+    NamedKey{"CtrlPgUp", keys::kCtrlPgUp},
+    NamedKey{"CtrlPgDn", keys::kCtrlPgDn},
+    NamedKey{"F1", keys::kF1},
+    NamedKey{"F2", keys::kF2},
+    NamedKey{"F3", keys::kF3},
+    NamedKey{"F4", keys::kF4},
+    NamedKey{"F5", keys::kF5},
+    NamedKey{"F6", keys::kF6},
+    NamedKey{"F7", keys::kF7},
+    NamedKey{"F8", keys::kF8},
+    NamedKey{"F9", keys::kF9},
+    NamedKey{"F10", keys::kF10},
+    NamedKey{"AltF10", keys::kAltF10},
+    NamedKey{"AltE", keys::kAltE},
+    NamedKey{"Abort", keys::kAbort},
+    NamedKey{"Space", keys::kSpace},
+    NamedKey{"Ahead", keys::kAhead},
     NamedKey{"Idle", keys::kIdle},
 };
 
@@ -171,8 +189,8 @@ bool parseKeyScriptToken(std::string_view script, std::size_t& pos, std::vector<
     name = body.substr(0, star);
     auto digits = body.substr(star + 1);
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
-    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() ||
-        count < 1 || count > kMaxRepeat) {
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || count < 1 ||
+        count > kMaxRepeat) {
       error = "bad repeat count in {" + std::string(body) + "} at " + where(script, pos) +
               " (1 to " + std::to_string(kMaxRepeat) + ")";
       return false;

@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kDeviceNames = {
-    "LPT1", "LPT2", "LPT3", "PRN", "COM1", "COM2", "COM3", "COM4", "AUX"};
+constexpr std::array<std::string_view, 9> kDeviceNames = {"LPT1", "LPT2", "LPT3", "PRN", "COM1",
+                                                          "COM2", "COM3", "COM4", "AUX"};
 constexpr int kProgressTimeoutMs = 30000;
 constexpr auto kCommandEndWait = std::chrono::seconds(60);
 // How long a command given SIGTERM, or one whose input is closed as the program lets go of
@@ -108,20 +108,15 @@ bool pdfRoute(std::string_view rest, PrinterRoute& route) {
 
 int deviceWriteError(int err) {
   switch (err) {
-    case ENOSPC:
-      return dos::kOutOfPaper;
-    case EIO:
-      return dos::kDeviceIoError;
+    case ENOSPC: return dos::kOutOfPaper;
+    case EIO: return dos::kDeviceIoError;
     case EAGAIN:
-    case ETIMEDOUT:
-      return dos::kDeviceTimeout;
+    case ETIMEDOUT: return dos::kDeviceTimeout;
     case ENXIO:
     case ENODEV:
     case EBUSY:
-    case ENOENT:
-      return dos::kDiskNotReady;
-    default:
-      return dos::kDeviceFault;
+    case ENOENT: return dos::kDiskNotReady;
+    default: return dos::kDeviceFault;
   }
 }
 
@@ -243,7 +238,8 @@ int openRoute(const PrinterRoute& route, PrinterChannel& channel) {
       fs::create_directories(route.path.parent_path(), ec);
       // Any existing file may be printed to (a device too), so the file is opened here and
       // only written through the host file layer, whose failures tests can inject.
-      int fd = ::open(route.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+      int fd =
+          ::open(route.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
       if (fd < 0) {
         const int err = errno;
         channel.problem = host::errorText(err);
@@ -271,14 +267,10 @@ std::string describe(const PrinterRoute& route) {
       for (const auto& word : route.argv) text += " " + word;
       return text;
     }
-    case PrinterKind::device:
-      return "device " + route.path.string();
-    case PrinterKind::file:
-      return "file " + route.path.string();
-    case PrinterKind::pdf:
-      return "pdf " + route.path.string();
-    case PrinterKind::notReady:
-      break;
+    case PrinterKind::device: return "device " + route.path.string();
+    case PrinterKind::file: return "file " + route.path.string();
+    case PrinterKind::pdf: return "pdf " + route.path.string();
+    case PrinterKind::notReady: break;
   }
   return {};
 }
@@ -473,7 +465,9 @@ std::map<std::string, PrinterRoute> parsePrinterConfig(std::string_view text,
     } else if (kind == "spool" && rest.empty()) {
       route = spoolRoute(device);
     } else {
-      problems.push_back(where + "expected \"command PROGRAM ARGS\", \"device PATH\", \"file PATH\", \"pdf PATH [a4|letter]\" or \"spool\"");
+      problems.push_back(where +
+                         "expected \"command PROGRAM ARGS\", \"device PATH\", \"file PATH\", \"pdf "
+                         "PATH [a4|letter]\" or \"spool\"");
       route.problem = "printers line " + std::to_string(line.line) + " is malformed";
     }
     routes[device] = route;
@@ -491,7 +485,8 @@ PrinterRoute printerRoute(std::string_view deviceName) {
     auto routes = parsePrinterConfig(text, problems);
     if (auto it = routes.find(device); it != routes.end()) return it->second;
   } else if (err != ENOENT) {
-    return PrinterRoute{PrinterKind::notReady, {}, {}, "cannot read printers: " + host::errorText(err)};
+    return PrinterRoute{
+        PrinterKind::notReady, {}, {}, "cannot read printers: " + host::errorText(err)};
   }
   if ((device == "PRN" || device == "LPT1") && onPath("lp"))
     return PrinterRoute{PrinterKind::command, {"lp"}, {}, {}};

@@ -20,8 +20,8 @@
 // A "#" at the start of a line or after a blank starts a comment, outside quotes
 // (user_config.h). NAME is one of LPT1, LPT2, LPT3, PRN, COM1 to COM4, AUX (any case, a
 // trailing colon allowed). Paths may start with "~/"; relative paths are taken from the
-// configuration directory. A device whose line is malformed is not ready (error 71) rather than printed
-// somewhere else. Without an entry a device prints to its spool file spool/NAME.txt in the
+// configuration directory. A device whose line is malformed is not ready (error 71) rather than
+// printed somewhere else. Without an entry a device prints to its spool file spool/NAME.txt in the
 // configuration directory, except PRN and LPT1, which use "lp" when it is on the PATH.
 //
 // Write failures are reported as DOS error numbers of six kinds that the print runs tell
@@ -61,13 +61,13 @@ namespace q7 {
 enum class PdfPaper : uint8_t { a4, letter };
 
 struct PrinterChannel {
-  int fd = -1;   // a device, or the pipe to a print command
-  int pid = -1;  // the print command, which leads its own process group
-  host::File file;        // a file or spool file the job is appended to
-  uint64_t jobStart = 0;  // the file's size when the job began
+  int fd = -1;              // a device, or the pipe to a print command
+  int pid = -1;             // the print command, which leads its own process group
+  host::File file;          // a file or spool file the job is appended to
+  uint64_t jobStart = 0;    // the file's size when the job began
   std::string description;  // where the device prints: "command lp -d office", "device ..."
   std::string problem;      // after a failed open: why ("No such file or directory")
-  bool toFile = false;  // a file or spool file: its failures are file failures
+  bool toFile = false;      // a file or spool file: its failures are file failures
   // A PDF printer: the job is rendered to pdfPath on the paper when it ends.
   bool toPdf = false;
   std::filesystem::path pdfPath;

@@ -37,8 +37,8 @@ bool fitsScreen(TerminalSize size) {
 bool askToFitScreen(int fd, TerminalSize size, std::chrono::milliseconds wait) {
   const int rows = std::max(size.rows, kScreenRows);
   const int columns = std::max(size.columns, kScreenColumns);
-  const std::string note = "Asking the terminal for " + std::to_string(columns) + "x" +
-                           std::to_string(rows) + "...";
+  const std::string note =
+      "Asking the terminal for " + std::to_string(columns) + "x" + std::to_string(rows) + "...";
   writeAll(fd, note + "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t");
   const auto deadline = std::chrono::steady_clock::now() + wait;
   bool fits = false;
@@ -53,8 +53,8 @@ bool askToFitScreen(int fd, TerminalSize size, std::chrono::milliseconds wait) {
 }
 
 std::string tooSmallText(TerminalSize size) {
-  return "Terminal too small (" + std::to_string(size.columns) + "x" +
-         std::to_string(size.rows) + "): needs 80x25";
+  return "Terminal too small (" + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+         "): needs 80x25";
 }
 
 std::string tooSmallAtStartText(TerminalSize size) {

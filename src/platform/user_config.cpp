@@ -73,7 +73,8 @@ std::vector<ConfigLine> parseConfigLines(std::string_view text, std::string_view
                          ": expected NAME = VALUE");
       continue;
     }
-    lines.push_back(ConfigLine{number, std::string(name), std::string(trim(line.substr(equals + 1)))});
+    lines.push_back(
+        ConfigLine{number, std::string(name), std::string(trim(line.substr(equals + 1)))});
   }
   return lines;
 }
@@ -85,7 +86,8 @@ std::vector<DriveSetting> parseDrivesFile(std::string_view text,
     std::string where = "drives line " + std::to_string(line.line) + ": ";
     std::string name = line.name;
     if (name.size() == 2 && name[1] == ':') name.pop_back();
-    char letter = name.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))) : 0;
+    char letter =
+        name.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))) : 0;
     if (letter < 'A' || letter > 'Z') {
       problems.push_back(where + "\"" + line.name + "\" is not a drive letter");
       continue;

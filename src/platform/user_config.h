@@ -36,8 +36,8 @@ struct ConfigLine {
 // The settings of a configuration file: blank lines and comments skipped, blanks around name
 // and value removed. A comment starts at a "#" at the start of a line or after a blank, and
 // runs to the end of the line; a "#" inside quotes ("a #b", 'a #b') or right after other
-// text (lpt#2) belongs to the value. A line without "=" or without a name is reported in problems as
-// "FILE line N: ..." and skipped.
+// text (lpt#2) belongs to the value. A line without "=" or without a name is reported in problems
+// as "FILE line N: ..." and skipped.
 std::vector<ConfigLine> parseConfigLines(std::string_view text, std::string_view fileName,
                                          std::vector<std::string>& problems);
 
@@ -46,7 +46,8 @@ struct DriveSetting {
   std::filesystem::path hostDir;
 };
 // The drives of a drives file's text; malformed lines are reported and skipped.
-std::vector<DriveSetting> parseDrivesFile(std::string_view text, std::vector<std::string>& problems);
+std::vector<DriveSetting> parseDrivesFile(std::string_view text,
+                                          std::vector<std::string>& problems);
 // Maps every drive of the user's drives file (a missing file maps nothing). A drive that is
 // not a directory is reported and left unmapped.
 void applyUserDrives(DriveMap& drives, std::vector<std::string>& problems);

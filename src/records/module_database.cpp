@@ -25,10 +25,11 @@ struct CountingBuilder {
   CountingBuilder(engine::RecordManager& manager, int s, engine::KeyBuilder builder,
                   const std::function<void(uint32_t)>& keyed)
       : rm(manager), slot(s), plain(std::move(builder)) {
-    rm.setKeyBuilder(slot, [this, &keyed](const engine::KeyRecord& record, int keyLength, std::string& key) {
-      if ((record.recno & kKeyedEvery) == 0) keyed(record.recno);
-      return plain(record, keyLength, key);
-    });
+    rm.setKeyBuilder(
+        slot, [this, &keyed](const engine::KeyRecord& record, int keyLength, std::string& key) {
+          if ((record.recno & kKeyedEvery) == 0) keyed(record.recno);
+          return plain(record, keyLength, key);
+        });
   }
   ~CountingBuilder() { rm.setKeyBuilder(slot, plain); }
   CountingBuilder(const CountingBuilder&) = delete;
@@ -74,9 +75,8 @@ bool rebuildBlockIndex(Module& m, int index, const std::function<void(uint32_t)>
 void openModuleDatabase(Module& m) {
   if (m.recordManager == nullptr) return;
   const SessionState& session = m.block.session;
-  withRetry(m, [&] {
-    return m.recordManager->adoptDatabase(session.databaseHostPath, session.lockFd);
-  });
+  withRetry(
+      m, [&] { return m.recordManager->adoptDatabase(session.databaseHostPath, session.lockFd); });
   for (int index = 1; index <= m.block.indexCount && index <= kMaxIndexes; ++index) {
     openBlockIndex(m, index);
   }

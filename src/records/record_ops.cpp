@@ -78,23 +78,28 @@ int closeIndex(Module& m, int slot) {
   return withRetry(m, [&] { return manager(m).closeIndex(slot); });
 }
 
-int createIndex(Module& m, const std::string& hostPath, const std::string& keyExpression, int keyLength,
-                int keyType, bool unique) {
-  return withRetry(m, [&] { return manager(m).createIndex(hostPath, keyExpression, keyLength, keyType, unique); });
+int createIndex(Module& m, const std::string& hostPath, const std::string& keyExpression,
+                int keyLength, int keyType, bool unique) {
+  return withRetry(m, [&] {
+    return manager(m).createIndex(hostPath, keyExpression, keyLength, keyType, unique);
+  });
 }
 
 int attachKeyBuffer(Module& m, int slot, int segment) {
   return withRetry(m, [&] { return manager(m).attachKeyBuffer(slot, segment); });
 }
 
-void setCaseSensitivity(Module& m, int slot, int flag) { manager(m).setCaseSensitivity(slot, flag); }
+void setCaseSensitivity(Module& m, int slot, int flag) {
+  manager(m).setCaseSensitivity(slot, flag);
+}
 
 int addKey(Module& m, int slot, uint32_t recno) {
   return withRetry(m, [&] { return manager(m).addKey(slot, recno); });
 }
 
 int indexDescription(Module& m, int slot, int segment, int& keyType, int& keyLength) {
-  return withRetry(m, [&] { return manager(m).indexDescription(slot, segment, keyType, keyLength); });
+  return withRetry(m,
+                   [&] { return manager(m).indexDescription(slot, segment, keyType, keyLength); });
 }
 
 int indexTop(Module& m, int slot) {
@@ -140,7 +145,9 @@ std::string memoText(Module& m, const std::string& memoReference) {
 
 int newIndex(Module& m, int slot, const std::string& hostPath, const std::string& keyExpression,
              int keyLength, int keyType, bool unique) {
-  return withRetry(m, [&] { return manager(m).newIndex(slot, hostPath, keyExpression, keyLength, keyType, unique); });
+  return withRetry(m, [&] {
+    return manager(m).newIndex(slot, hostPath, keyExpression, keyLength, keyType, unique);
+  });
 }
 
 void discardIndex(Module& m, int slot) { manager(m).discardIndex(slot); }

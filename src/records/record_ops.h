@@ -42,8 +42,8 @@ bool indexUnique(Module& m, int slot);
 // record manager, for a file it cannot open; empty when the header cannot be read.
 std::string keyExpressionInFile(const std::string& hostPath);
 int closeIndex(Module& m, int slot);
-int createIndex(Module& m, const std::string& hostPath, const std::string& keyExpression, int keyLength,
-                int keyType, bool unique = false);
+int createIndex(Module& m, const std::string& hostPath, const std::string& keyExpression,
+                int keyLength, int keyType, bool unique = false);
 int attachKeyBuffer(Module& m, int slot, int segment);
 void setCaseSensitivity(Module& m, int slot, int flag);
 int addKey(Module& m, int slot, uint32_t recno);

@@ -26,7 +26,8 @@ struct Highlight {
   int column;
   int width;
 };
-constexpr Highlight kHighlights[] = {{kNumberColumn, 4}, {kNameColumn, 10}, {kTypeColumn, 8}, {kRuleColumn, 8}};
+constexpr Highlight kHighlights[] = {
+    {kNumberColumn, 4}, {kNameColumn, 10}, {kTypeColumn, 8}, {kRuleColumn, 8}};
 
 int windowRows(const RulesState& state) { return std::min(kWindowRows, state.fieldCount()); }
 
@@ -45,8 +46,9 @@ void drawRow(RulesState& state, int row) {
   if (row >= windowRows(state) || field > state.fieldCount()) return;
   writeTextAt(m, screenRow, kNumberColumn, std::to_string(field) + "  ");
   writeTextAt(m, screenRow, kNameColumn, padded(state.nameOf(field), 11));
-  writeTextAt(m, screenRow, kTypeColumn,
-              std::string(1, state.typeOf(field)) + ":" + std::to_string(state.widthOf(field)) + "  ");
+  writeTextAt(
+      m, screenRow, kTypeColumn,
+      std::string(1, state.typeOf(field)) + ":" + std::to_string(state.widthOf(field)) + "  ");
   writeTextAt(m, screenRow, kRuleColumn, isCalculated(state.rule(field)) ? "Calc" : "User");
   if (row != state.cursorRow) return;
   useHighlight(m);
@@ -81,7 +83,8 @@ void pageUp(RulesState& state) {
 
 void pageDown(RulesState& state) {
   if (state.fieldCount() <= 5) return;
-  state.firstField = std::max(1, std::min(state.firstField + windowRows(state), state.fieldCount() - 5));
+  state.firstField =
+      std::max(1, std::min(state.firstField + windowRows(state), state.fieldCount() - 5));
   state.cursorRow = 0;
 }
 

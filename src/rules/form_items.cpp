@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "expr/dates.h"
+#include "fieldrules/rules_file.h"
+#include "fieldrules/validation.h"
 #include "format/value_format.h"
 #include "frame/editor.h"
 #include "frame/error_display.h"
@@ -10,34 +12,40 @@
 #include "frame/kit.h"
 #include "frame/screen_layout.h"
 #include "rules/field_list.h"
-#include "fieldrules/rules_file.h"
-#include "fieldrules/validation.h"
 
 namespace q7 {
 
 namespace {
 
-constexpr std::string_view kRuleHelp = "`User' is entered at keyboard; `Calculated' is derived from a formula";
+constexpr std::string_view kRuleHelp =
+    "`User' is entered at keyboard; `Calculated' is derived from a formula";
 constexpr std::string_view kRequiredHelp = "Required fields cannot be left blank";
-constexpr std::string_view kCaseHelp = "Options: None, Caps, First, Word, Lower, X=Lower & First, Z=Lower & Word";
-constexpr std::string_view kTemplateHelp = "Enter the fixed, non-editable characters in field  (| = space) ";
-constexpr std::string_view kMaskHelp = "Enter enforced data example: 9=Number, A=Capital alpha, a=Any alpha";
+constexpr std::string_view kCaseHelp =
+    "Options: None, Caps, First, Word, Lower, X=Lower & First, Z=Lower & Word";
+constexpr std::string_view kTemplateHelp =
+    "Enter the fixed, non-editable characters in field  (| = space) ";
+constexpr std::string_view kMaskHelp =
+    "Enter enforced data example: 9=Number, A=Capital alpha, a=Any alpha";
 constexpr std::string_view kMaskLevelHelp = "Specify whether the mask can be overridden";
 constexpr std::string_view kDefaultHelp = "Enter default value for field";
 constexpr std::string_view kPromptHelp = "Enter help message for this field";
-constexpr std::string_view kLookupHelp = "Specify if field has predefined choices and entry validation";
-constexpr std::string_view kRangeHelp = "Specify whether field has minimum and maximum allowed values";
+constexpr std::string_view kLookupHelp =
+    "Specify if field has predefined choices and entry validation";
+constexpr std::string_view kRangeHelp =
+    "Specify whether field has minimum and maximum allowed values";
 constexpr std::string_view kMinHelp = "Enter smallest value allowed";
 constexpr std::string_view kMaxHelp = "Enter largest value allowed";
 constexpr std::string_view kMaskMismatch = "The default value does not fit its assigned mask.";
 constexpr std::string_view kNotANumber = "The default value is not a number.";
 constexpr std::string_view kNotADate = "The default value is not a valid date.";
-constexpr std::string_view kOutOfRange = "The default value is outside the range of Min Value and Max Value.";
+constexpr std::string_view kOutOfRange =
+    "The default value is outside the range of Min Value and Max Value.";
 constexpr std::string_view kBoundsCrossed = "The Min Value is larger than the Max Value.";
 constexpr int kTypeMismatchCode = 11;  // the parse error "Operand type mis-match"
 
 // The field editor at the item's place, in the template's frame when there is one.
-FieldEdit editAt(Module& m, FormItem item, std::string_view text, int width, std::string_view frame = {}) {
+FieldEdit editAt(Module& m, FormItem item, std::string_view text, int width,
+                 std::string_view frame = {}) {
   const int row = itemPlace(item).row;
   const int column = itemPlace(item).column;
   setPosition(m, row, column);
@@ -58,11 +66,15 @@ FieldEdit editAt(Module& m, FormItem item, std::string_view text, int width, std
 
 // A one-letter item. An empty answer keeps the letter; a letter that is not allowed (empty
 // allowed: any letter) beeps and is edited again.
-Key editLetter(Module& m, FormItem item, std::string_view help, char& letter, std::string_view allowed) {
+Key editLetter(Module& m, FormItem item, std::string_view help, char& letter,
+               std::string_view allowed) {
   showHelp(m, help);
   for (;;) {
     const FieldEdit edit = editAt(m, item, std::string(1, letter), 1);
-    const char typed = edit.text.empty() ? ' ' : static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(edit.text[0]))).ch());
+    const char typed =
+        edit.text.empty()
+            ? ' '
+            : static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(edit.text[0]))).ch());
     if (typed == ' ') return edit.key;
     if (allowed.empty() || allowed.find(typed) != std::string_view::npos) {
       letter = typed;
@@ -72,7 +84,9 @@ Key editLetter(Module& m, FormItem item, std::string_view help, char& letter, st
   }
 }
 
-int textWidth(const RulesState& state, int field) { return std::min(state.widthOf(field), kMaxTemplate); }
+int textWidth(const RulesState& state, int field) {
+  return std::min(state.widthOf(field), kMaxTemplate);
+}
 
 // The frame a mask or a default is typed in.
 std::string frameOf(RulesState& state, int field) {
@@ -109,8 +123,10 @@ Key editFlag(Module& m, FormItem item, std::string_view help, int& flag, char ye
   return key;
 }
 
-Key editChoice(Module& m, FormItem item, std::string_view help, int& choice, std::string_view letters) {
-  char letter = letters[static_cast<std::size_t>(std::clamp(choice, 0, static_cast<int>(letters.size()) - 1))];
+Key editChoice(Module& m, FormItem item, std::string_view help, int& choice,
+               std::string_view letters) {
+  char letter = letters[static_cast<std::size_t>(
+      std::clamp(choice, 0, static_cast<int>(letters.size()) - 1))];
   const Key key = editLetter(m, item, help, letter, letters);
   choice = static_cast<int>(letters.find(letter));
   return key;
@@ -143,7 +159,8 @@ Key editTemplate(RulesState& state, int field) {
 Key editMask(RulesState& state, int field) {
   FieldRule& r = state.rule(field);
   showHelp(state.m, kMaskHelp);
-  const FieldEdit edit = editAt(state.m, FormItem::mask, r.mask, textWidth(state, field), frameOf(state, field));
+  const FieldEdit edit =
+      editAt(state.m, FormItem::mask, r.mask, textWidth(state, field), frameOf(state, field));
   r.mask = trimRight(edit.text);
   return edit.key;
 }
@@ -170,7 +187,8 @@ std::string_view defaultRefusal(RulesState& state, int field, const std::string&
   if (type == 'N') {
     double number = 0;
     if (trimLeft(text).empty()) return {};
-    if (!readBound(text, number) || text.find_first_of("eE") != std::string::npos) return kNotANumber;
+    if (!readBound(text, number) || text.find_first_of("eE") != std::string::npos)
+      return kNotANumber;
     stored = text;
   } else if (type == 'D') {
     const ParsedDate parsed = typedDate(text);
@@ -198,8 +216,9 @@ Key editDefault(RulesState& state, int field) {
       beep(m);
       text.assign(1, 'T');
     }
-    std::string_view reason = maskTest(r.mask, state.widthOf(field), text) ? defaultRefusal(state, field, text)
-                                                                           : kMaskMismatch;
+    std::string_view reason = maskTest(r.mask, state.widthOf(field), text)
+                                  ? defaultRefusal(state, field, text)
+                                  : kMaskMismatch;
     if (reason.empty()) {
       r.defaultValue = text;
       return edit.key;
@@ -249,10 +268,12 @@ Key editBound(RulesState& state, int field, bool minimum) {
   const int width = date ? kMaxDateText : textWidth(state, field);
   // The bound's text as the editor shows it, cut to the width: left as it is, it keeps the
   // bound, whose own text may be longer than the field (a wide number, an exponent form).
-  const std::string shown = trimRight(shownBound(state, field, bound).substr(0, static_cast<std::size_t>(width)));
+  const std::string shown =
+      trimRight(shownBound(state, field, bound).substr(0, static_cast<std::size_t>(width)));
   std::string text = shown;
   for (;;) {
-    const FieldEdit edit = editAt(m, minimum ? FormItem::minValue : FormItem::maxValue, text, width);
+    const FieldEdit edit =
+        editAt(m, minimum ? FormItem::minValue : FormItem::maxValue, text, width);
     text = trimRight(edit.text);
     const double before = bound;
     if (text != shown && !typedBound(state, field, text, bound)) {
@@ -261,7 +282,8 @@ Key editBound(RulesState& state, int field, bool minimum) {
     }
     // The pair is checked whenever the edit leaves both bounds: the way from one bound to the
     // other lets the user change both before they agree.
-    const bool toOtherBound = minimum ? (edit.key == keys::kEnter || edit.key == t.down) : edit.key == t.up;
+    const bool toOtherBound =
+        minimum ? (edit.key == keys::kEnter || edit.key == t.down) : edit.key == t.up;
     if (toOtherBound || r.minValue <= r.maxValue) return edit.key;
     bound = before;
     refuse(state, kBoundsCrossed);
@@ -297,8 +319,9 @@ Key editFormula(RulesState& state, int field) {
     position = edit.position;
     const Key key = edit.key;
     if (key == t.function[1] || key == t.function[2]) {
-      const PickedItem picked = key == t.function[1] ? pickFieldName(m, state.pickers, text, position)
-                                                     : pickFunction(m, state.pickers, text, position);
+      const PickedItem picked = key == t.function[1]
+                                    ? pickFieldName(m, state.pickers, text, position)
+                                    : pickFunction(m, state.pickers, text, position);
       text = picked.text.substr(0, kMaxFormula);
       position = std::min(picked.position, kMaxFormula);
       showFormulaKeys(m);
@@ -309,7 +332,8 @@ Key editFormula(RulesState& state, int field) {
     const CompiledEquation compiled = compileEquation(text, state.context.tables);
     if (compiled.error != 0 || compiled.type != state.typeOf(field)) {
       // The parse message, "No equation" for an empty formula as well.
-      refuse(state, "Error : " + parseErrorBoxMessage(m, compiled.error != 0 ? compiled.error : kTypeMismatchCode));
+      refuse(state, "Error : " + parseErrorBoxMessage(
+                                     m, compiled.error != 0 ? compiled.error : kTypeMismatchCode));
       showFormulaKeys(m);
       continue;
     }
@@ -326,11 +350,14 @@ Key editFormItem(RulesState& state, int field, FormItem item) {
   FieldRule& r = state.rule(field);
   switch (item) {
     case FormItem::rule: return editRule(state, field);
-    case FormItem::required: return editFlag(m, FormItem::required, kRequiredHelp, r.required, 'Y', 'N');
-    case FormItem::caseConvert: return editChoice(m, FormItem::caseConvert, kCaseHelp, r.caseConvert, kCaseLetters);
+    case FormItem::required:
+      return editFlag(m, FormItem::required, kRequiredHelp, r.required, 'Y', 'N');
+    case FormItem::caseConvert:
+      return editChoice(m, FormItem::caseConvert, kCaseHelp, r.caseConvert, kCaseLetters);
     case FormItem::fieldTemplate: return editTemplate(state, field);
     case FormItem::mask: return editMask(state, field);
-    case FormItem::maskLevel: return editFlag(m, FormItem::maskLevel, kMaskLevelHelp, r.maskLevel, 'E', 'N');
+    case FormItem::maskLevel:
+      return editFlag(m, FormItem::maskLevel, kMaskLevelHelp, r.maskLevel, 'E', 'N');
     case FormItem::defaultValue: return editDefault(state, field);
     case FormItem::prompt: return editPrompt(state, field);
     case FormItem::lookup: return editLookup(state, field);

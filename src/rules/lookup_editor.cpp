@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "fieldrules/lookup_table.h"
 #include "frame/editor.h"
 #include "frame/error_trap.h"
 #include "frame/help_pickers.h"
 #include "frame/kit.h"
-#include "fieldrules/lookup_table.h"
 
 namespace q7 {
 
@@ -52,7 +52,9 @@ struct LookupEditor {
   }
   int fieldOf(int c) const { return columns[static_cast<std::size_t>(c + 1)]; }
   int widthOf(int c) const { return state.widthOf(fieldOf(c)); }
-  std::string& cell(int r, int c) { return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]; }
+  std::string& cell(int r, int c) {
+    return rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+  }
   bool choiceEmpty() { return cell(row, 0).empty(); }
 
   void load() {
@@ -120,7 +122,8 @@ struct LookupEditor {
     const std::vector<ShownColumn> shown = shownColumns();
     clearRow(1);
     for (const ShownColumn& s : shown)
-      writeTextAt(mm, 1, s.screenColumn, state.nameOf(fieldOf(s.column)).substr(0, static_cast<std::size_t>(s.width)));
+      writeTextAt(mm, 1, s.screenColumn,
+                  state.nameOf(fieldOf(s.column)).substr(0, static_cast<std::size_t>(s.width)));
     std::string line(80, kDoubleLine);
     if (firstColumn > 0) line[0] = kMoreLeft;
     if (!shown.empty() && shown.back().column < columnCount() - 1) line[79] = kMoreRight;
@@ -294,7 +297,8 @@ struct LookupEditor {
     movingRow = row;
     int pointer = row;
     clearRow(24);
-    writeText(mm, std::string("Use ") + char(24) + char(25) + " to point to new position, then press Enter");
+    writeText(mm, std::string("Use ") + char(24) + char(25) +
+                      " to point to new position, then press Enter");
     for (;;) {
       row = pointer;
       scrollToCursor();
@@ -344,9 +348,11 @@ struct LookupEditor {
       scrollToCursor();
       draw();
       const Key key = editCell();
-      if (key == keys::kEnter || key == keys::kTab || key == t.nextField || key == keys::kRight || key == t.right) {
+      if (key == keys::kEnter || key == keys::kTab || key == t.nextField || key == keys::kRight ||
+          key == t.right) {
         nextColumn();
-      } else if (key == keys::kShiftTab || key == t.previousField || key == keys::kLeft || key == t.left) {
+      } else if (key == keys::kShiftTab || key == t.previousField || key == keys::kLeft ||
+                 key == t.left) {
         column = std::max(0, column - 1);
       } else if (key == t.up) {
         up();

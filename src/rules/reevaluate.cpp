@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "expr/number_text.h"
+#include "fieldrules/validation.h"
 #include "format/value_format.h"
 #include "frame/error_display.h"
 #include "frame/kit.h"
 #include "frame/protected_indexes.h"
 #include "rules/rules_store.h"
-#include "fieldrules/validation.h"
 #include "select/record_run.h"
 #include "select/walker.h"
 
@@ -50,9 +50,12 @@ RunPlan planOf(RulesState& state) {
   const HandoverBlock& b = state.m.block;
   for (int k = 1; k <= state.fieldCount(); ++k) {
     const FieldRule& r = state.rule(k);
-    const FieldPlan p{k, static_cast<std::size_t>(state.fieldOffsets[static_cast<std::size_t>(k)]),
-                      static_cast<std::size_t>(state.widthOf(k)), state.typeOf(k),
-                      b.fieldDecimals[static_cast<std::size_t>(k)], &r};
+    const FieldPlan p{k,
+                      static_cast<std::size_t>(state.fieldOffsets[static_cast<std::size_t>(k)]),
+                      static_cast<std::size_t>(state.widthOf(k)),
+                      state.typeOf(k),
+                      b.fieldDecimals[static_cast<std::size_t>(k)],
+                      &r};
     if (isCalculated(r)) {
       plan.calculated.push_back(p);
       continue;
@@ -89,7 +92,9 @@ bool breaksRules(const RunPlan& plan, const std::string& image) {
   for (const FieldPlan& p : plan.required)
     if (!requiredTest(valueOf(image, p))) return true;
   for (const FieldPlan& p : plan.masked)
-    if (!maskTest(p.rule->mask, static_cast<int>(p.width), withoutTrailingBlanks(valueOf(image, p)))) return true;
+    if (!maskTest(p.rule->mask, static_cast<int>(p.width),
+                  withoutTrailingBlanks(valueOf(image, p))))
+      return true;
   for (const FieldPlan& p : plan.ranged)
     if (!rangeTest(p.type, p.rule->minValue, p.rule->maxValue, valueOf(image, p))) return true;
   return false;
@@ -168,8 +173,8 @@ RunCounts reevaluateRules(RulesState& state) {
     bool failed = false;
     bool tooWide = false;
     for (const FieldPlan& p : plan.calculated) {
-      switch (calculateField(p.rule->compiledFormula, p.type, static_cast<int>(p.width), p.decimals, context,
-                             result, stored)) {
+      switch (calculateField(p.rule->compiledFormula, p.type, static_cast<int>(p.width), p.decimals,
+                             context, result, stored)) {
         case Calculated::stored: image.replace(p.offset, p.width, stored); break;
         case Calculated::failed: failed = true; break;
         case Calculated::tooWide: tooWide = true; break;
@@ -179,7 +184,8 @@ RunCounts reevaluateRules(RulesState& state) {
     if (tooWide) showCount(m, kTooWideRow, ++counts.tooWide);
     if (failed || tooWide) showEvalError(m, result.error);
     for (const FieldPlan& p : plan.cased)
-      if (requiredTest(valueOf(image, p))) applyCaseInPlace(p.rule->caseConvert, image.data() + p.offset, p.width);
+      if (requiredTest(valueOf(image, p)))
+        applyCaseInPlace(p.rule->caseConvert, image.data() + p.offset, p.width);
     const bool bad = marking && (failed || tooWide || breaksRules(plan, image));
     for (const FieldPlan& p : plan.numbers) formatNumberField(image, p);
     if (bad) {

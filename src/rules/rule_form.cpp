@@ -1,10 +1,10 @@
 #include "rules/rule_form.h"
 
 #include "expr/dates.h"
+#include "fieldrules/rules_file.h"
 #include "format/value_format.h"
 #include "frame/kit.h"
 #include "rules/form_items.h"
-#include "fieldrules/rules_file.h"
 
 namespace q7 {
 
@@ -19,7 +19,9 @@ constexpr std::string_view kRangeLine = "Range Check :                          
 constexpr std::string_view kMaskLevelLine = "Mask level  :     [No exceptions/Exceptions] : ";
 constexpr std::string_view kLookupLine = "Lookup      :[None/Choice/Verify/Exceptions] :";
 
-void label(Module& m, FormItem item, std::string_view text) { writeTextAt(m, itemPlace(item).row, 1, text); }
+void label(Module& m, FormItem item, std::string_view text) {
+  writeTextAt(m, itemPlace(item).row, 1, text);
+}
 
 void value(Module& m, FormItem item, std::string_view text) {
   setPosition(m, itemPlace(item).row, itemPlace(item).column);
@@ -35,9 +37,12 @@ char yesNo(bool yes) { return yes ? 'Y' : 'N'; }
 
 std::vector<FormItem> formItems(const RulesState& state, int field) {
   using enum FormItem;
-  if (isCalculated(state.m.block.fieldRules[static_cast<std::size_t>(field)])) return {rule, formula};
+  if (isCalculated(state.m.block.fieldRules[static_cast<std::size_t>(field)]))
+    return {rule, formula};
   switch (state.typeOf(field)) {
-    case 'C': return {rule, required, caseConvert, fieldTemplate, mask, maskLevel, defaultValue, prompt, lookup};
+    case 'C':
+      return {rule,      required,     caseConvert, fieldTemplate, mask,
+              maskLevel, defaultValue, prompt,      lookup};
     case 'N':
     case 'D': return {rule, required, rangeCheck, minValue, maxValue, defaultValue, prompt};
     case 'L': return {rule, required, defaultValue, prompt};
@@ -84,7 +89,8 @@ void drawRuleForm(RulesState& state, int field) {
   letter(m, required, yesNo(r.required != 0));
   if (type == 'C') {
     label(m, caseConvert, kCaseLine);
-    letter(m, caseConvert, kCaseLetters[static_cast<std::size_t>(r.caseConvert) % kCaseLetters.size()]);
+    letter(m, caseConvert,
+           kCaseLetters[static_cast<std::size_t>(r.caseConvert) % kCaseLetters.size()]);
     label(m, fieldTemplate, "Template    : ");
     value(m, fieldTemplate, r.fieldTemplate);
     label(m, mask, "Mask        : ");
@@ -92,7 +98,8 @@ void drawRuleForm(RulesState& state, int field) {
     label(m, maskLevel, kMaskLevelLine);
     letter(m, maskLevel, r.maskLevel != 0 ? 'E' : 'N');
     label(m, lookup, kLookupLine);
-    letter(m, lookup, kLookupLetters[static_cast<std::size_t>(r.lookupKind) % kLookupLetters.size()]);
+    letter(m, lookup,
+           kLookupLetters[static_cast<std::size_t>(r.lookupKind) % kLookupLetters.size()]);
   } else if (type == 'N' || type == 'D') {
     label(m, rangeCheck, kRangeLine);
     letter(m, rangeCheck, yesNo(hasRangeCheck(r)));

@@ -17,8 +17,10 @@ int rulesMenu(Module& m) {
   HotLetterMenu menu;
   menu.screen = {"D a t a b a s e   R u l e s", {}, {{"Esc", "Main Menu"}}};
   menu.entries = {
-      {"Create/Edit Rules", 'C', "Create or Edit:  Calculated fields, Templates, Defaults, Lookups and other rules"},
-      {"Re-Evaluate Rules", 'R', "Re-calculate formulas and case; Test Required entries, Ranges and Masks "},
+      {"Create/Edit Rules", 'C',
+       "Create or Edit:  Calculated fields, Templates, Defaults, Lookups and other rules"},
+      {"Re-Evaluate Rules", 'R',
+       "Re-calculate formulas and case; Test Required entries, Ranges and Masks "},
       {"Erase Rules ", 'E', "Erase the rules for this database"},
   };
   menu.hotLettersShown = false;

@@ -5,9 +5,9 @@
 
 #include "base/record_fields.h"
 #include "expr/equation.h"
+#include "fieldrules/field_rule.h"
 #include "frame/help_pickers.h"
 #include "frame/module.h"
-#include "fieldrules/field_rule.h"
 
 namespace q7 {
 
@@ -26,7 +26,9 @@ struct RulesState {
   FieldRule& rule(int field) { return m.block.fieldRules[static_cast<std::size_t>(field)]; }
   char typeOf(int field) const { return fieldTypeOf(m.block, field); }
   int widthOf(int field) const { return fieldWidthOf(m.block, field); }
-  const std::string& nameOf(int field) const { return m.block.fieldNames[static_cast<std::size_t>(field)]; }
+  const std::string& nameOf(int field) const {
+    return m.block.fieldNames[static_cast<std::size_t>(field)];
+  }
 };
 
 }  // namespace q7

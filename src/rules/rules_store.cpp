@@ -1,11 +1,11 @@
 #include "rules/rules_store.h"
 
 #include "base/failure.h"
+#include "fieldrules/rules_file.h"
+#include "fieldrules/rules_loading.h"
 #include "frame/error_display.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
-#include "fieldrules/rules_file.h"
-#include "fieldrules/rules_loading.h"
 
 namespace q7 {
 
@@ -30,7 +30,8 @@ void loadRules(RulesState& state) {
   bool found = false;
   check(readDatabaseRules(state.m.drives, block, state.context.tables, reading, found));
   if (!found) return;
-  if (!reading.problem.empty()) raiseFailureAt(dos::kReadPastEnd, rulesFilePath(block) + " " + reading.problem);
+  if (!reading.problem.empty())
+    raiseFailureAt(dos::kReadPastEnd, rulesFilePath(block) + " " + reading.problem);
   block.fieldRules = std::move(reading.rules);
 }
 

@@ -19,7 +19,8 @@ Key readRetryOrExit(Module& m) {
   for (;;) {
     const Key key = upperKey(readKey(m));
     if (isAbortKey(m, key)) abortToMainMenu(m);
-    if (key == Key::character('R') || key == Key::character('E') || key == keys::kEsc || key == keys::kEnter)
+    if (key == Key::character('R') || key == Key::character('E') || key == keys::kEsc ||
+        key == keys::kEnter)
       return key;
   }
 }
@@ -29,7 +30,8 @@ bool askRetry(Module& m, const Failure& failure, const std::string& path) {
   const KeptMessageRows kept = keepMessageRows(m);
   clearMessageRows(m);
   setPosition(m, 24, 1);
-  writeError(m, (trapMessage(failure.code, failure.location) + ": " + path).substr(0, kScreenColumns));
+  writeError(m,
+             (trapMessage(failure.code, failure.location) + ": " + path).substr(0, kScreenColumns));
   setPosition(m, 25, 1);
   writeRetryOrExit(m, true);
   const Key key = readRetryOrExit(m);

@@ -5,8 +5,8 @@
 
 #include "expr/dates.h"
 #include "expr/number_text.h"
-#include "frame/kit.h"
 #include "format/value_format.h"
+#include "frame/kit.h"
 
 namespace q7 {
 

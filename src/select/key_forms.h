@@ -5,11 +5,11 @@
 // a D key as month, day and four-digit year with the date separator (empty when blank).
 // Index form: the key as read from the index: a C key with trailing blanks and control
 // characters removed and a-z turned to capitals (kept as they are when the index compares
-// letter case: a key in capitals would seek before every key in small letters there); an N key as the number with no leading
-// blank, written so that it reads back to the very same number; a D key as the date of its
-// day number, with "-" in front for the negated day number of a descending index.
-// Key buffer form: a C key blank-padded to the key length, an N or D key as an 8-byte
-// IEEE double (a date as its day number).
+// letter case: a key in capitals would seek before every key in small letters there); an N key as
+// the number with no leading blank, written so that it reads back to the very same number; a D key
+// as the date of its day number, with "-" in front for the negated day number of a descending
+// index. Key buffer form: a C key blank-padded to the key length, an N or D key as an 8-byte IEEE
+// double (a date as its day number).
 #pragma once
 
 #include <optional>

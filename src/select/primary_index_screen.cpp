@@ -40,15 +40,19 @@ void selectPrimaryIndex(Module& m) {
   const int indexes = std::min(b.indexCount, kMaxIndexes);
   for (int i = 1; i <= indexes; ++i) {
     expressions.push_back(describeIndex(m, i).expression);
-    menu.entries.push_back(choiceOf(i, std::string_view(expressions[static_cast<std::size_t>(i)]).substr(0, kShownExpression),
-                                    "Access records using the index: " + b.indexNames[static_cast<std::size_t>(i)]));
+    menu.entries.push_back(choiceOf(
+        i, std::string_view(expressions[static_cast<std::size_t>(i)]).substr(0, kShownExpression),
+        "Access records using the index: " + b.indexNames[static_cast<std::size_t>(i)]));
   }
   const bool offerSearchList = b.searchListState != 0;
   const int searchListEntry = indexes + 1;
   if (offerSearchList)
-    menu.entries.push_back(choiceOf(searchListEntry, "Search List", "Access records using the Search list"));
+    menu.entries.push_back(
+        choiceOf(searchListEntry, "Search List", "Access records using the Search list"));
 
-  const int start = (b.searchListState == 1 && offerSearchList) ? searchListEntry : std::clamp(b.primaryIndex, 0, indexes);
+  const int start = (b.searchListState == 1 && offerSearchList)
+                        ? searchListEntry
+                        : std::clamp(b.primaryIndex, 0, indexes);
   const int chosen = chooseFromMenu(m, menu, start);
   if (chosen == 0) return;
 

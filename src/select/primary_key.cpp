@@ -23,7 +23,8 @@ std::optional<std::string> keyUnderCursor(Module& m, const IndexDescription& ind
 }
 
 bool stepIndex(Module& m, int slot, bool forward, uint32_t& recno) {
-  const int status = forward ? records::indexNext(m, slot, recno) : records::indexPrevious(m, slot, recno);
+  const int status =
+      forward ? records::indexNext(m, slot, recno) : records::indexPrevious(m, slot, recno);
   return status == kStatusOk;
 }
 

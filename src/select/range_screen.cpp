@@ -4,15 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "frame/error_display.h"
 #include "expr/number_text.h"
 #include "frame/editor.h"
+#include "frame/error_display.h"
 #include "frame/kit.h"
 #include "platform/clock.h"
+#include "records/record_ops.h"
 #include "select/key_forms.h"
 #include "select/primary_index_screen.h"
 #include "select/primary_key.h"
-#include "records/record_ops.h"
 #include "select/walker.h"
 
 namespace q7 {
@@ -220,7 +220,8 @@ struct RangeScreen {
 
   std::string primaryLabel() const {
     if (searchList) return "Search List";
-    if (indexOrder) return index.expression.substr(0, std::min<std::size_t>(20, index.expression.size()));
+    if (indexOrder)
+      return index.expression.substr(0, std::min<std::size_t>(20, index.expression.size()));
     return "Record Number";
   }
 
@@ -259,7 +260,8 @@ struct RangeScreen {
       if (range.descendingKey) return false;
       order = compareIndexForms(range.startKey, range.endKey, index.shape);
     } else {
-      order = range.startRecord < range.endRecord ? -1 : (range.startRecord > range.endRecord ? 1 : 0);
+      order =
+          range.startRecord < range.endRecord ? -1 : (range.startRecord > range.endRecord ? 1 : 0);
     }
     return range.direction > 0 ? order > 0 : order < 0;
   }
@@ -324,11 +326,15 @@ struct RangeScreen {
       const std::string shown = m.console->screen.rowText(row).substr(kLetterColumn - 1, 1);
       const FieldEdit edit = editField(m, shown, 1);
       if (valueCounts(edit.key) && !edit.text.empty()) {
-        const char letter = static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(edit.text[0]))).ch());
+        const char letter =
+            static_cast<char>(upperKey(Key::character(static_cast<uint8_t>(edit.text[0]))).ch());
         if (mode) {
-          if (letter == 'A') range.mode = kModeAll;
-          else if (letter == 'N') range.mode = kModeNotDeleted;
-          else if (letter == 'D') range.mode = kModeDeleted;
+          if (letter == 'A')
+            range.mode = kModeAll;
+          else if (letter == 'N')
+            range.mode = kModeNotDeleted;
+          else if (letter == 'D')
+            range.mode = kModeDeleted;
           else {
             beep(m);
             continue;
@@ -407,14 +413,17 @@ struct RangeScreen {
       setPosition(m, row, kValueColumn);
       const FieldEdit edit = editField(m, e.value, valueWidth());
       if (edit.key == t.function[1] || edit.key == t.function[2]) {
-        if (browse(field, edit.key == t.function[2])) checkWarning();
-        else beep(m);
+        if (browse(field, edit.key == t.function[2]))
+          checkWarning();
+        else
+          beep(m);
         showEnd(field);
         continue;
       }
       // Only a value the user changed is sought: compared with what the edit showed, since a
       // longer key value is shown cut to the edit width.
-      const std::string_view shown = std::string_view(e.value).substr(0, static_cast<std::size_t>(valueWidth()));
+      const std::string_view shown =
+          std::string_view(e.value).substr(0, static_cast<std::size_t>(valueWidth()));
       if (valueCounts(edit.key) && trimRight(edit.text) != trimRight(shown)) {
         if (!seekTyped(field, edit.text)) {
           beep(m);
@@ -443,7 +452,8 @@ struct RangeScreen {
 
 bool showRangeScreen(Module& m, std::string_view titlePrefix, RangeSelection& range,
                      RecordWalker& walker, ExprContext& context) {
-  RangeScreen screen{m, range, context, std::string(titlePrefix) + "   R a n g e", false, false, {}};
+  RangeScreen screen{m,     range, context, std::string(titlePrefix) + "   R a n g e",
+                     false, false, {}};
   screen.setDefaults();
   screen.draw();
   const KeyTable& t = m.block.keyTable;

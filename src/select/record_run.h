@@ -32,8 +32,8 @@ enum class RecordStep {
 
 // The stop and single-step prompt of a print run, on row 25.
 struct StepPrompt {
-  std::string_view stepText;  // after "SPACE": what one step prints
-  bool clearsRow = false;     // the row is cleared before the prompt is drawn
+  std::string_view stepText;    // after "SPACE": what one step prints
+  bool clearsRow = false;       // the row is cleared before the prompt is drawn
   bool passesOverKeys = false;  // keys other than the stop keys do not bring up the prompt
 };
 
@@ -59,7 +59,6 @@ using RecordBody = std::function<RecordStep(RecordRun&)>;
 // walk left. True when the run went to the end of its range, false when Esc, a failed read or
 // the body stopped it.
 bool runRecords(Module& m, RecordRun& run, const RecordBody& body);
-
 
 // After each line or page of a print run. With single step off the keyboard is looked at
 // without waiting: no key, go on; Esc or the abort key end the run; another key brings up the

@@ -8,7 +8,8 @@ namespace q7 {
 
 std::string conditionProblem(const CompiledEquation& compiled, ParseFallback fallback) {
   if (compiled.error != kParseOk) return parseErrorMessage(compiled.error, fallback);
-  if (compiled.type != 'L') return std::string("The condition is not logical (type ") + compiled.type + ")";
+  if (compiled.type != 'L')
+    return std::string("The condition is not logical (type ") + compiled.type + ")";
   return {};
 }
 

@@ -1,9 +1,9 @@
 #include "select/walker.h"
 
 #include "frame/kit.h"
+#include "records/record_ops.h"
 #include "select/key_forms.h"
 #include "select/primary_key.h"
-#include "records/record_ops.h"
 #include "select/search_list.h"
 
 namespace q7 {
@@ -70,8 +70,7 @@ bool stepWalk(Module& m, RangeSelection& range, RecordWalker& walker) {
       walker.currentRecord = *record;
       return true;
     }
-    case kWalkRecordOrder:
-      return stepRecordOrder(m, range, walker);
+    case kWalkRecordOrder: return stepRecordOrder(m, range, walker);
     default:
       if (walker.indexPosition >= walker.indexRecords.size()) return false;
       walker.currentRecord = walker.indexRecords[walker.indexPosition++];

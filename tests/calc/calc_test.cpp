@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "base/failure.h"
 #include "calc/calc_module.h"
 #include "calc/calc_state.h"
+#include "calc/case_text.h"
 #include "calc/field_calculation.h"
 #include "calc/field_menu.h"
-#include "calc/case_text.h"
+#include "calc/statistics.h"
 #include "format/field_text.h"
 #include "mainmenu/defaults.h"
-#include "calc/statistics.h"
-#include "base/failure.h"
-#include "support/test_database.h"
 #include "select/walker.h"
+#include "support/test_database.h"
 
 namespace q7::test {
 namespace {
@@ -43,7 +43,8 @@ TEST(FieldText, ResultsFitTheFieldsWidthAndDecimals) {
       {"1 > 2", 'L', 1, 0, "F"},
   };
   for (const TextCase& c : cases)
-    EXPECT_EQ(fieldTextOf(evaluated(c.equation), c.type, c.width, c.decimals), c.stored) << c.equation;
+    EXPECT_EQ(fieldTextOf(evaluated(c.equation), c.type, c.width, c.decimals), c.stored)
+        << c.equation;
   // No text for a date that eight digits cannot hold, rather than another date's.
   for (const char* equation : {"CTOD('')+30", "CTOD('12/31/9999')+1", "CTOD('')-1"})
     EXPECT_EQ(fieldTextOf(evaluated(equation), 'D', 8, 0), std::nullopt) << equation;
@@ -67,7 +68,8 @@ TEST(FieldText, CaseConversions) {
       {"\x82t\x82", kUppercase, "\x90T\x90"},
       {"     ", kUppercase, "     "},
   };
-  for (const CaseCase& c : cases) EXPECT_EQ(convertCase(c.text, c.conversion), c.converted) << c.text;
+  for (const CaseCase& c : cases)
+    EXPECT_EQ(convertCase(c.text, c.conversion), c.converted) << c.text;
 }
 
 struct ModuleFixture {
@@ -96,7 +98,8 @@ TEST(Calculation, MarkedRecordStaysMarkedAndAFailedRecordIsLeftAsItIs) {
   EXPECT_EQ(f.db.field(3, 3), "  25.00");
   EXPECT_TRUE(f.db.deleted(2));
   EXPECT_NE(f.db.screenRow(24).find("Error : Illegal arguments"), std::string::npos);
-  EXPECT_NE(f.db.screenRow(6).find("Records Calculated : 3"), std::string::npos) << f.db.screenRow(6);
+  EXPECT_NE(f.db.screenRow(6).find("Records Calculated : 3"), std::string::npos)
+      << f.db.screenRow(6);
 
   // Writing a marked record keeps its mark.
   state.compiledCalculation = compileEquation("QTY+0.5", tables).code;
@@ -175,7 +178,8 @@ TEST(Calculation, EquationScreenRefusesOtherTypesAndShowsParseErrors) {
 
 TEST(FieldMenu, PagesOfTwentyAndNameEntry) {
   std::vector<engine::FieldSpec> fields;
-  for (int i = 1; i <= 25; ++i) fields.push_back({"F" + std::to_string(i), i == 22 ? 'N' : 'C', 3, 0});
+  for (int i = 1; i <= 25; ++i)
+    fields.push_back({"F" + std::to_string(i), i == 22 ? 'N' : 'C', 3, 0});
   ModuleFixture f(fields, {});
   CalcState state(f.db.m);
   f.db.typeKeys("{PgDn}{PgUp}{PgDn}{Down}{Enter}");
@@ -228,7 +232,8 @@ TEST(CalcMenus, TheBarCoversTheItem) {
     f.db.typeKeys(c.keys);
     EXPECT_THROW(runCalcModule(f.db.m), KeyScriptExhausted);
     for (int column = c.firstColumn; column <= c.lastColumn; ++column)
-      EXPECT_EQ(f.db.console->screen.at(c.row, column).attr, attributeOf(0, 3)) << c.keys << " column " << column;
+      EXPECT_EQ(f.db.console->screen.at(c.row, column).attr, attributeOf(0, 3))
+          << c.keys << " column " << column;
   }
 }
 
@@ -240,9 +245,12 @@ TEST(FieldMenu, NoCharacterFieldsBeepsAndCancels) {
 }
 
 TEST(Statistics, FiguresOfNumberTextDateAndLogicalFields) {
-  ModuleFixture f({{"AMOUNT", 'N', 6, 1}, {"NAME", 'C', 6, 0}, {"SINCE", 'D', 8, 0}, {"OK", 'L', 1, 0}},
-                  {{{"3", "Zebra", "19990101", "T"}}, {{"-1.5", "apple", "", "F"}}, {{"10", "Mole", "19860704", "T"}},
-                   {{"", "", "20000229", "F"}}});
+  ModuleFixture f(
+      {{"AMOUNT", 'N', 6, 1}, {"NAME", 'C', 6, 0}, {"SINCE", 'D', 8, 0}, {"OK", 'L', 1, 0}},
+      {{{"3", "Zebra", "19990101", "T"}},
+       {{"-1.5", "apple", "", "F"}},
+       {{"10", "Mole", "19860704", "T"}},
+       {{"", "", "20000229", "F"}}});
   Statistics stats;
   stats.slots[1].field = 1;
   stats.slots[2].field = 2;
@@ -258,9 +266,10 @@ TEST(Statistics, FiguresOfNumberTextDateAndLogicalFields) {
     gatherRecord(walker.image, stats);
   showStatisticsResult(f.db.m, stats);
   const std::string screen = f.db.screenText();
-  for (const char* line : {"RECORD COUNT :3", "AMOUNT", "LOWEST : -1.5                     SUM : 11.5",
-                           "HIGHEST: 10.0                     AVG.: 3.8", "LOWEST : Mole  ", "HIGHEST: apple ",
-                           "HIGHEST: 01/01/1999", "OK    "})
+  for (const char* line :
+       {"RECORD COUNT :3", "AMOUNT", "LOWEST : -1.5                     SUM : 11.5",
+        "HIGHEST: 10.0                     AVG.: 3.8", "LOWEST : Mole  ", "HIGHEST: apple ",
+        "HIGHEST: 01/01/1999", "OK    "})
     EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
   EXPECT_EQ(screen.find("LOWEST", screen.find("OK    ")), std::string::npos);
   EXPECT_EQ(f.db.screenRow(14), "LOWEST :" + std::string(72, ' '));  // the blank date

@@ -42,7 +42,9 @@ void makeTable(Flow& flow, const std::string& fields, const std::string& rows) {
   flow.listIndexes({"NAME"});
 }
 
-void setFaults(Flow& flow, const std::string& rules) { flow.suite.environment = {"Q7_FAULTS=" + rules}; }
+void setFaults(Flow& flow, const std::string& rules) {
+  flow.suite.environment = {"Q7_FAULTS=" + rules};
+}
 
 // Row 24 of the last screen of the last run that shows text there.
 std::string row24With(const Flow& flow, const std::string& text) {
@@ -54,10 +56,12 @@ std::string row24With(const Flow& flow, const std::string& text) {
 // The entries of an index in its order as Perl XBase reads them: "recno|key" lines, keys
 // without trailing blanks.
 std::string perlOrder(const Flow& flow, const std::string& name) {
-  const std::string out = commandOutput(std::string("perl ") + Q7_SOURCE_DIR +
-                                        "/tests/engine/oracle/dump_ndx.pl " + shellQuoted(flow.path(name + ".NDX")));
+  const std::string out =
+      commandOutput(std::string("perl ") + Q7_SOURCE_DIR + "/tests/engine/oracle/dump_ndx.pl " +
+                    shellQuoted(flow.path(name + ".NDX")));
   std::string lines;
-  for (std::size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+  for (std::size_t from = 0, end; (end = out.find('\n', from)) != std::string::npos;
+       from = end + 1) {
     const std::string line = out.substr(from, end - from);
     lines += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
   }
@@ -72,10 +76,12 @@ struct DataFaults : ::testing::Test {
   // Renames record n (from 1) behind the programs' back, with Perl XBase.
   void renameBehindTheBack(int recno, const std::string& name) {
     int status = 0;
-    commandOutput("perl -MXBase -e '$t=XBase->new(shift) or die; $t->update_record_hash(shift, NAME => shift) "
-                  "or die; $t->close' " +
-                      shellQuoted(flow.path("PARTS.DBF")) + " " + std::to_string(recno - 1) + " " + name,
-                  &status);
+    commandOutput(
+        "perl -MXBase -e '$t=XBase->new(shift) or die; $t->update_record_hash(shift, NAME => "
+        "shift) "
+        "or die; $t->close' " +
+            shellQuoted(flow.path("PARTS.DBF")) + " " + std::to_string(recno - 1) + " " + name,
+        &status);
     ASSERT_EQ(status, 0);
   }
 };
@@ -151,7 +157,8 @@ TEST_F(DataFaults, AnIndexMissingEntriesIsRebuiltWhenTheSessionStarts) {
     const char* reason;
   } cases[] = {
       {"a leaf's key count one short", kRows, kRecords, 512, 5, "it lists 5 of the 6 records"},
-      {"a root pointing at a leaf", many, manyRecords, 0, 1, "its tree leaves out 2 of its 3 blocks"},
+      {"a root pointing at a leaf", many, manyRecords, 0, 1,
+       "its tree leaves out 2 of its 3 blocks"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +168,8 @@ TEST_F(DataFaults, AnIndexMissingEntriesIsRebuiltWhenTheSessionStarts) {
     ndx[c.at] = c.value;
     f.suite.write(f.path("NAME.NDX"), ndx);
     ASSERT_EQ(f.run("calc", kQtyInNameOrder), 0);
-    EXPECT_NE(f.last.errors.find(std::string("Index NAME was rebuilt: ") + c.reason), std::string::npos)
+    EXPECT_NE(f.last.errors.find(std::string("Index NAME was rebuilt: ") + c.reason),
+              std::string::npos)
         << f.last.errors;
     std::vector<std::string> expected = c.records;
     for (std::string& r : expected) {
@@ -188,7 +196,8 @@ TEST_F(DataFaults, ALaggingIndexThatCannotBeRewrittenIsLeftOut) {
       "ended before saving it) and NAME.NDX: disk full";
   EXPECT_NE(menu.errors.find(leftOut), std::string::npos) << menu.errors;
   ASSERT_FALSE(menu.screens.empty());
-  EXPECT_EQ(trimmed(menu.screens[0][23]).rfind("Index NAME left out", 0), 0u) << menu.screens[0][23];
+  EXPECT_EQ(trimmed(menu.screens[0][23]).rfind("Index NAME left out", 0), 0u)
+      << menu.screens[0][23];
   // A calculation in the same conditions works without the index.
   ASSERT_EQ(flow.run("calc", "{Enter}{Down}{Enter}QTY+1{F10}{F10}{Esc}"), 0);
   EXPECT_EQ(flow.records().front(), "0|zinc|11");
@@ -243,10 +252,12 @@ TEST_F(DataFaults, AWriteProtectedIndexRefusesTheRunsThatWouldChangeItsKeys) {
     bool refused;
   } cases[] = {
       {"NAME", "calc", "{Enter}{Enter}UPPER(NAME){F10}{F10}{Enter}{Esc}", true},
-      {"NAME", "calc", "{Down}{Enter}{Enter}{Enter}{F10}{F10}{Enter}{Esc}", true},  // case conversion
+      {"NAME", "calc", "{Down}{Enter}{Enter}{Enter}{F10}{F10}{Enter}{Esc}",
+       true},                                    // case conversion
       {"QTY", "rules", "RN{Enter}{Esc}", true},  // every number field is written again
       // Writing any record clears its deletion mark for a moment.
-      {"IIF(DELETED(),'D','-')+NAME", "calc", "{Enter}{Down}{Enter}QTY+1{F10}{F10}{Enter}{Esc}", true},
+      {"IIF(DELETED(),'D','-')+NAME", "calc", "{Enter}{Down}{Enter}QTY+1{F10}{F10}{Enter}{Esc}",
+       true},
       {"NAME", "calc", kQtyPlusOne, false},
   };
   for (const Case& c : cases) {
@@ -261,7 +272,9 @@ TEST_F(DataFaults, AWriteProtectedIndexRefusesTheRunsThatWouldChangeItsKeys) {
     EXPECT_EQ(f.run(c.module, c.keys), 0) << f.last.errors;
     EXPECT_EQ(f.last.errors, "q7: Index KEY left out: KEY.NDX: write-protected\n");
     EXPECT_EQ(row24With(f, "write-protected"),
-              c.refused ? "Index KEY.NDX is write-protected: its key reads the data this run changes." : "");
+              c.refused
+                  ? "Index KEY.NDX is write-protected: its key reads the data this run changes."
+                  : "");
     if (c.refused) {
       EXPECT_EQ(f.records(), kRecords);
     } else {
@@ -282,14 +295,16 @@ TEST_F(DataFaults, AUniqueIndexOfAnotherToolKeepsTheFirstRecordOfEachKey) {
   if (!fs::exists("/usr/include/xbase64/xbase64.h")) GTEST_SKIP() << "libxbase64-dev missing";
   Flow f;
   // A key length that is a multiple of 4: xbase64 spaces shorter keys as the header does not say.
-  f.create("NAME C 12, QTY N 5", "NAME,QTY\nbolt,10\nnut,100\nwasher,50\ngear,3\naxle,7\nscrew,20\n");
+  f.create("NAME C 12, QTY N 5",
+           "NAME,QTY\nbolt,10\nnut,100\nwasher,50\ngear,3\naxle,7\nscrew,20\n");
   const std::string tool = f.path("xbase64_ndx");
   int status = -1;
-  const std::string built = commandOutput(
-      "g++ -std=c++17 -w -o " + tool + " " + Q7_SOURCE_DIR + "/tests/engine/oracle/xbase64_ndx.cpp -lxbase64 2>&1",
-      &status);
+  const std::string built = commandOutput("g++ -std=c++17 -w -o " + tool + " " + Q7_SOURCE_DIR +
+                                              "/tests/engine/oracle/xbase64_ndx.cpp -lxbase64 2>&1",
+                                          &status);
   ASSERT_EQ(status, 0) << built;
-  commandOutput(tool + " --unique " + f.path("PARTS.DBF") + " " + f.path("NAME.NDX") + " NAME", &status);
+  commandOutput(tool + " --unique " + f.path("PARTS.DBF") + " " + f.path("NAME.NDX") + " NAME",
+                &status);
   ASSERT_EQ(status, 0);
   f.listIndexes({"NAME"});
   auto xbase64Order = [&] {
@@ -301,7 +316,10 @@ TEST_F(DataFaults, AUniqueIndexOfAnotherToolKeepsTheFirstRecordOfEachKey) {
   };
 
   // Gear and screw become bolts: record 1 stays the bolt of the index.
-  ASSERT_EQ(f.run("calc", "{Enter}{Enter}IIF(NAME=\"gear\" .OR. NAME=\"screw\",\"bolt\",NAME){F10}{F10}{Esc}"), 0)
+  ASSERT_EQ(
+      f.run("calc",
+            "{Enter}{Enter}IIF(NAME=\"gear\" .OR. NAME=\"screw\",\"bolt\",NAME){F10}{F10}{Esc}"),
+      0)
       << f.last.errors;
   EXPECT_EQ(f.last.errors, "");
   EXPECT_EQ(perlOrder(f, "NAME"), "5|axle\n1|bolt\n2|nut\n3|washer\n");
@@ -311,15 +329,16 @@ TEST_F(DataFaults, AUniqueIndexOfAnotherToolKeepsTheFirstRecordOfEachKey) {
             std::string::npos);
 
   // Record 1 becomes zinc: record 4, the next bolt, takes its place.
-  ASSERT_EQ(f.run("calc", "{Enter}{Enter}IIF(RECNO()=1,\"zinc\",NAME){F10}{F10}{Esc}"), 0) << f.last.errors;
+  ASSERT_EQ(f.run("calc", "{Enter}{Enter}IIF(RECNO()=1,\"zinc\",NAME){F10}{F10}{Esc}"), 0)
+      << f.last.errors;
   EXPECT_EQ(perlOrder(f, "NAME"), "5|axle\n4|bolt\n2|nut\n3|washer\n1|zinc\n");
   EXPECT_EQ(xbase64Order(), "5\n4\n2\n3\n1\n");
   EXPECT_TRUE(f.indexChecks("NAME"));
 
   // A calculation in its order visits each key once.
   ASSERT_EQ(f.run("calc", kQtyInNameOrder), 0) << f.last.errors;
-  EXPECT_EQ(f.records(), (std::vector<std::string>{"0|zinc|11", "0|nut|101", "0|washer|51", "0|bolt|4",
-                                                   "0|axle|8", "0|bolt|20"}));
+  EXPECT_EQ(f.records(), (std::vector<std::string>{"0|zinc|11", "0|nut|101", "0|washer|51",
+                                                   "0|bolt|4", "0|axle|8", "0|bolt|20"}));
 
   // A unique file that left out a key is rebuilt when the session starts.
   std::string ndx = f.suite.read(f.path("NAME.NDX"));
@@ -327,8 +346,9 @@ TEST_F(DataFaults, AUniqueIndexOfAnotherToolKeepsTheFirstRecordOfEachKey) {
   f.suite.write(f.path("NAME.NDX"), ndx);
   EXPECT_FALSE(f.indexChecks("NAME"));
   ASSERT_EQ(f.run("calc", "{Esc}"), 0);
-  EXPECT_NE(f.last.errors.find("Index NAME was rebuilt: it did not list the first record of each key"),
-            std::string::npos)
+  EXPECT_NE(
+      f.last.errors.find("Index NAME was rebuilt: it did not list the first record of each key"),
+      std::string::npos)
       << f.last.errors;
   EXPECT_EQ(perlOrder(f, "NAME"), "5|axle\n4|bolt\n2|nut\n3|washer\n1|zinc\n");
 }
@@ -348,13 +368,33 @@ TEST_F(DataFaults, AFifoWhereAFileIsExpectedIsRefusedWithAMessage) {
       {"PARTS.DBF", "q7", calc, true, 2, "q7: PARTS.DBF: not a regular file"},
       {"PARTS.DBT", "q7", calc, true, 2, "q7: PARTS.DBT: not a regular file"},
       {"NAME.NDX", "q7", calc, true, 0, "q7: Index NAME left out: NAME.NDX: not a regular file"},
-      {"PARTS.DRF", "q7", calc, true, 0, "q7: The index list PARTS.DRF is not a regular file: no indexes are used"},
-      {"KEYS", "q7", {"--headless", "--keys", "KEYS", "PARTS.DBF"}, false, 2, "/KEYS: not a regular file"},
+      {"PARTS.DRF", "q7", calc, true, 0,
+       "q7: The index list PARTS.DRF is not a regular file: no indexes are used"},
+      {"KEYS",
+       "q7",
+       {"--headless", "--keys", "KEYS", "PARTS.DBF"},
+       false,
+       2,
+       "/KEYS: not a regular file"},
       {"PARTS.DBT", "q7db", {"dump", "PARTS.DBF"}, false, 2, "q7db: PARTS.DBT: not a regular file"},
-      {"NAME.NDX", "q7db", {"check", "NAME.NDX", "PARTS.DBF"}, false, 2, "q7db: NAME.NDX: not a regular file"},
-      {"ROWS.CSV", "q7db", {"create", "NEW.DBF", "A C 3", "--from", "ROWS.CSV"}, false, 2,
+      {"NAME.NDX",
+       "q7db",
+       {"check", "NAME.NDX", "PARTS.DBF"},
+       false,
+       2,
+       "q7db: NAME.NDX: not a regular file"},
+      {"ROWS.CSV",
+       "q7db",
+       {"create", "NEW.DBF", "A C 3", "--from", "ROWS.CSV"},
+       false,
+       2,
        "q7db: ROWS.CSV: not a regular file"},
-      {"NEW.NDX", "q7db", {"index", "PARTS.DBF", "NAME", "NEW.NDX"}, false, 2, "q7db: NEW.NDX: not a regular file"},
+      {"NEW.NDX",
+       "q7db",
+       {"index", "PARTS.DBF", "NAME", "NEW.NDX"},
+       false,
+       2,
+       "q7db: NEW.NDX: not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + " " + c.fifo);

@@ -29,9 +29,10 @@ void Flow::listIndexes(const std::vector<std::string>& names) {
 
 void Flow::markDeleted(int recno) {
   int status = 0;
-  commandOutput("perl -MXBase -e '$t=XBase->new(shift) or die; $t->delete_record(shift) or die; $t->close' " +
-                    shellQuoted(path(database + ".DBF")) + " " + std::to_string(recno - 1),
-                &status);
+  commandOutput(
+      "perl -MXBase -e '$t=XBase->new(shift) or die; $t->delete_record(shift) or die; $t->close' " +
+          shellQuoted(path(database + ".DBF")) + " " + std::to_string(recno - 1),
+      &status);
   if (status != 0) throw std::runtime_error("perl delete_record failed");
 }
 
@@ -71,7 +72,8 @@ std::vector<std::string> Flow::records() const {
 }
 
 bool Flow::indexChecks(const std::string& name) const {
-  return suite.run("q7db", {"check", path(name + ".NDX"), path(database + ".DBF")}, nullptr).status == 0;
+  return suite.run("q7db", {"check", path(name + ".NDX"), path(database + ".DBF")}, nullptr)
+             .status == 0;
 }
 
 }  // namespace q7::test

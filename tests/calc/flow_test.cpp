@@ -179,12 +179,11 @@ TEST_F(FlowTest, CaseConversion) {
   f.listIndexes({});
   // Z (lower, then each word) on both character fields: F3 marks them all.
   ASSERT_EQ(f.run("calc", "CZ{F3}{F10}{F10}{Esc}"), 0);
-  EXPECT_EQ(f.records(), (std::vector<std::string>{
-                             "0|Rock'n Roll Semi-Final|Big Red|1",
-                             "0|Blue-Green Paint|Portland|2",
-                             "0||X|3",
-                             "0|Jos\x82 M\x81ller|\x90lise|4",  // accented letters in CP437, as stored
-                         }));
+  EXPECT_EQ(f.records(),
+            (std::vector<std::string>{
+                "0|Rock'n Roll Semi-Final|Big Red|1", "0|Blue-Green Paint|Portland|2", "0||X|3",
+                "0|Jos\x82 M\x81ller|\x90lise|4",  // accented letters in CP437, as stored
+            }));
   const std::string menu = f.dumpWith("C h a r a c t e r   C a s e");
   EXPECT_NE(menu.find("Z Lower & Word"), std::string::npos);
   const std::string fields = f.dumpWith("Select field :");
@@ -210,17 +209,19 @@ TEST_F(FlowTest, StatisticsOnNumberTextAndDateFields) {
       "HIGHEST: washer",
       "Press Enter to Continue",
   };
-  for (const char* line : lines) EXPECT_NE(result.find(line), std::string::npos) << line << "\n" << result;
+  for (const char* line : lines)
+    EXPECT_NE(result.find(line), std::string::npos) << line << "\n" << result;
   EXPECT_NE(flow.dumpWith("Field 4: NAME").find("S t a t i s t i c s"), std::string::npos);
 }
 
 TEST(StatisticsFlow, LongTextsStayInTheirRowsAndLeftSlotsLoseTheEntryMarks) {
   Flow flow;
-  flow.create("LONGTEXT C 254, QTY N 5, NAME C 10",
-              "LONGTEXT,QTY,NAME\n" + std::string(200, 'A') + std::string(54, 'z') + ",1,alpha\n" +
-                  std::string(254, 'B') + ",2,beta\n");
+  flow.create("LONGTEXT C 254, QTY N 5, NAME C 10", "LONGTEXT,QTY,NAME\n" + std::string(200, 'A') +
+                                                        std::string(54, 'z') + ",1,alpha\n" +
+                                                        std::string(254, 'B') + ",2,beta\n");
   flow.listIndexes({});
-  ASSERT_EQ(flow.run("stats", "LONGTEXT{Enter}QTY{Enter}{Up}{Up}{Down}{Down}NAME{F10}{F10}{Enter}"), 0);
+  ASSERT_EQ(flow.run("stats", "LONGTEXT{Enter}QTY{Enter}{Up}{Up}{Down}{Down}NAME{F10}{F10}{Enter}"),
+            0);
 
   // The result: each text cut at column 80, the next slot in its own rows.
   auto row = [](std::string text, int column = 0, const std::string& more = "") {
@@ -241,7 +242,8 @@ TEST(StatisticsFlow, LongTextsStayInTheirRowsAndLeftSlotsLoseTheEntryMarks) {
   const std::string screens = flow.screens();
   const std::string rule(80, '-');
   int setupScreens = 0;
-  for (std::size_t at = 0; (at = screens.find("Enter the fieldname", at)) != std::string::npos; ++at) {
+  for (std::size_t at = 0; (at = screens.find("Enter the fieldname", at)) != std::string::npos;
+       ++at) {
     const std::size_t start = screens.rfind(rule, at);
     const std::string dump = screens.substr(start == std::string::npos ? 0 : start, at - start);
     int marked = 0;
@@ -280,8 +282,8 @@ struct BackgroundSession {
     const std::string home = "HOME=" + flow.suite.root.string();
     const std::string tmp = "TMPDIR=" + flow.suite.root.string();
     const std::string dbf = flow.database + ".DBF";
-    const char* argv[] = {program.c_str(), "--headless", "--screens", "screens.txt",
-                          "--module", module.c_str(), dbf.c_str(), nullptr};
+    const char* argv[] = {program.c_str(), "--headless",   "--screens", "screens.txt",
+                          "--module",      module.c_str(), dbf.c_str(), nullptr};
     const char* envp[] = {home.c_str(), tmp.c_str(), "Q7_NOW=20240615120000", nullptr};
     posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv),
                 const_cast<char**>(envp));
@@ -322,7 +324,8 @@ TEST(HeadlessStop, SigtermDuringARunWritesTheIndexesBackFirst) {
   ASSERT_GT(session.pid, 0);
   session.type("{Enter}{Down}{Enter}PRICE*1.1{F10}{F10}");
   const std::filesystem::path marker = flow.path("PRICE.NDX.q7w");
-  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(marker); }, std::chrono::milliseconds(1)));
+  ASSERT_TRUE(
+      waitUntil([&] { return std::filesystem::exists(marker); }, std::chrono::milliseconds(1)));
   ASSERT_EQ(::kill(session.pid, SIGTERM), 0);
   const int status = session.ended();
   // Ended by the signal, as a terminal session is, after writing back what it held.
@@ -344,7 +347,10 @@ TEST(HeadlessStop, SigtermWhileWaitingForKeysOnStandardInputEndsTheSession) {
   BackgroundSession session(flow, "calc");
   ASSERT_GT(session.pid, 0);
   session.type("{Enter}");
-  ASSERT_TRUE(waitUntil([&] { return sessionScreens(flow).find("F i e l d   S e l e c t i o n   M e n u") != std::string::npos; }));
+  ASSERT_TRUE(waitUntil([&] {
+    return sessionScreens(flow).find("F i e l d   S e l e c t i o n   M e n u") !=
+           std::string::npos;
+  }));
   ASSERT_EQ(::kill(session.pid, SIGTERM), 0);
   const int status = session.ended();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;

@@ -17,8 +17,10 @@ namespace {
 constexpr int kRecords = 3000;  // 13 pages of 17-byte records
 
 std::string dbfreadRows(const std::string& file) {
-  return commandOutput("/usr/bin/python3 " + shellQuoted(std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/dump_dbf.py") +
-                       " " + shellQuoted(file));
+  return commandOutput(
+      "/usr/bin/python3 " +
+      shellQuoted(std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/dump_dbf.py") + " " +
+      shellQuoted(file));
 }
 
 std::string expectedRows(int factor) {
@@ -51,14 +53,17 @@ TEST(FullDisk, RetryAfterAFailedRecordWriteGoesOnAndUpdatesEveryRecordOnce) {
     SCOPED_TRACE(c.what);
     Flow flow;
     std::string csv = "NAME,PRICE\n";
-    for (int i = 1; i <= kRecords; ++i) csv += "p" + std::to_string(i) + "," + std::to_string(i % 100) + ".5\n";
+    for (int i = 1; i <= kRecords; ++i)
+      csv += "p" + std::to_string(i) + "," + std::to_string(i % 100) + ".5\n";
     flow.create("NAME C 8, PRICE N 8 2", csv);
     flow.index("PRICE", "PRICE");
     flow.listIndexes({"PRICE"});
     ASSERT_EQ(dbfreadRows(flow.path("PARTS.DBF")), expectedRows(1));
     {
       ScopedFaults faults(c.faults);
-      ASSERT_EQ(flow.run("calc", std::string("{Enter}{Down}{Enter}PRICE*2{F10}{F10}") + c.retries + "{Esc}"), 0)
+      ASSERT_EQ(flow.run("calc", std::string("{Enter}{Down}{Enter}PRICE*2{F10}{F10}") + c.retries +
+                                     "{Esc}"),
+                0)
           << flow.last.errors;
     }
     const std::string error = flow.dumpWith("Disk Error: disk full");

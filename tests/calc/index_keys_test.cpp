@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/record_manager.h"
 #include "flow.h"
 #include "support/commands.h"
-#include "engine/record_manager.h"
 
 namespace q7::test {
 namespace {

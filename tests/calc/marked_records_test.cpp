@@ -15,8 +15,8 @@ constexpr int kRecords = 600;
 bool marked(int recno) { return recno % 5 == 0; }
 
 std::string row(int recno, int qty) {
-  return std::to_string(recno) + (marked(recno) ? "|*|" : "| |") + "p" + std::to_string(recno) + "|" +
-         std::to_string(qty);
+  return std::to_string(recno) + (marked(recno) ? "|*|" : "| |") + "p" + std::to_string(recno) +
+         "|" + std::to_string(qty);
 }
 
 TEST(MarkedRecords, AKilledOrFailedCalculationLeavesEveryRecordOldOrNewWithItsMark) {

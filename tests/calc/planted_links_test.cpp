@@ -40,8 +40,8 @@ TEST_F(PlantedLinks, ALinkUnderAMarkerOrReplacementNameLeadsNoWriteOut) {
   struct Case {
     const char* planted;
     const char* target;
-  } cases[] = {{"NAME.NDX.q7w", "ABSENT"}, {"NAME.NDX.q7new", "PRECIOUS"},
-               {"NAME.NDX.q7new", "ABSENT"}};
+  } cases[] = {
+      {"NAME.NDX.q7w", "ABSENT"}, {"NAME.NDX.q7new", "PRECIOUS"}, {"NAME.NDX.q7new", "ABSENT"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.planted) + " to " + c.target);
     fs::remove(outside / "ABSENT");
@@ -112,7 +112,8 @@ TEST_F(PlantedLinks, LeftoverReplacementsOfTheSessionsFilesAreRemovedAtTheStart)
   const RunResult menu = flow.suite.run("q7", {"PARTS.DBF"}, "{Esc}");
   ASSERT_EQ(menu.status, 0) << menu.errors;
   for (const char* name : ours) EXPECT_FALSE(fs::exists(flow.path(name))) << name;
-  for (const char* name : others) EXPECT_EQ(flow.suite.read(flow.path(name)), "someone else's") << name;
+  for (const char* name : others)
+    EXPECT_EQ(flow.suite.read(flow.path(name)), "someone else's") << name;
   EXPECT_TRUE(isLink("PARTS.DBF.q7new"));
   EXPECT_EQ(outside.read("PRECIOUS"), "not to be touched");
 }

@@ -15,8 +15,8 @@ TEST(Lookups, EachKindFillsItsColumns) {
     const char* what;
     int kind;
     const char* keys;
-    const char* row;     // the record added
-    const char* shown;   // a text the session showed
+    const char* row;    // the record added
+    const char* shown;  // a text the session showed
   } cases[] = {
       {"Verify refuses, then F2 chooses", 2, "{Ins}ann{Down}Paris{Down}{F2}{Down}{Enter}{F10}{Esc}",
        "2| |ann|Denver|CO", "The value is not in the lookup table"},
@@ -24,8 +24,8 @@ TEST(Lookups, EachKindFillsItsColumns) {
        "Take it? [Y/N]"},
       {"Choice opens the table on entry", 1, "{Ins}ann{Down}{Enter}{F10}{Esc}", "2| |ann|Boston|MA",
        "CITY        STATE"},
-      {"F2 on a Verify field fills the other columns", 2, "{Ins}ann{Down}{F2}{Down}{Enter}{F10}{Esc}",
-       "2| |ann|Denver|CO", "Denver      CO"},
+      {"F2 on a Verify field fills the other columns", 2,
+       "{Ins}ann{Down}{F2}{Down}{Enter}{F10}{Esc}", "2| |ann|Denver|CO", "Denver      CO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

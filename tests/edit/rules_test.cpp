@@ -52,12 +52,12 @@ struct EntryRules : ::testing::Test {
 TEST_F(EntryRules, ANewRecordUnderEveryKindOfRule) {
   const std::string keys =
       "{Ins}"
-      "ab12{Down}"           // CODE: the template's "-" is kept, Caps gives AB-12
-      "bIG RED dog{Down}"    // NAME: Z
-      "new york{Down}Y"      // CITY: the blank fails the mask; taken after Y, W gives New York
-      "500{Down}"            // QTY
-      "2.5{F10}"             // PRICE; the save finds QTY out of range
-      "3{F10}"               // QTY again, and saved
+      "ab12{Down}"         // CODE: the template's "-" is kept, Caps gives AB-12
+      "bIG RED dog{Down}"  // NAME: Z
+      "new york{Down}Y"    // CITY: the blank fails the mask; taken after Y, W gives New York
+      "500{Down}"          // QTY
+      "2.5{F10}"           // PRICE; the save finds QTY out of range
+      "3{F10}"             // QTY again, and saved
       "{Esc}";
   ASSERT_EQ(s.run(keys), 0) << s.last.errors;
   EXPECT_NE(s.screenWith("Override mask?").find("Override mask? [Y/N]"), std::string::npos);
@@ -65,7 +65,7 @@ TEST_F(EntryRules, ANewRecordUnderEveryKindOfRule) {
   ASSERT_NE(range, "") << s.lastScreen();
   EXPECT_NE(s.screenWith("The customer's name"), "");
   EXPECT_EQ(s.rows(), (std::vector<std::string>{"1| |AA-01|Ann|Boston|2|1.25|2.50",
-                                                 "2| |AB-12|Big Red Dog|New York|3|2.50|7.50"}));
+                                                "2| |AB-12|Big Red Dog|New York|3|2.50|7.50"}));
   EXPECT_TRUE(s.indexesCheck());
 }
 
@@ -74,14 +74,14 @@ TEST_F(EntryRules, ANewRecordUnderEveryKindOfRule) {
 // allow.
 TEST_F(EntryRules, DefaultsRequiredFieldsAndAStrictMask) {
   const std::string keys =
-      "{Ins}1x2y99{Down}"          // CODE: the digits where the mask wants letters beep
-      "{Down}{Down}{Down}4{F10}"   // NAME left empty: refused on save
-      "jo{F10}"                    // NAME given: saved with CITY and QTY defaults
+      "{Ins}1x2y99{Down}"         // CODE: the digits where the mask wants letters beep
+      "{Down}{Down}{Down}4{F10}"  // NAME left empty: refused on save
+      "jo{F10}"                   // NAME given: saved with CITY and QTY defaults
       "{Esc}";
   ASSERT_EQ(s.run(keys), 0) << s.last.errors;
   EXPECT_NE(s.screenWith("NAME must be given a value"), "") << s.lastScreen();
   EXPECT_EQ(s.rows(), (std::vector<std::string>{"1| |AA-01|Ann|Boston|2|1.25|2.50",
-                                                 "2| |XY-99|Jo|Springfield|1|4.00|4.00"}));
+                                                "2| |XY-99|Jo|Springfield|1|4.00|4.00"}));
   EXPECT_TRUE(s.indexesCheck());
 }
 

@@ -45,7 +45,8 @@ int EditSession::run(const std::string& keys) {
 
 void EditSession::rules(const std::function<void(HandoverBlock&)>& set) const {
   engine::RecordManager rm;
-  if (rm.openDatabase(path(database + ".DBF"), engine::OpenFor::reading) != 0) throw std::runtime_error("cannot open");
+  if (rm.openDatabase(path(database + ".DBF"), engine::OpenFor::reading) != 0)
+    throw std::runtime_error("cannot open");
   HandoverBlock b;
   b.fieldCount = static_cast<int>(rm.fields().size());
   for (int k = 1; k <= b.fieldCount; ++k) {
@@ -66,7 +67,9 @@ std::vector<std::string> EditSession::rows() const { return dbfreadRows(path(dat
 
 bool EditSession::indexesCheck() const {
   for (const std::string& name : indexes)
-    if (suite.run("q7db", {"check", path(name + ".NDX"), path(database + ".DBF")}, nullptr).status != 0) return false;
+    if (suite.run("q7db", {"check", path(name + ".NDX"), path(database + ".DBF")}, nullptr)
+            .status != 0)
+      return false;
   return true;
 }
 

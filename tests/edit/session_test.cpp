@@ -19,7 +19,8 @@ const char* kRows =
     "bolt,10,19950101\n"
     "nut,100,\n"
     "washer,50,20000229\n";
-const std::vector<std::string> kStored = {"1| |bolt|10|19950101", "2| |nut|100|", "3| |washer|50|20000229"};
+const std::vector<std::string> kStored = {"1| |bolt|10|19950101", "2| |nut|100|",
+                                          "3| |washer|50|20000229"};
 
 struct EditRecords : ::testing::Test {
   EditSession s;
@@ -70,9 +71,10 @@ TEST_F(EditRecords, EditAddMarkAndRecall) {
       "{Esc}";
   ASSERT_EQ(s.run(keys), 0) << s.last.errors;
   EXPECT_EQ(s.rows(), (std::vector<std::string>{"1| |anchor|42|19991231", "2|*|nut|100|",
-                                                 "3| |washer|50|20000229", "4| |axle|7|"}));
+                                                "3| |washer|50|20000229", "4| |axle|7|"}));
   EXPECT_TRUE(s.indexesCheck());
-  EXPECT_EQ(s.screenWith("axle").find("    4  axle           7"), s.screenWith("axle").find("    4  axle"));
+  EXPECT_EQ(s.screenWith("axle").find("    4  axle           7"),
+            s.screenWith("axle").find("    4  axle"));
 }
 
 // A value that is not one of its field's type is refused with its message, the cursor
@@ -85,7 +87,8 @@ TEST_F(EditRecords, AValueOfAnotherTypeIsRefusedOnTheField) {
 
 // Esc after a change asks before the change is dropped; N goes back to the form.
 TEST_F(EditRecords, EscAsksBeforeDroppingAChange) {
-  ASSERT_EQ(s.run("{Enter}zinc{Esc}N{F10}{Enter}{Esc}{Down}{Enter}gear{Esc}Y{Esc}"), 0) << s.last.errors;
+  ASSERT_EQ(s.run("{Enter}zinc{Esc}N{F10}{Enter}{Esc}{Down}{Enter}gear{Esc}Y{Esc}"), 0)
+      << s.last.errors;
   EXPECT_NE(s.screenWith("Abandon changes?").find("Abandon changes? [Y/N]"), std::string::npos);
   std::vector<std::string> expected = kStored;
   expected[0] = "1| |zinc|10|19950101";
@@ -102,13 +105,22 @@ TEST_F(EditRecords, AKillDuringASaveLeavesTheOldRecordOrTheNew) {
     const char* keys;
     std::vector<std::string> saved;
   } cases[] = {
-      {"an edited record", "write:1:KILL@PARTS.DBF", "{Enter}zinc{F10}",
+      {"an edited record",
+       "write:1:KILL@PARTS.DBF",
+       "{Enter}zinc{F10}",
        {"1| |zinc|10|19950101", kStored[1], kStored[2]}},
-      {"a new record", "write:1:KILL@PARTS.DBF", "{Ins}axle{F10}",
+      {"a new record",
+       "write:1:KILL@PARTS.DBF",
+       "{Ins}axle{F10}",
        {kStored[0], kStored[1], kStored[2], "4| |axle||"}},
-      {"a new record, killed after its count", "write:2:KILL@PARTS.DBF", "{Ins}axle{F10}",
+      {"a new record, killed after its count",
+       "write:2:KILL@PARTS.DBF",
+       "{Ins}axle{F10}",
        {kStored[0], kStored[1], kStored[2], "4| |axle||"}},
-      {"a deletion mark", "write:1:KILL@PARTS.DBF", "{Down}{Del}", {kStored[0], "2|*|nut|100|", kStored[2]}},
+      {"a deletion mark",
+       "write:1:KILL@PARTS.DBF",
+       "{Down}{Del}",
+       {kStored[0], "2|*|nut|100|", kStored[2]}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,7 +144,9 @@ TEST_F(EditRecords, AFailedWriteIsRetried) {
     const char* keys;
     std::vector<std::string> saved;
   } cases[] = {
-      {"an edited record", "{Enter}zinc{F10}R{Esc}", {"1| |zinc|10|19950101", kStored[1], kStored[2]}},
+      {"an edited record",
+       "{Enter}zinc{F10}R{Esc}",
+       {"1| |zinc|10|19950101", kStored[1], kStored[2]}},
       {"a new record", "{Ins}axle{F10}R{Esc}", {kStored[0], kStored[1], kStored[2], "4| |axle||"}},
       {"a deletion mark", "{Down}{Del}R{Esc}", {kStored[0], "2|*|nut|100|", kStored[2]}},
   };
@@ -170,7 +184,8 @@ TEST_F(EditRecords, MoreFieldsThanAPageHoldsAreEditedInPages) {
     row += (k > 1 ? "," : "") + std::string("v") + std::to_string(k);
   }
   wide.create(fields, header + "\n" + row + "\n");
-  ASSERT_EQ(wide.run("{Enter}{PgDn}{Tab}x20{PgUp}{Tab}x2{ShiftTab}x1{F10}{Esc}"), 0) << wide.last.errors;
+  ASSERT_EQ(wide.run("{Enter}{PgDn}{Tab}x20{PgUp}{Tab}x2{ShiftTab}x1{F10}{Esc}"), 0)
+      << wide.last.errors;
   std::string expected = "1| |x1|x2";
   for (int k = 3; k <= 19; ++k) expected += "|v" + std::to_string(k);
   EXPECT_EQ(wide.rows(), std::vector<std::string>{expected + "|x20"});
@@ -182,7 +197,8 @@ TEST_F(EditRecords, MoreFieldsThanAPageHoldsAreEditedInPages) {
 TEST_F(EditRecords, ASaveThatAWriteProtectedIndexCoversIsRefused) {
   namespace fs = std::filesystem;
   const std::string index = s.suite.read(s.path("NAME.NDX"));
-  fs::permissions(s.path("NAME.NDX"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(s.path("NAME.NDX"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   ASSERT_EQ(s.run("{Enter}zinc{F10}{Enter}{Esc}Y{Enter}{Down}7{F10}{Esc}"), 0) << s.last.errors;
   EXPECT_NE(s.screenWith("is write-protected"), "") << s.lastScreen();
   std::vector<std::string> expected = kStored;
@@ -196,7 +212,8 @@ TEST_F(EditRecords, TheMainMenuStartsTheModule) {
   const RunResult run = s.suite.run("q7", {"PARTS.DBF"}, "D{Esc}{Esc}");
   ASSERT_EQ(run.status, 0) << run.errors;
   bool browsed = false;
-  for (const Screen& screen : run.screens) browsed = browsed || trimmed(screen[0]).find("E d i t   R e c o r d s") != std::string::npos;
+  for (const Screen& screen : run.screens)
+    browsed = browsed || trimmed(screen[0]).find("E d i t   R e c o r d s") != std::string::npos;
   EXPECT_TRUE(browsed);
   EXPECT_NE(trimmed(run.screens.back()[0]).find("M a i n   M e n u"), std::string::npos);
 }
@@ -215,7 +232,8 @@ TEST_F(EditRecords, F8TakesBackTheLastSavedChange) {
     const char* keys;
     std::vector<std::string> rows;
   } cases[] = {
-      {"an edit", "{Enter}zinc{F10}{Down}{Enter}gear{F10}{F8}",
+      {"an edit",
+       "{Enter}zinc{F10}{Down}{Enter}gear{F10}{F8}",
        {"1| |zinc|10|19950101", kStored[1], kStored[2]}},
       {"a mark", "{Down}{Del}{F8}", kStored},
       {"an added record", "{Ins}axle{F10}{F8}", {kStored[0], kStored[1], kStored[2], "4|*|axle||"}},
@@ -236,16 +254,21 @@ TEST_F(EditRecords, F8TakesBackTheLastSavedChange) {
 TEST(MemoFields, TheMemoEditorKeepsTheWholeText) {
   EditSession s;
   s.create("NAME C 10, NOTES M", "NAME,NOTES\nbob,hello\n");
-  const std::string words = "The quick brown fox jumps over the lazy dog and keeps on running past the river bank";
-  const std::string keys = "{Ins}ann{Down}{Enter}" + words + "{Enter}Second{F10}{F10}"  // added with its memo
-                           "{Home}{Enter}{Down}{Enter}{End}!{F10}{F10}"                  // record 1's memo
-                           "{Down}{Enter}{Down}{Enter}dropped{Esc}{F10}"                // a change dropped
+  const std::string words =
+      "The quick brown fox jumps over the lazy dog and keeps on running past the river bank";
+  const std::string keys = "{Ins}ann{Down}{Enter}" + words +
+                           "{Enter}Second{F10}{F10}"                      // added with its memo
+                           "{Home}{Enter}{Down}{Enter}{End}!{F10}{F10}"   // record 1's memo
+                           "{Down}{Enter}{Down}{Enter}dropped{Esc}{F10}"  // a change dropped
                            "{Esc}";
   ASSERT_EQ(s.run(keys), 0) << s.last.errors;
   const std::string wrapped = s.screenWith("M e m o :   NOTES");
-  EXPECT_NE(s.screenWith("       The quick brown fox jumps over the lazy dog and keeps on running\n       past the river bank\n       Second"), "")
+  EXPECT_NE(s.screenWith("       The quick brown fox jumps over the lazy dog and keeps on "
+                         "running\n       past the river bank\n       Second"),
+            "")
       << wrapped;
-  EXPECT_EQ(s.rows(), (std::vector<std::string>{"1| |bob|hello!", "2| |ann|" + words + "\\r\\nSecond"}));
+  EXPECT_EQ(s.rows(),
+            (std::vector<std::string>{"1| |bob|hello!", "2| |ann|" + words + "\\r\\nSecond"}));
 }
 
 }  // namespace

@@ -26,9 +26,12 @@ TEST(EditTerminal, ARecordChangedElsewhereIsNotOverwrittenUnasked) {
   t.keys("Enter");
   ASSERT_TRUE(t.waitFor("Record 1")) << t.pane();
   int status = 0;
-  commandOutput("perl -MXBase -e '$t=XBase->new(shift) or die; $t->update_record_hash(0, COMPANY => \"Elsewhere\") "
-                "or die; $t->close' " + shellQuoted(dbf),
-                &status);
+  commandOutput(
+      "perl -MXBase -e '$t=XBase->new(shift) or die; $t->update_record_hash(0, COMPANY => "
+      "\"Elsewhere\") "
+      "or die; $t->close' " +
+          shellQuoted(dbf),
+      &status);
   ASSERT_EQ(status, 0);
   t.keys("Down Down Acme F10");
   ASSERT_TRUE(t.waitFor("changed by another program")) << t.pane();
@@ -44,7 +47,8 @@ TEST(EditTerminal, ARecordChangedElsewhereIsNotOverwrittenUnasked) {
     return !exit.empty() && exit.back() == '\n';
   });
   EXPECT_EQ(exit, "0\n") << t.pane();
-  EXPECT_NE(dbfreadRows(dbf).front().find("|Elsewhere|"), std::string::npos) << dbfreadRows(dbf).front();
+  EXPECT_NE(dbfreadRows(dbf).front().find("|Elsewhere|"), std::string::npos)
+      << dbfreadRows(dbf).front();
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_module.h"
 #include "base/failure.h"
 #include "frame/kit.h"
+#include "support/test_module.h"
 
 namespace q7 {
 namespace {
@@ -99,7 +99,8 @@ TEST(EditText, AFilterRefusesTypedCharacters) {
     TestModule s(c.keys);
     EditRequest request = field("HELLO", "", 10, 0);
     request.accepts = [](std::string_view text, int position) {
-      return text[static_cast<std::size_t>(position)] >= '0' && text[static_cast<std::size_t>(position)] <= '9';
+      return text[static_cast<std::size_t>(position)] >= '0' &&
+             text[static_cast<std::size_t>(position)] <= '9';
     };
     EXPECT_EQ(editText(s.m, request).text, c.text);
   }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_module.h"
 #include "frame/kit.h"
+#include "support/test_module.h"
 
 namespace q7 {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_module.h"
 #include "base/failure.h"
 #include "frame/kit.h"
+#include "support/test_module.h"
 
 namespace q7 {
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/test_module.h"
 #include "frame/kit.h"
+#include "support/test_module.h"
 
 namespace q7 {
 namespace {
@@ -55,7 +55,7 @@ void writeDrivers(TestModule& s, int count) {
   for (int i = 0; i < count; ++i) {
     const char letter = static_cast<char>('A' + i);
     test::writeFile(c / (std::string("Q7.PT") + letter),
-                              std::string("Driver ") + letter + "\r\nsecond line\r\n");
+                    std::string("Driver ") + letter + "\r\nsecond line\r\n");
   }
 }
 
@@ -105,7 +105,7 @@ TEST(PickLetterFile, StartsOnThePreselectedLetter) {
       {'R', "{Enter}", 'R', "P.."},  // on the second page
       {'c', "{Enter}", 'C', "A.."},
       {'R', "{PgUp}{Enter}", 'A', "P.."},  // a new page starts on its first file
-      {'#', "{Enter}", 'A', "A.."},  // not a listed file
+      {'#', "{Enter}", 'A', "A.."},        // not a listed file
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -49,7 +49,8 @@ TEST(ChooseFromMenu, KeysChooseFromTheStartEntry) {
   };
   for (const Case& c : cases) {
     TestModule t(c.keys);
-    EXPECT_EQ(chooseFromMenu(t.m, sampleMenu(), c.start), c.chosen) << c.keys << " from " << c.start;
+    EXPECT_EQ(chooseFromMenu(t.m, sampleMenu(), c.start), c.chosen)
+        << c.keys << " from " << c.start;
   }
 }
 

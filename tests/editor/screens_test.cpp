@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "frame/help_pickers.h"
-#include "support/test_module.h"
 #include "frame/pickers.h"
 #include "platform/screen.h"
+#include "support/test_module.h"
 
 namespace q7 {
 namespace {
@@ -51,15 +51,14 @@ TEST(Screens, DriveAndPathWhileThePathIsEdited) {
   fs::create_directories(s.m.drives.roots['C' - 'A'] / "LETTERS");
   EXPECT_THROW(chooseDriveAndPath(s.m, {"C:", "\\LETTERS\\", "Drive help", "Path help"}),
                KeyScriptExhausted);
-  expectRows(s.console->screen,
-             {{1, "                         D r i v e   S e l e c t i o n"},
-              {2, ""},
-              {6, "Drive  : C"},
-              {7, ""},
-              {8, "Path   : \\LETTERS\\" + std::string(55, '_')},
-              {22, ""},
-              {24, "Path help"},
-              {25, "F10Continue"}});
+  expectRows(s.console->screen, {{1, "                         D r i v e   S e l e c t i o n"},
+                                 {2, ""},
+                                 {6, "Drive  : C"},
+                                 {7, ""},
+                                 {8, "Path   : \\LETTERS\\" + std::string(55, '_')},
+                                 {22, ""},
+                                 {24, "Path help"},
+                                 {25, "F10Continue"}});
 }
 
 TEST(Screens, SecondPageOfLetteredFiles) {
@@ -67,21 +66,20 @@ TEST(Screens, SecondPageOfLetteredFiles) {
   const fs::path c = s.m.drives.roots['C' - 'A'];
   for (char l = 'A'; l <= 'Z'; ++l)
     test::writeFile(c / (std::string("Q7.PT") + l),
-                              std::string("Driver ") + l + std::string(70, '-') + "\r\n");
+                    std::string("Driver ") + l + std::string(70, '-') + "\r\n");
   LetterFilePicker picker{"Q7", "PT", "Printer", "Select", "P r i n t e r   S e l e c t i o n",
                           true};
   EXPECT_THROW(pickLetterFile(s.m, picker), KeyScriptExhausted);
   const std::string cut(53, '-');  // the first line ends at column 80
-  expectRows(s.console->screen,
-             {{1, "                       P r i n t e r   S e l e c t i o n"},
-              {3, ""},
-              {4, "         P..       Driver P" + cut},
-              {14, "         Z..       Driver Z" + cut},
-              {15, ""},
-              {18, ""},
-              {21, "                   Select Printer  [A-Z]"},
-              {24, "Press the letter of the Printer to select"},
-              {25, "F9Select Default Form  PgUpMore"}});
+  expectRows(s.console->screen, {{1, "                       P r i n t e r   S e l e c t i o n"},
+                                 {3, ""},
+                                 {4, "         P..       Driver P" + cut},
+                                 {14, "         Z..       Driver Z" + cut},
+                                 {15, ""},
+                                 {18, ""},
+                                 {21, "                   Select Printer  [A-Z]"},
+                                 {24, "Press the letter of the Printer to select"},
+                                 {25, "F9Select Default Form  PgUpMore"}});
 }
 
 TEST(Screens, FieldnamesBox) {

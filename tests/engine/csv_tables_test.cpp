@@ -33,7 +33,8 @@ class CsvTablesTest : public EngineTest {
   // A table of 5,000 records with memos, to be replaced.
   void makeOldTable(const std::string& file) {
     std::vector<Row> rows;
-    for (int i = 0; i < 5000; ++i) rows.push_back({"old" + std::to_string(i), "memo of old " + std::to_string(i)});
+    for (int i = 0; i < 5000; ++i)
+      rows.push_back({"old" + std::to_string(i), "memo of old " + std::to_string(i)});
     makeDatabase(path(file), {{"NAME", 'C', 10, 0}, {"NOTES", 'M', 10, 0}}, rows);
   }
 };
@@ -48,13 +49,25 @@ TEST_F(CsvTablesTest, ATableThereIsReplacedOnlyWithForceAndWithItsMemoFile) {
     std::vector<std::string> rows;   // of OLD.DBF afterwards, empty: the old table unchanged
     std::vector<std::string> files;  // in the directory afterwards
   } cases[] = {
-      {"refused", "'NAME C 8'", 2, "q7db: OLD.DBF exists: give --force to replace it\n", {},
+      {"refused",
+       "'NAME C 8'",
+       2,
+       "q7db: OLD.DBF exists: give --force to replace it\n",
+       {},
        {"OLD.DBF", "OLD.DBT", "new.csv"}},
-      {"refused, from a CSV", "'NAME C 8, NOTES M' --from " + path("new.csv"), 2,
-       "q7db: OLD.DBF exists: give --force to replace it\n", {}, {"OLD.DBF", "OLD.DBT", "new.csv"}},
+      {"refused, from a CSV",
+       "'NAME C 8, NOTES M' --from " + path("new.csv"),
+       2,
+       "q7db: OLD.DBF exists: give --force to replace it\n",
+       {},
+       {"OLD.DBF", "OLD.DBT", "new.csv"}},
       {"forced, no memo fields", "'NAME C 8' --force", 0, "", {}, {"OLD.DBF", "new.csv"}},
-      {"forced, memo fields", "'NAME C 8, NOTES M' --from " + path("new.csv") + " --force", 0, "",
-       {"1| |fresh|new memo"}, {"OLD.DBF", "OLD.DBT", "new.csv"}},
+      {"forced, memo fields",
+       "'NAME C 8, NOTES M' --from " + path("new.csv") + " --force",
+       0,
+       "",
+       {"1| |fresh|new memo"},
+       {"OLD.DBF", "OLD.DBT", "new.csv"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,8 +109,8 @@ TEST_F(CsvTablesTest, AForcedCreateStoppedHalfWayLeavesAWholePair) {
     const std::vector<std::string> old = dbfreadRows(path("OLD.DBF"));
     const std::string table = readBytes(path("OLD.DBF")), memo = readBytes(path("OLD.DBT"));
     int status = -1;
-    q7db("create " + path("OLD.DBF") + " 'NAME C 8, NOTES M' --force --from " + path("new.csv"), &status,
-         "fsync:" + std::to_string(n) + ":KILL");
+    q7db("create " + path("OLD.DBF") + " 'NAME C 8, NOTES M' --force --from " + path("new.csv"),
+         &status, "fsync:" + std::to_string(n) + ":KILL");
     finished = status == 0;
     if (!finished) {
       EXPECT_NE(status, 2);
@@ -133,8 +146,10 @@ TEST_F(CsvTablesTest, TheHeaderLineSaysWhichColumnFillsWhichField) {
       {"_deleted,CITY,NAME\n*,Leeds,bolt\n,York,nut\n", "", "1|*|bolt|Leeds\n2| |nut|York", ""},
       {"bolt,Leeds\n", " --no-header", "1| |bolt|Leeds", ""},
       {"NAME,CITY\nbolt,Leeds\n", " --no-header", "1| |NAME|CITY\n2| |bolt|Leeds", ""},
-      {"NAME,CITY\nsay \"hi\" now,x\"y\n\"ab\"c\"d,\"\"\n", "", "1| |say \"hi\" now|x\"y\n2| |abc\"d|", ""},
-      {"NAME,CITY,COLOR\nbolt,Leeds,red\n", "", "", "the header names COLOR, which is no field of the table"},
+      {"NAME,CITY\nsay \"hi\" now,x\"y\n\"ab\"c\"d,\"\"\n", "",
+       "1| |say \"hi\" now|x\"y\n2| |abc\"d|", ""},
+      {"NAME,CITY,COLOR\nbolt,Leeds,red\n", "", "",
+       "the header names COLOR, which is no field of the table"},
       {"NAME\nbolt\n", "", "", "the header names no column for the field CITY"},
       {"NAME,CITY,name\nbolt,Leeds,nut\n", "", "", "the header names NAME twice"},
       {"NAME,,CITY\nbolt,,Leeds\n", "", "", "the header gives column 2 no name"},
@@ -147,8 +162,9 @@ TEST_F(CsvTablesTest, TheHeaderLineSaysWhichColumnFillsWhichField) {
     writeBytes(path("in.csv"), c.csv);
     std::remove(path("T.DBF").c_str());
     int status = -1;
-    const std::string out =
-        q7db("create " + path("T.DBF") + " 'NAME C 14, CITY C 8' --from " + path("in.csv") + c.options, &status);
+    const std::string out = q7db(
+        "create " + path("T.DBF") + " 'NAME C 14, CITY C 8' --from " + path("in.csv") + c.options,
+        &status);
     if (!c.error.empty()) {
       EXPECT_EQ(out, "q7db: " + path("in.csv") + ": " + c.error + "\n");
       EXPECT_EQ(status, 2);
@@ -158,7 +174,8 @@ TEST_F(CsvTablesTest, TheHeaderLineSaysWhichColumnFillsWhichField) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(status, 0);
     std::string rows;
-    for (const std::string& row : dbfreadRows(path("T.DBF"))) rows += (rows.empty() ? "" : "\n") + row;
+    for (const std::string& row : dbfreadRows(path("T.DBF")))
+      rows += (rows.empty() ? "" : "\n") + row;
     EXPECT_EQ(rows, c.rows);
   }
 }
@@ -166,14 +183,19 @@ TEST_F(CsvTablesTest, TheHeaderLineSaysWhichColumnFillsWhichField) {
 // export --deleted writes the marks in a _DELETED column, which create reads back: the copy
 // has the same records with the same marks.
 TEST_F(CsvTablesTest, DeletionMarksSurviveExportAndCreate) {
-  makeDatabase(path("T.DBF"), {{"NAME", 'C', 8, 0}, {"QTY", 'N', 5, 0}, {"NOTES", 'M', 10, 0}},
-               {{"bolt", "10", "kept"}, {"*nut", "3", "gone"}, {"washer", "", ""}, {"*gear", "7", ""}});
+  makeDatabase(
+      path("T.DBF"), {{"NAME", 'C', 8, 0}, {"QTY", 'N', 5, 0}, {"NOTES", 'M', 10, 0}},
+      {{"bolt", "10", "kept"}, {"*nut", "3", "gone"}, {"washer", "", ""}, {"*gear", "7", ""}});
   int status = -1;
   EXPECT_EQ(q7db("export " + path("T.DBF") + " --deleted " + path("t.csv"), &status), "");
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(readBytes(path("t.csv")),
-            "_DELETED,NAME,QTY,NOTES\r\n,bolt,10,kept\r\n*,nut,3,gone\r\n,washer,,\r\n*,gear,7,\r\n");
-  EXPECT_EQ(q7db("create " + path("C.DBF") + " 'NAME C 8, QTY N 5, NOTES M' --from " + path("t.csv"), &status), "");
+  EXPECT_EQ(
+      readBytes(path("t.csv")),
+      "_DELETED,NAME,QTY,NOTES\r\n,bolt,10,kept\r\n*,nut,3,gone\r\n,washer,,\r\n*,gear,7,\r\n");
+  EXPECT_EQ(
+      q7db("create " + path("C.DBF") + " 'NAME C 8, QTY N 5, NOTES M' --from " + path("t.csv"),
+           &status),
+      "");
   ASSERT_EQ(status, 0);
   EXPECT_EQ(dbfreadRows(path("C.DBF")), dbfreadRows(path("T.DBF")));
   EXPECT_EQ(dbfreadRows(path("C.DBF"))[1], "2|*|nut|3|gone");

@@ -7,7 +7,8 @@
 
 namespace q7::engine::test {
 
-void makeDatabase(const std::string& file, const std::vector<FieldSpec>& fields, const std::vector<Row>& rows) {
+void makeDatabase(const std::string& file, const std::vector<FieldSpec>& fields,
+                  const std::vector<Row>& rows) {
   std::string message;
   ASSERT_EQ(createDatabase(file, fields, message), kStatusOk) << message;
   RecordManager rm;
@@ -44,20 +45,27 @@ bool haveTool(const std::string& probe) {
   return status == 0;
 }
 
-std::string oracle(const std::string& name) { return std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/" + name; }
+std::string oracle(const std::string& name) {
+  return std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/" + name;
+}
 
 std::string readBytes(const std::string& file) { return q7::test::readFile(file); }
 
-void writeBytes(const std::string& file, const std::string& bytes) { q7::test::writeFile(file, bytes); }
+void writeBytes(const std::string& file, const std::string& bytes) {
+  q7::test::writeFile(file, bytes);
+}
 
 namespace {
 
 std::string escaped(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -78,7 +86,8 @@ std::vector<std::string> engineRows(const std::string& file) {
     EXPECT_EQ(rm.readRecord(0, r, deleted), kStatusOk) << rm.errorMessage();
     std::string line = std::to_string(r) + "|" + (deleted ? "*" : " ");
     for (const FieldInfo& f : rm.fields()) {
-      std::string v = rm.recordBuffer().substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width));
+      std::string v = rm.recordBuffer().substr(static_cast<std::size_t>(f.offset),
+                                               static_cast<std::size_t>(f.width));
       if (f.type == 'M') {
         EXPECT_EQ(rm.readMemo(0, v), kStatusOk) << rm.errorMessage();
         v = rm.memoBuffer().substr(0, rm.memoBuffer().size() - 1);
@@ -87,7 +96,9 @@ std::vector<std::string> engineRows(const std::string& file) {
         std::size_t b = t.find_first_not_of(' ');
         v = b == std::string::npos ? "" : t.substr(b);
       } else if (f.type == 'L') {
-        v = v == "T" || v == "t" || v == "Y" || v == "y" ? "T" : v == "F" || v == "f" || v == "N" || v == "n" ? "F" : "";
+        v = v == "T" || v == "t" || v == "Y" || v == "y"   ? "T"
+            : v == "F" || v == "f" || v == "N" || v == "n" ? "F"
+                                                           : "";
       } else {
         v = trimRight(v);
       }

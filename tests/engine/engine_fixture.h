@@ -25,7 +25,8 @@ using Row = std::vector<std::string>;
 
 // Creates a database with these fields and rows through the engine; rows whose first
 // value starts with "*" are marked deleted afterwards (the "*" is dropped).
-void makeDatabase(const std::string& file, const std::vector<FieldSpec>& fields, const std::vector<Row>& rows);
+void makeDatabase(const std::string& file, const std::vector<FieldSpec>& fields,
+                  const std::vector<Row>& rows);
 
 // Runs a shell command, returns its standard output; status gets the exit status.
 inline std::string run(const std::string& command, int* status = nullptr) {

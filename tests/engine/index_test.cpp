@@ -4,19 +4,20 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/ndx_file.h"
 #include "engine/numeric_key.h"
-#include "platform/host_file.h"
 #include "engine_fixture.h"
 #include "expr/record_key.h"
+#include "platform/host_file.h"
 
 namespace q7::engine::test {
 namespace {
 
-const std::vector<FieldSpec> kFields = {{"NAME", 'C', 8, 0}, {"PRICE", 'N', 8, 2}, {"ORDERED", 'D', 8, 0}};
+const std::vector<FieldSpec> kFields = {
+    {"NAME", 'C', 8, 0}, {"PRICE", 'N', 8, 2}, {"ORDERED", 'D', 8, 0}};
 
 std::string rec(const std::string& name, double price, const std::string& date) {
   char buf[64];
@@ -56,7 +57,8 @@ class IndexTest : public EngineTest {
     ASSERT_EQ(rm_.createIndex(ndx, field, length, type), kStatusOk) << rm_.errorMessage();
     // The new index lists none of the records yet: it lags until it is filled.
     ASSERT_EQ(rm_.openIndex(slot, ndx), kStatusNote) << rm_.errorMessage();
-    EXPECT_EQ(rm_.indexLagReason(slot), "it lists 0 of the " + std::to_string(rm_.recordCount()) + " records");
+    EXPECT_EQ(rm_.indexLagReason(slot),
+              "it lists 0 of the " + std::to_string(rm_.recordCount()) + " records");
     ASSERT_EQ(rm_.attachKeyBuffer(slot, 1), kStatusOk);
     KeyBuilder key = keysOf(rm_, field);
     for (uint32_t r = 1; r <= rm_.recordCount(); ++r) {
@@ -71,7 +73,8 @@ class IndexTest : public EngineTest {
 
   std::vector<uint32_t> order(int slot) {
     std::vector<uint32_t> out;
-    for (const std::string& e : walkIndex(rm_, slot)) out.push_back(static_cast<uint32_t>(std::stoul(e)));
+    for (const std::string& e : walkIndex(rm_, slot))
+      out.push_back(static_cast<uint32_t>(std::stoul(e)));
     return out;
   }
 
@@ -195,7 +198,8 @@ TEST_F(IndexTest, AUniqueIndexHoldsTheFirstRecordOfEachKey) {
   ASSERT_EQ(again.openDatabase(db_, OpenFor::reading), kStatusOk);
   ASSERT_EQ(again.openIndex(0, ndx), kStatusOk);
   std::vector<uint32_t> held;
-  for (const std::string& e : walkIndex(again, 0)) held.push_back(static_cast<uint32_t>(std::stoul(e)));
+  for (const std::string& e : walkIndex(again, 0))
+    held.push_back(static_cast<uint32_t>(std::stoul(e)));
   EXPECT_EQ(held, (std::vector<uint32_t>{6, 5, 1, 3}));
 }
 
@@ -208,15 +212,19 @@ TEST_F(IndexTest, SeekLandsOnTheFirstKeyNotBelow) {
     int status;
     uint32_t recno;
   } cases[] = {
-      {0, "fig", kStatusOk, 3},      {0, "f", kStatusOk, 3},        {0, "A", kStatusBeforeFirst, 2},
-      {0, "Apple", kStatusOk, 2},    {0, "zz", kStatusPastLast, 1}, {0, "figa", kStatusOk, 5},
-      {1, "2.5", kStatusOk, 1},      {1, "-100", kStatusBeforeFirst, 5}, {1, "1", kStatusOk, 1},
-      {1, "11", kStatusPastLast, 3}, {1, "-0", kStatusOk, 6},
+      {0, "fig", kStatusOk, 3},        {0, "f", kStatusOk, 3},
+      {0, "A", kStatusBeforeFirst, 2}, {0, "Apple", kStatusOk, 2},
+      {0, "zz", kStatusPastLast, 1},   {0, "figa", kStatusOk, 5},
+      {1, "2.5", kStatusOk, 1},        {1, "-100", kStatusBeforeFirst, 5},
+      {1, "1", kStatusOk, 1},          {1, "11", kStatusPastLast, 3},
+      {1, "-0", kStatusOk, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    if (c.slot == 0) setKey(0, c.key);
-    else rm_.keyBuffer(1) = numericKey(std::stod(c.key));
+    if (c.slot == 0)
+      setKey(0, c.key);
+    else
+      rm_.keyBuffer(1) = numericKey(std::stod(c.key));
     uint32_t r = 0;
     EXPECT_EQ(rm_.seekKey(c.slot, r), c.status);
     EXPECT_EQ(r, c.recno);
@@ -261,10 +269,11 @@ TEST_F(IndexTest, WritesKeepIndexesCurrent) {
   build(1, "PRICE.NDX", "PRICE", 'N', 8);
   int builderCalls = 0;
   KeyBuilder descending = keysOf(rm_, "INVERT(PRICE)");
-  ASSERT_EQ(rm_.setKeyBuilder(1, [&](const KeyRecord& record, int length, std::string& key) {
-              ++builderCalls;
-              return descending(record, length, key);
-            }),
+  ASSERT_EQ(rm_.setKeyBuilder(1,
+                              [&](const KeyRecord& record, int length, std::string& key) {
+                                ++builderCalls;
+                                return descending(record, length, key);
+                              }),
             kStatusOk);
   // Walk the name index to its last entry, as the record walker does, and change every
   // name: each record is visited once although every entry moves past the cursor.
@@ -313,8 +322,10 @@ TEST_F(IndexTest, AnIndexLeftUnsavedByAKilledProgramIsFoundAndRebuilt) {
   if (child == 0) {
     RecordManager writer;
     bool deleted = false;
-    if (writer.openDatabase(db_) != kStatusOk || writer.openIndex(0, path("NAME.NDX")) != kStatusOk ||
-        writer.setKeyBuilder(0, keysOf(writer, "NAME")) != kStatusOk || writer.readRecord(0, 1, deleted) != kStatusOk)
+    if (writer.openDatabase(db_) != kStatusOk ||
+        writer.openIndex(0, path("NAME.NDX")) != kStatusOk ||
+        writer.setKeyBuilder(0, keysOf(writer, "NAME")) != kStatusOk ||
+        writer.readRecord(0, 1, deleted) != kStatusOk)
       ::_exit(2);
     writer.recordBuffer().replace(0, 8, "zucchini");
     if (writer.writeRecord(0, 1) != kStatusOk || writer.writeHeldRecords() != kStatusOk) ::_exit(3);
@@ -433,9 +444,11 @@ TEST_F(IndexTest, DamagedIndexFilesAreReported) {
   const std::string deep = buildNdx(h, e);
   const std::string good = readBytes(path("NAME.NDX"));
   auto put32 = [](std::string& s, std::size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      s[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
   };
-  const uint32_t root = static_cast<unsigned char>(deep[0]) | static_cast<unsigned char>(deep[1]) << 8;
+  const uint32_t root = static_cast<unsigned char>(deep[0]) | static_cast<unsigned char>(deep[1])
+                                                                  << 8;
   struct Case {
     const char* what;
     std::string bytes;
@@ -456,13 +469,17 @@ TEST_F(IndexTest, DamagedIndexFilesAreReported) {
   cases.push_back({"too many keys", patched(good, 512, 40), detail::kBadIndexNode});
   cases.push_back({"record zero", patched(good, 512 + 8, 0), detail::kBadIndexNode});
   cases.push_back({"record beyond", patched(good, 512 + 8, 70), detail::kIndexEntryOutOfRange});
-  cases.push_back({"a record twice", patched(good, 512 + 8 + 16, static_cast<unsigned char>(good[512 + 8])),
+  cases.push_back({"a record twice",
+                   patched(good, 512 + 8 + 16, static_cast<unsigned char>(good[512 + 8])),
                    detail::kBadIndexNode});
   cases.push_back({"truncated", good.substr(0, 700), detail::kBadIndexHeader});
   cases.push_back({"header only", good.substr(0, 512), detail::kBadIndexHeader});
-  cases.push_back({"branch points at itself", patched(deep, root * 512 + 4, root), detail::kIndexLoop});
-  cases.push_back({"branch points at the header", patched(deep, root * 512 + 4, 0), detail::kBadIndexNode});
-  cases.push_back({"branch points beyond", patched(deep, root * 512 + 4, 100000), detail::kBadIndexNode});
+  cases.push_back(
+      {"branch points at itself", patched(deep, root * 512 + 4, root), detail::kIndexLoop});
+  cases.push_back(
+      {"branch points at the header", patched(deep, root * 512 + 4, 0), detail::kBadIndexNode});
+  cases.push_back(
+      {"branch points beyond", patched(deep, root * 512 + 4, 100000), detail::kBadIndexNode});
   std::string expr = good;
   std::memset(&expr[24], 'A', 488);
   cases.push_back({"expression without end", expr, detail::kBadIndexHeader});

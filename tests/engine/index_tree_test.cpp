@@ -82,7 +82,8 @@ class Model {
     at_ = found;
     onEntry_ = true;
     recno = at_->second;
-    return found == entries_.begin() && compare(found->first, key) != 0 ? kStatusBeforeFirst : kStatusOk;
+    return found == entries_.begin() && compare(found->first, key) != 0 ? kStatusBeforeFirst
+                                                                        : kStatusOk;
   }
   int current(std::string& key, uint32_t& recno) const {
     if (!onEntry_ || at_ == entries_.end()) return kStatusPastLast;
@@ -90,7 +91,9 @@ class Model {
     recno = at_->second;
     return kStatusOk;
   }
-  std::vector<std::pair<std::string, uint32_t>> all() const { return {entries_.begin(), entries_.end()}; }
+  std::vector<std::pair<std::string, uint32_t>> all() const {
+    return {entries_.begin(), entries_.end()};
+  }
 
  private:
   using Entry = std::pair<std::string, uint32_t>;
@@ -146,7 +149,8 @@ struct Shape {
 };
 
 std::string randomKey(std::mt19937& random, const Shape& shape) {
-  if (shape.numeric) return numericKey(static_cast<double>(static_cast<int>(random() % 41) - 20) / 4);
+  if (shape.numeric)
+    return numericKey(static_cast<double>(static_cast<int>(random() % 41) - 20) / 4);
   // Few letters, in both cases, so that keys repeat and differ only late or only in case.
   static const char letters[] = "aAbB ";
   std::string key(static_cast<std::size_t>(shape.keyLength), 'a');
@@ -156,10 +160,8 @@ std::string randomKey(std::mt19937& random, const Shape& shape) {
 
 TEST(IndexTree, ChangesKeptAsideBehaveLikeEntriesKeptInOrder) {
   const Shape shapes[] = {
-      {"short character keys", 3, false, false},
-      {"short character keys, folded", 3, false, true},
-      {"long character keys", 12, false, false},
-      {"long character keys, folded", 12, false, true},
+      {"short character keys", 3, false, false}, {"short character keys, folded", 3, false, true},
+      {"long character keys", 12, false, false}, {"long character keys, folded", 12, false, true},
       {"numeric keys", 8, true, false},
   };
   for (const Shape& shape : shapes) {
@@ -187,7 +189,10 @@ TEST(IndexTree, ChangesKeptAsideBehaveLikeEntriesKeptInOrder) {
         uint32_t r1 = 0, r2 = 0;
         std::string k1, k2;
         switch (random() % 10) {
-          case 0: case 1: case 2: case 3: {
+          case 0:
+          case 1:
+          case 2:
+          case 3: {
             const uint32_t recno = 1 + random() % records;
             const std::string key = randomKey(random, shape);
             tree.insert(key.data(), recno);

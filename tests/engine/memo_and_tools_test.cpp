@@ -17,14 +17,20 @@ class MemoTest : public EngineTest {};
 
 TEST_F(MemoTest, TextsEndAtTheirMarkWithSoftBreaksKept) {
   const std::string soft = "one \x8D\x0Atwo \xAD\x0D\x0Athree\r\nfour";
-  makeDatabase(path("M.DBF"), kFields, {{"a", soft}, {"b", std::string(511, 'y')}, {"c", ""}, {"d", std::string(1500, 'z')}});
+  makeDatabase(
+      path("M.DBF"), kFields,
+      {{"a", soft}, {"b", std::string(511, 'y')}, {"c", ""}, {"d", std::string(1500, 'z')}});
   RecordManager rm;
   ASSERT_EQ(rm.openDatabase(path("M.DBF")), kStatusOk);
   struct Case {
     std::string reference;
     std::string text;
-  } cases[] = {{"         1", soft}, {"         2", std::string(511, 'y')}, {"          ", ""}, {"0", ""},
-               {"         4", std::string(1500, 'z')}, {"4", std::string(1500, 'z')}};
+  } cases[] = {{"         1", soft},
+               {"         2", std::string(511, 'y')},
+               {"          ", ""},
+               {"0", ""},
+               {"         4", std::string(1500, 'z')},
+               {"4", std::string(1500, 'z')}};
   for (const Case& c : cases) {
     EXPECT_EQ(rm.readMemo(0, c.reference), kStatusOk) << c.reference;
     EXPECT_EQ(rm.memoBuffer(0), c.text + "\x1A");
@@ -51,7 +57,8 @@ TEST_F(MemoTest, AMemoWithoutItsEndIsDamageAndALongOneIsCut) {
   rm.errorDetail(code);
   EXPECT_EQ(code, detail::kMemoWithoutEnd);
   // A text longer than the memo buffer fills it and says so.
-  writeBytes(path("M.DBT"), dbt.substr(0, 512) + std::string(kMemoBufferSize + 600, 'q') + "\x1A\x1A");
+  writeBytes(path("M.DBT"),
+             dbt.substr(0, 512) + std::string(kMemoBufferSize + 600, 'q') + "\x1A\x1A");
   EXPECT_EQ(rm.readMemo(0, "1"), kStatusNote);
   EXPECT_EQ(rm.memoBuffer().size(), kMemoBufferSize);
   EXPECT_EQ(rm.memoBuffer().back(), '\x1A');
@@ -59,7 +66,8 @@ TEST_F(MemoTest, AMemoWithoutItsEndIsDamageAndALongOneIsCut) {
   std::remove(path("M.DBT").c_str());
   RecordManager again;
   EXPECT_NE(again.openDatabase(path("M.DBF"), OpenFor::reading), kStatusOk);
-  EXPECT_EQ(again.errorMessage(), "M.DBF: its memo file M.DBT is missing (the table has memo fields)");
+  EXPECT_EQ(again.errorMessage(),
+            "M.DBF: its memo file M.DBT is missing (the table has memo fields)");
 }
 
 // Entry k: title, detail count, then start/length pairs pointing at texts in the same entry.
@@ -67,14 +75,15 @@ TEST(ErrorTexts, LayoutPointsAtEveryDetail) {
   const auto texts = defaultErrorTexts();
   const std::vector<std::vector<std::string>> expected = {
       {},
-      {"Disk Error", ": disk full", ": read failed", ": write failed", ": in use by another program",
-       ": no writes after a failed write"},
-      {"Damaged", ": not a dBASE III file", ": bad header", ": record count wrong", ": bad field table",
-       ": bad memo file", ": memo has no end", ": bad index header", ": bad index block", ": index loops",
-       ": bad record number"},
+      {"Disk Error", ": disk full", ": read failed", ": write failed",
+       ": in use by another program", ": no writes after a failed write"},
+      {"Damaged", ": not a dBASE III file", ": bad header", ": record count wrong",
+       ": bad field table", ": bad memo file", ": memo has no end", ": bad index header",
+       ": bad index block", ": index loops", ": bad record number"},
       {"File Error", ": not found", ": access denied", ": cannot create"},
-      {"Refused", ": no such data file", ": no such record", ": no index open", ": bad key", ": key not built",
-       ": no memo file", ": bad memo reference", ": opened read only", ": bad field"},
+      {"Refused", ": no such data file", ": no such record", ": no index open", ": bad key",
+       ": key not built", ": no memo file", ": bad memo reference", ": opened read only",
+       ": bad field"},
       {"Too Large", ": database too large", ": index too large"}};
   for (int k = 1; k <= 5; ++k) {
     const std::string& e = texts[static_cast<std::size_t>(k)];
@@ -86,7 +95,8 @@ TEST(ErrorTexts, LayoutPointsAtEveryDetail) {
       int start = static_cast<unsigned char>(e[static_cast<std::size_t>(12 + 2 * (d - 1))]);
       int length = static_cast<unsigned char>(e[static_cast<std::size_t>(13 + 2 * (d - 1))]);
       ASSERT_LE(static_cast<std::size_t>(start - 1 + length), e.size());
-      got.push_back(e.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length)));
+      got.push_back(
+          e.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length)));
     }
     EXPECT_EQ(got, expected[static_cast<std::size_t>(k)]);
     EXPECT_LE(e.size(), 255u);
@@ -107,21 +117,25 @@ TEST_F(ToolsTest, CreateFromCsvDumpIndexKeysCheck) {
              "\"O\"\"Hara, J\",-3,1999-12-31,n,\n"
              "brown,,,,\n");
   int status = -1;
-  std::string out = q7db("create " + path("C.DBF") + " 'NAME C 12, PRICE N 8 2, ORDERED D, ACTIVE L, NOTES M' --from " +
-                             path("in.csv"),
-                         &status);
+  std::string out =
+      q7db("create " + path("C.DBF") +
+               " 'NAME C 12, PRICE N 8 2, ORDERED D, ACTIVE L, NOTES M' --from " + path("in.csv"),
+           &status);
   ASSERT_EQ(status, 0) << out;
   out = q7db("dump " + path("C.DBF"), &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(out,
-            "records: 3\n"
-            "field: NAME C 12 0\nfield: PRICE N 8 2\nfield: ORDERED D 8 0\nfield: ACTIVE L 1 0\nfield: NOTES M 10 0\n"
-            "record: 1\ndeleted: N\nNAME: \"Smith       \"\nPRICE: \"   12.50\"\nORDERED: \"19970909\"\n"
-            "ACTIVE: \"T\"\nNOTES: \"         1\"\nNOTES.memo: \"two\\x0D\\x0Alines\"\n"
-            "record: 2\ndeleted: N\nNAME: \"O\\\"Hara, J   \"\nPRICE: \"   -3.00\"\nORDERED: \"19991231\"\n"
-            "ACTIVE: \"N\"\nNOTES: \"          \"\nNOTES.memo: \"\"\n"
-            "record: 3\ndeleted: N\nNAME: \"brown       \"\nPRICE: \"        \"\nORDERED: \"        \"\n"
-            "ACTIVE: \" \"\nNOTES: \"          \"\nNOTES.memo: \"\"\n");
+  EXPECT_EQ(
+      out,
+      "records: 3\n"
+      "field: NAME C 12 0\nfield: PRICE N 8 2\nfield: ORDERED D 8 0\nfield: ACTIVE L 1 0\nfield: "
+      "NOTES M 10 0\n"
+      "record: 1\ndeleted: N\nNAME: \"Smith       \"\nPRICE: \"   12.50\"\nORDERED: \"19970909\"\n"
+      "ACTIVE: \"T\"\nNOTES: \"         1\"\nNOTES.memo: \"two\\x0D\\x0Alines\"\n"
+      "record: 2\ndeleted: N\nNAME: \"O\\\"Hara, J   \"\nPRICE: \"   -3.00\"\nORDERED: "
+      "\"19991231\"\n"
+      "ACTIVE: \"N\"\nNOTES: \"          \"\nNOTES.memo: \"\"\n"
+      "record: 3\ndeleted: N\nNAME: \"brown       \"\nPRICE: \"        \"\nORDERED: \"        \"\n"
+      "ACTIVE: \" \"\nNOTES: \"          \"\nNOTES.memo: \"\"\n");
   out = q7db("index " + path("C.DBF") + " 'UPPER(NAME)' " + path("C.NDX"), &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "type: C\nlength: 12\nentries: 3\n");
@@ -147,7 +161,9 @@ TEST_F(ToolsTest, CreateFromCsvDumpIndexKeysCheck) {
   ASSERT_EQ(rm.closeDatabase(), kStatusOk);
   out = q7db("check " + path("C.NDX") + " " + path("C.DBF"), &status);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(out, "record 3: key \"BROWN       \" should be \"ZEBRA       \"\norder: case-sensitive\nentries: 3\ncheck: failed\n");
+  EXPECT_EQ(out,
+            "record 3: key \"BROWN       \" should be \"ZEBRA       \"\norder: "
+            "case-sensitive\nentries: 3\ncheck: failed\n");
 }
 
 TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
@@ -161,14 +177,20 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
     std::string line;
   } cases[] = {
       {"dump", "q7db: usage: q7db dump FILE.DBF | FILE.SLT"},
-      {"dump " + path("BAD.DBF"), "q7db: " + path("BAD.DBF") + ": not a dBASE III file (version byte 78h); this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)"},
+      {"dump " + path("BAD.DBF"),
+       "q7db: " + path("BAD.DBF") +
+           ": not a dBASE III file (version byte 78h); this suite reads dBASE III tables (version "
+           "byte 03h, or 83h with a .DBT memo file)"},
       {"dump " + path("NONE.DBF"), "q7db: " + path("NONE.DBF") + ": file not found"},
       {"keys " + path("BAD.DBF"), "q7db: " + path("BAD.DBF") + ": index header missing"},
       {"index " + path("OK.DBF") + " " + longKey + " " + path("OK.NDX"),
        "q7db: " + path("OK.NDX") + ": a key expression is 1 to 487 characters long"},
-      {"create " + path("N.DBF") + " 'NAME X 3'", "q7db: bad field \"NAME X 3\" (NAME TYPE [WIDTH [DECIMALS]])"},
-      {"create " + path("N.DBF") + " 'NAME C'", "q7db: bad field \"NAME C\" (NAME TYPE [WIDTH [DECIMALS]])"},
-      {"create " + path("N.DBF") + " 'A C 3' --from " + path("bad.csv") + " --no-header", "q7db: " + path("bad.csv") + ": row 1: 2 values for 1 fields"},
+      {"create " + path("N.DBF") + " 'NAME X 3'",
+       "q7db: bad field \"NAME X 3\" (NAME TYPE [WIDTH [DECIMALS]])"},
+      {"create " + path("N.DBF") + " 'NAME C'",
+       "q7db: bad field \"NAME C\" (NAME TYPE [WIDTH [DECIMALS]])"},
+      {"create " + path("N.DBF") + " 'A C 3' --from " + path("bad.csv") + " --no-header",
+       "q7db: " + path("bad.csv") + ": row 1: 2 values for 1 fields"},
   };
   for (const Case& c : cases) {
     int status = -1;
@@ -182,22 +204,28 @@ TEST_F(ToolsTest, BadArgumentsAndDamagedFilesAreOneLineAndStatus2) {
 // in memos, CP437 bytes, numbers to their last digit. The CSV is UTF-8 unless --raw.
 TEST_F(ToolsTest, ExportedTablesComeBackWhole) {
   const std::string spec = "NAME C 12, PRICE N 20 4, ORDERED D, ACTIVE L, NOTES M";
-  const std::vector<FieldSpec> fields = {{"NAME", 'C', 12, 0}, {"PRICE", 'N', 20, 4}, {"ORDERED", 'D', 8, 0},
-                                         {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}};
-  makeDatabase(path("T.DBF"), fields,
-               {{"Sm,ith \"Jr\"", "123456789012345.1234", "19970909", "T", "two\r\nlines, \"quoted\""},
-                {"  caf\x82 \xC9", "-0.5000", "        ", " ", ""},
-                {"", "", "20240229", "?", "\xB0\xB1\xB2\r\n\r\n"},
-                {"*gone", "1", "20000101", "F", "deleted"}});
+  const std::vector<FieldSpec> fields = {{"NAME", 'C', 12, 0},
+                                         {"PRICE", 'N', 20, 4},
+                                         {"ORDERED", 'D', 8, 0},
+                                         {"ACTIVE", 'L', 1, 0},
+                                         {"NOTES", 'M', 10, 0}};
+  makeDatabase(
+      path("T.DBF"), fields,
+      {{"Sm,ith \"Jr\"", "123456789012345.1234", "19970909", "T", "two\r\nlines, \"quoted\""},
+       {"  caf\x82 \xC9", "-0.5000", "        ", " ", ""},
+       {"", "", "20240229", "?", "\xB0\xB1\xB2\r\n\r\n"},
+       {"*gone", "1", "20000101", "F", "deleted"}});
   int status = -1;
   EXPECT_EQ(q7db("export " + path("T.DBF") + " " + path("t.csv"), &status), "");
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(readBytes(path("t.csv")),
-            "NAME,PRICE,ORDERED,ACTIVE,NOTES\r\n"
-            "\"Sm,ith \"\"Jr\"\"\",123456789012345.1234,1997-09-09,T,\"two\r\nlines, \"\"quoted\"\"\"\r\n"
-            "  caf\xC3\xA9 \xE2\x95\x94,-0.5000,,,\r\n"
-            ",,2024-02-29,?,\"\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\r\n\r\n\"\r\n");
-  EXPECT_EQ(q7db("create " + path("C.DBF") + " '" + spec + "' --from " + path("t.csv"), &status), "");
+  EXPECT_EQ(
+      readBytes(path("t.csv")),
+      "NAME,PRICE,ORDERED,ACTIVE,NOTES\r\n"
+      "\"Sm,ith \"\"Jr\"\"\",123456789012345.1234,1997-09-09,T,\"two\r\nlines, \"\"quoted\"\"\"\r\n"
+      "  caf\xC3\xA9 \xE2\x95\x94,-0.5000,,,\r\n"
+      ",,2024-02-29,?,\"\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\r\n\r\n\"\r\n");
+  EXPECT_EQ(q7db("create " + path("C.DBF") + " '" + spec + "' --from " + path("t.csv"), &status),
+            "");
   ASSERT_EQ(status, 0);
   // The copy holds the same stored texts and memos; the record marked for deletion stays out.
   std::vector<std::string> original = engineRows(path("T.DBF"));
@@ -209,7 +237,9 @@ TEST_F(ToolsTest, ExportedTablesComeBackWhole) {
   EXPECT_NE(all.find("gone,1,2000-01-01,F,deleted\r\n"), std::string::npos);
   EXPECT_NE(all.find("  caf\x82 \xC9,"), std::string::npos);
   writeBytes(path("raw.csv"), all);
-  EXPECT_EQ(q7db("create " + path("R.DBF") + " '" + spec + "' --from " + path("raw.csv") + " --raw", &status), "");
+  EXPECT_EQ(q7db("create " + path("R.DBF") + " '" + spec + "' --from " + path("raw.csv") + " --raw",
+                 &status),
+            "");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(engineRows(path("R.DBF")).size(), 4u);
   // A character CP437 has no form for is refused, and a failed export leaves no file behind.
@@ -217,7 +247,8 @@ TEST_F(ToolsTest, ExportedTablesComeBackWhole) {
   EXPECT_EQ(q7db("create " + path("E.DBF") + " '" + spec + "' --from " + path("euro.csv"), &status),
             "q7db: " + path("euro.csv") + ": row 2: the character U+20AC has no CP437 form\n");
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(q7db("export " + path("T.DBF") + " /dev/full/x.csv", &status), "q7db: /dev/full/x.csv: cannot write\n");
+  EXPECT_EQ(q7db("export " + path("T.DBF") + " /dev/full/x.csv", &status),
+            "q7db: /dev/full/x.csv: cannot write\n");
   EXPECT_EQ(status, 2);
 }
 
@@ -243,12 +274,14 @@ TEST_F(ToolsTest, AFailedCreateLeavesNothingBehind) {
   EXPECT_EQ(status, 2);
   makeDatabase(path("OLD.DBF"), kFields, {{"kept", "memo"}});
   const std::string table = readBytes(path("OLD.DBF")), memo = readBytes(path("OLD.DBT"));
-  q7db("create " + path("OLD.DBF") + " 'NAME C 6, NOTES M' --force --from " + path("bad.csv"), &status);
+  q7db("create " + path("OLD.DBF") + " 'NAME C 6, NOTES M' --force --from " + path("bad.csv"),
+       &status);
   EXPECT_EQ(status, 2);
   EXPECT_EQ(readBytes(path("OLD.DBF")), table);
   EXPECT_EQ(readBytes(path("OLD.DBT")), memo);
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_.path)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"OLD.DBF", "OLD.DBT", "bad.csv"}));
 }
@@ -290,9 +323,11 @@ TEST_F(ToolsTest, WritingVerbsRefuseATableInUse) {
 TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
   makeDatabase(path("GOOD.DBF"), {{"NAME", 'C', 6, 0}, {"AMOUNT", 'N', 8, 2}}, {{"a", "1"}});
   const std::string good = readBytes(path("GOOD.DBF"));
-  const std::string reads = "; this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)";
-  const std::string text = "a text file, not a dBASE III table (a CSV file becomes one with q7db "
-                           "create TABLE.DBF FIELDSPEC --from FILE.csv)";
+  const std::string reads =
+      "; this suite reads dBASE III tables (version byte 03h, or 83h with a .DBT memo file)";
+  const std::string text =
+      "a text file, not a dBASE III table (a CSV file becomes one with q7db "
+      "create TABLE.DBF FIELDSPEC --from FILE.csv)";
   auto withVersion = [&](unsigned char version) {
     std::string bytes = good;
     bytes[0] = static_cast<char>(version);
@@ -310,11 +345,15 @@ TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
     std::string file, bytes, line;
   } cases[] = {
       {"VFP.DBF", withVersion(0x30), "a Visual FoxPro table (version byte 30h)" + reads},
-      {"FOXBASE.DBF", withVersion(0xFB), "a FoxBase table with a memo file (version byte FBh)" + reads},
-      {"DB4MEMO.DBF", withVersion(0x8B), "a dBASE IV table with a memo file (version byte 8Bh)" + reads},
+      {"FOXBASE.DBF", withVersion(0xFB),
+       "a FoxBase table with a memo file (version byte FBh)" + reads},
+      {"DB4MEMO.DBF", withVersion(0x8B),
+       "a dBASE IV table with a memo file (version byte 8Bh)" + reads},
       {"DB7.DBF", withVersion(0x04), "a dBASE IV or later table (version byte 04h)" + reads},
-      {"FOX2.DBF", withVersion(0xF5), "a FoxPro 2 table with a memo file (version byte F5h)" + reads},
-      {"FLOAT.DBF", floatField, "field AMOUNT has type F (floating point, dBASE IV), which dBASE III tables do not have"},
+      {"FOX2.DBF", withVersion(0xF5),
+       "a FoxPro 2 table with a memo file (version byte F5h)" + reads},
+      {"FLOAT.DBF", floatField,
+       "field AMOUNT has type F (floating point, dBASE IV), which dBASE III tables do not have"},
       {"EMPTY.DBF", noFields, "a table with no fields"},
       {"MEMO.DBF", "", "its memo file MEMO.DBT is missing (the table has memo fields)"},
       // Text, whatever its first byte spells as a version ("C" is 43h), long or short.
@@ -324,7 +363,8 @@ TEST_F(ToolsTest, OtherFormatsAreNamedWhenRefused) {
   for (const Case& c : cases) {
     if (!c.bytes.empty()) writeBytes(path(c.file), c.bytes);
     int status = -1;
-    EXPECT_EQ(q7db("dump " + path(c.file), &status), "q7db: " + path(c.file) + ": " + c.line + "\n");
+    EXPECT_EQ(q7db("dump " + path(c.file), &status),
+              "q7db: " + path(c.file) + ": " + c.line + "\n");
     EXPECT_EQ(status, 2) << c.file;
     const std::string out = run("Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) +
                                     "/q7 --headless --keys /dev/null " + path(c.file) + " 2>&1",
@@ -343,14 +383,20 @@ TEST_F(ToolsTest, FaultsFromTheEnvironmentAreInjected) {
     std::string args;
     std::string line;
   } cases[] = {
-      {"write:1:ENOSPC", "create " + path("N.DBF") + " 'A C 3'", "q7db: " + path("N.DBF") + ": disk full"},
-      {"create:1:EACCES", "create " + path("N.DBF") + " 'A C 3'", "q7db: " + path("N.DBF") + ": cannot create"},
-      {"fsync:1:EIO", "index " + path("OK.DBF") + " NAME " + path("OK.NDX"), "q7db: " + path("OK.NDX") + ": cannot write"},
-      {"write:1", "dump " + path("OK.DBF"), "q7db: Q7_FAULTS: bad rule \"write:1\" (OP:N[+]:ERRNO[:BYTES][@TEXT])"},
+      {"write:1:ENOSPC", "create " + path("N.DBF") + " 'A C 3'",
+       "q7db: " + path("N.DBF") + ": disk full"},
+      {"create:1:EACCES", "create " + path("N.DBF") + " 'A C 3'",
+       "q7db: " + path("N.DBF") + ": cannot create"},
+      {"fsync:1:EIO", "index " + path("OK.DBF") + " NAME " + path("OK.NDX"),
+       "q7db: " + path("OK.NDX") + ": cannot write"},
+      {"write:1", "dump " + path("OK.DBF"),
+       "q7db: Q7_FAULTS: bad rule \"write:1\" (OP:N[+]:ERRNO[:BYTES][@TEXT])"},
   };
   for (const Case& c : cases) {
     int status = -1;
-    std::string out = run("Q7_FAULTS=" + c.faults + " " + std::string(Q7_BIN_DIR) + "/q7db " + c.args + " 2>&1", &status);
+    std::string out =
+        run("Q7_FAULTS=" + c.faults + " " + std::string(Q7_BIN_DIR) + "/q7db " + c.args + " 2>&1",
+            &status);
     EXPECT_EQ(status, 2) << c.faults;
     EXPECT_EQ(out, c.line + "\n") << c.faults;
   }
@@ -394,7 +440,8 @@ TEST_F(ToolsTest, CreateRefusesWhatQ7WouldRefuseWithTheRangeAllowed) {
       {"create " + path("LONGNAME9.DBF") + " 'A C 1'",
        "the database's name LONGNAME9.DBF is not a DOS name of 1 to 8 characters"},
       {"create " + path("OVER.DBF") + " 'A C 1' --from " + path("over.csv") + " --no-header",
-       path("OVER.DBF") + ": 65536 records; the suite numbers records with 16 bits and handles 0 to 65535"},
+       path("OVER.DBF") +
+           ": 65536 records; the suite numbers records with 16 bits and handles 0 to 65535"},
       {"create " + path("WIDE.DBF") + " '" + fields149 + "'",
        path("WIDE.DBF") + ": 149 fields; the suite handles 1 to 148"},
       {"create " + path("W.DBF") + " 'B C 255'",
@@ -408,7 +455,8 @@ TEST_F(ToolsTest, CreateRefusesWhatQ7WouldRefuseWithTheRangeAllowed) {
       {"create " + path("W.DBF") + " 'B N 20 16'",
        path("W.DBF") + ": field B: a number field 20 wide may have 0 to 15 decimals"},
       {"create " + path("W.DBF") + " 'LONGFIELDNAME C 3'",
-       path("W.DBF") + ": bad field name \"LONGFIELDNAME\" (1 to 10 letters, digits or _, beginning with a letter)"},
+       path("W.DBF") + ": bad field name \"LONGFIELDNAME\" (1 to 10 letters, digits or _, "
+                       "beginning with a letter)"},
   };
   for (const Case& c : cases) {
     int status = -1;
@@ -421,10 +469,12 @@ TEST_F(ToolsTest, CreateRefusesWhatQ7WouldRefuseWithTheRangeAllowed) {
   // What q7 says of a table with the long name, and that the most records it takes are made
   // and opened.
   int status = -1;
-  q7db("create " + path("MOST.DBF") + " 'A C 1' --from " + path("most.csv") + " --no-header", &status);
+  q7db("create " + path("MOST.DBF") + " 'A C 1' --from " + path("most.csv") + " --no-header",
+       &status);
   ASSERT_EQ(status, 0);
   std::filesystem::copy_file(path("MOST.DBF"), path("LONGNAME9.DBF"));
-  const std::string q7 = "Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) + "/q7 --headless ";
+  const std::string q7 =
+      "Q7_HOME=" + path("home") + " " + std::string(Q7_BIN_DIR) + "/q7 --headless ";
   EXPECT_EQ(run("echo '{Esc}' | " + q7 + path("MOST.DBF") + " 2>&1", &status), "");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(run(q7 + "--keys /dev/null " + path("LONGNAME9.DBF") + " 2>&1", &status),
@@ -434,10 +484,13 @@ TEST_F(ToolsTest, CreateRefusesWhatQ7WouldRefuseWithTheRangeAllowed) {
 
 // Each verb's --help is its usage on standard output, exit status 0, whatever else is given.
 TEST_F(ToolsTest, EachVerbsHelpIsItsUsage) {
-  for (const char* verb : {"dump", "keys", "check", "create", "export", "index", "compile", "eval"}) {
-    for (const std::string& args : {std::string(" --help"), std::string(" -h"), std::string(" X.DBF --help")}) {
+  for (const char* verb :
+       {"dump", "keys", "check", "create", "export", "index", "compile", "eval"}) {
+    for (const std::string& args :
+         {std::string(" --help"), std::string(" -h"), std::string(" X.DBF --help")}) {
       int status = -1;
-      const std::string out = run(std::string(Q7_BIN_DIR) + "/q7db " + verb + args + " 2>/dev/null", &status);
+      const std::string out =
+          run(std::string(Q7_BIN_DIR) + "/q7db " + verb + args + " 2>/dev/null", &status);
       EXPECT_EQ(status, 0) << verb << args;
       EXPECT_EQ(out.rfind(std::string("usage: q7db ") + verb + " ", 0), 0u) << out;
     }

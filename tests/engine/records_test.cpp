@@ -1,21 +1,22 @@
 // Records of the data file: reading, writing, marking, appending; damaged files; full disks;
 // a process killed while it writes; the database lock.
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstring>
 
 #include "engine/dbf_file.h"
-#include "platform/host_file.h"
 #include "engine_fixture.h"
+#include "platform/host_file.h"
 #include "support/independent_reader.h"
 
 namespace q7::engine::test {
 namespace {
 
-const std::vector<FieldSpec> kFields = {{"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}, {"ACTIVE", 'L', 1, 0}};
+const std::vector<FieldSpec> kFields = {
+    {"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}, {"ACTIVE", 'L', 1, 0}};
 
 std::string image(const std::string& name, const std::string& qty, const std::string& active) {
   std::string s = name;
@@ -29,7 +30,8 @@ class RecordsTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     db_ = path("STOCK.DBF");
-    makeDatabase(db_, kFields, {{"apple", "    3", "T"}, {"*pear", "   12", "F"}, {"plum", "  100", "T"}});
+    makeDatabase(db_, kFields,
+                 {{"apple", "    3", "T"}, {"*pear", "   12", "F"}, {"plum", "  100", "T"}});
   }
   std::string db_;
 };
@@ -48,7 +50,11 @@ TEST_F(RecordsTest, AppendedAfterAReadAreReadBack) {
   }
   for (uint32_t r = 4; r <= 6; ++r) {
     ASSERT_EQ(rm.readRecord(0, r, deleted), kStatusOk);
-    EXPECT_EQ(rm.recordBuffer(), image(r == 4 ? "quince" : r == 5 ? "sloe" : "tayberry", "1", "T")) << r;
+    EXPECT_EQ(rm.recordBuffer(), image(r == 4   ? "quince"
+                                       : r == 5 ? "sloe"
+                                                : "tayberry",
+                                       "1", "T"))
+        << r;
   }
 }
 
@@ -77,8 +83,8 @@ TEST_F(RecordsTest, ReadWriteMarkAppend) {
   EXPECT_EQ(recno, 4u);
   ASSERT_EQ(rm.finishWrites(0), kStatusOk);
   ASSERT_EQ(rm.closeDatabase(), kStatusOk);
-  EXPECT_EQ(engineRows(db_), (std::vector<std::string>{"1| |apple|3|T", "2|*|pear|13|F", "3| |plum|100|T",
-                                                        "4| |quince|7|T"}));
+  EXPECT_EQ(engineRows(db_), (std::vector<std::string>{"1| |apple|3|T", "2|*|pear|13|F",
+                                                       "3| |plum|100|T", "4| |quince|7|T"}));
   // The header counts the appended record and the file ends with the end mark.
   std::string bytes = readBytes(db_);
   EXPECT_EQ(static_cast<unsigned char>(bytes[4]), 4);
@@ -94,10 +100,11 @@ TEST_F(RecordsTest, ARecordAndItsMarkAreWrittenTogether) {
   const std::string ndx = path("MARKED.NDX");
   ASSERT_EQ(rm.createIndex(ndx, "mark and name", 11, 'C'), kStatusOk);
   ASSERT_EQ(rm.openIndex(0, ndx), kStatusNote);
-  ASSERT_EQ(rm.setKeyBuilder(0, [](const KeyRecord& r, int, std::string& key) {
-              key = (r.deleted ? "*" : " ") + std::string(r.image.substr(0, 10));
-              return true;
-            }),
+  ASSERT_EQ(rm.setKeyBuilder(0,
+                             [](const KeyRecord& r, int, std::string& key) {
+                               key = (r.deleted ? "*" : " ") + std::string(r.image.substr(0, 10));
+                               return true;
+                             }),
             kStatusOk);
   ASSERT_EQ(rm.rebuildIndex(0), kStatusOk) << rm.errorMessage();
   struct Write {
@@ -112,7 +119,8 @@ TEST_F(RecordsTest, ARecordAndItsMarkAreWrittenTogether) {
   }
   EXPECT_EQ(rm.writeHeldRecords(), kStatusOk) << rm.errorMessage();
   host::setFaults({});
-  EXPECT_EQ(q7::test::dbfreadRows(db_), (std::vector<std::string>{"1|*|fig|1|T", "2| |kiwi|1|T", "3|*|lime|1|T"}));
+  EXPECT_EQ(q7::test::dbfreadRows(db_),
+            (std::vector<std::string>{"1|*|fig|1|T", "2| |kiwi|1|T", "3|*|lime|1|T"}));
   const std::vector<std::string> keyed = {"2| kiwi      ", "1|*fig       ", "3|*lime      "};
   EXPECT_EQ(walkIndex(rm, 0), keyed);
   ASSERT_EQ(rm.rebuildIndex(0), kStatusOk);
@@ -140,7 +148,8 @@ TEST_F(RecordsTest, RewrittenRecordsAreHeldBackUntilSomethingMustSeeThem) {
   ASSERT_EQ(rm.markDeleted(0, 2), kStatusOk);
   EXPECT_EQ(engineRows(db_), old);
   ASSERT_EQ(rm.markDeleted(0, 3), kStatusOk);
-  EXPECT_EQ(engineRows(db_), (std::vector<std::string>{"1| |fig|1|T", "2|*|kiwi|1|T", "3|*|plum|100|T"}));
+  EXPECT_EQ(engineRows(db_),
+            (std::vector<std::string>{"1| |fig|1|T", "2|*|kiwi|1|T", "3|*|plum|100|T"}));
   // An append, and the appended record read back from the copy.
   write(3, "lime");
   rm.recordBuffer() = image("quince", "7", "T");
@@ -172,10 +181,12 @@ TEST_F(RecordsTest, RewrittenRecordsAreHeldBackUntilSomethingMustSeeThem) {
   write(second - 1, "d");
   std::vector<std::string> rows = engineRows(db_);
   EXPECT_EQ(rows[8] + rows[9] + rows[10], "9| |c|1|T10| |a|1|T11| |b|1|T");
-  EXPECT_EQ(rows[second - 2], std::to_string(second - 1) + "| |pad|" + std::to_string(second - 6) + "|F");
+  EXPECT_EQ(rows[second - 2],
+            std::to_string(second - 1) + "| |pad|" + std::to_string(second - 6) + "|F");
   write(second, "e");
   EXPECT_EQ(engineRows(db_)[second - 2], std::to_string(second - 1) + "| |d|1|T");
-  EXPECT_EQ(engineRows(db_)[second - 1], std::to_string(second) + "| |pad|" + std::to_string(second - 5) + "|F");
+  EXPECT_EQ(engineRows(db_)[second - 1],
+            std::to_string(second) + "| |pad|" + std::to_string(second - 5) + "|F");
   ASSERT_EQ(rm.closeDatabase(), kStatusOk);
   EXPECT_EQ(engineRows(db_)[second - 1], std::to_string(second) + "| |e|1|T");
 }
@@ -195,7 +206,11 @@ TEST_F(RecordsTest, BadRequestsGiveStatusAndContext) {
       {[&] { return rm.readRecord(3, 1, deleted); }, detail::kNoDataFile, 1},
       {[&] { return rm.markDeleted(12, 1); }, detail::kNoDataFile, 1},
       {[&] { return rm.indexTop(0); }, detail::kNoIndex, 2},
-      {[&] { uint32_t r; return rm.seekKey(7, r); }, detail::kNoIndex, 2},
+      {[&] {
+         uint32_t r;
+         return rm.seekKey(7, r);
+       },
+       detail::kNoIndex, 2},
       {[&] { return rm.readMemo(0, "         1"); }, detail::kNoMemoFile, 1},
       {[&] { return rm.createIndex(path("X.NDX"), "NAME", 101, 'C'); }, detail::kBadKey, 2},
       {[&] { return rm.createIndex(path("X.NDX"), "NAME", 10, 'M'); }, detail::kBadKey, 2},
@@ -265,12 +280,12 @@ TEST_F(RecordsTest, DamagedFilesAreReported) {
     unsigned char value;
     int detail;
   } patches[] = {
-      {0, 0x04, detail::kNotDbase},        {8, 0x10, detail::kBadHeader},
-      {9, 0x40, detail::kBadHeader},       {10, 0x20, detail::kBadFieldTable},
-      {4, 0x09, detail::kBadRecordCount},  {7, 0x80, detail::kBadRecordCount},
+      {0, 0x04, detail::kNotDbase},           {8, 0x10, detail::kBadHeader},
+      {9, 0x40, detail::kBadHeader},          {10, 0x20, detail::kBadFieldTable},
+      {4, 0x09, detail::kBadRecordCount},     {7, 0x80, detail::kBadRecordCount},
       {32 + 11, 'X', detail::kBadFieldTable}, {32 + 16, 0, detail::kBadFieldTable},
       {64 + 16, 25, detail::kBadFieldTable},  {96 + 16, 2, detail::kBadFieldTable},
-      {128, ' ', detail::kBadFieldTable},  {32, 0, detail::kBadFieldTable},
+      {128, ' ', detail::kBadFieldTable},     {32, 0, detail::kBadFieldTable},
       {32, 0x01, detail::kBadFieldTable},
   };
   for (const Patch& p : patches) {
@@ -298,12 +313,27 @@ TEST_F(RecordsTest, FullDiskLosesNothingAndRetryWritesOnce) {
     std::function<int(RecordManager&)> op;
     std::vector<std::string> afterRetry;
   } cases[] = {
-      {"append", 5, [](RecordManager& rm) { uint32_t r; return rm.appendRecord(0, r); },
+      {"append",
+       5,
+       [](RecordManager& rm) {
+         uint32_t r;
+         return rm.appendRecord(0, r);
+       },
        {old[0], old[1], old[2], "4| |fig|1|T"}},
-      {"append, nothing", 0, [](RecordManager& rm) { uint32_t r; return rm.appendRecord(0, r); },
+      {"append, nothing",
+       0,
+       [](RecordManager& rm) {
+         uint32_t r;
+         return rm.appendRecord(0, r);
+       },
        {old[0], old[1], old[2], "4| |fig|1|T"}},
       // A rewritten record is held back; its write fails when the held records go out.
-      {"rewrite", 0, [](RecordManager& rm) { int st = rm.writeRecord(0, 1); return st ? st : rm.writeHeldRecords(); },
+      {"rewrite",
+       0,
+       [](RecordManager& rm) {
+         int st = rm.writeRecord(0, 1);
+         return st ? st : rm.writeHeldRecords();
+       },
        {"1| |fig|1|T", old[1], old[2]}},
   };
   for (const Case& c : cases) {

@@ -24,8 +24,9 @@ TEST(CompileEquation, EmitsTheByteCode) {
       {"BORN", "F5 44 00 06 : D"},
       {"OK.OR.OK", "F5 4C 00 07 F5 4C 00 07 40 : L"},
       {"NOTES=NOTES", "F5 4D 00 08 F5 4D 00 08 72 : L"},
-      {"2^3^2", "F3 00 00 00 00 00 00 00 00 82 F3 00 00 00 00 00 00 00 40 82 C0 "
-                "F3 00 00 00 00 00 00 00 00 82 C0 : N"},
+      {"2^3^2",
+       "F3 00 00 00 00 00 00 00 00 82 F3 00 00 00 00 00 00 00 40 82 C0 "
+       "F3 00 00 00 00 00 00 00 00 82 C0 : N"},
       {"2*-3", "F3 00 00 00 00 00 00 00 00 82 F3 00 00 00 00 00 00 00 40 82 B0 A0 : N"},
       {"OK.AND..NOT.OK", "F5 4C 00 07 F5 4C 00 07 60 50 : L"},
       {"X$CITY", "F5 43 00 09 F5 43 00 03 76 : L"},
@@ -51,16 +52,17 @@ TEST(CompileEquation, ChoosesVariantsByArgumentCount) {
   };
   for (const CompileCase& c : cases) {
     std::string out = compiled(c.equation);
-    EXPECT_TRUE(out.ends_with(std::string(c.expected) + " : " + out.back())) << c.equation << " " << out;
+    EXPECT_TRUE(out.ends_with(std::string(c.expected) + " : " + out.back()))
+        << c.equation << " " << out;
   }
 }
 
 // Blanks, small letters and comments do not change the code; quoted texts keep theirs.
 TEST(CompileEquation, NormalisesTheText) {
   const std::pair<const char*, const char*> same[] = {
-      {"ok.and.ok", "OK.AND.OK"},   {"OK .AND. OK", "OK.AND.OK"}, {"OK . and . OK", "OK.AND.OK"},
-      {"na me", "NAME"},            {"LEN(X);note", "LEN(X)"},    {"5 6", "56"},
-      {"a+b ; 'x'", "A+B"},         {"LEN(x)", "LEN (X)"},
+      {"ok.and.ok", "OK.AND.OK"}, {"OK .AND. OK", "OK.AND.OK"}, {"OK . and . OK", "OK.AND.OK"},
+      {"na me", "NAME"},          {"LEN(X);note", "LEN(X)"},    {"5 6", "56"},
+      {"a+b ; 'x'", "A+B"},       {"LEN(x)", "LEN (X)"},
   };
   for (const auto& [a, b] : same) EXPECT_EQ(compiled(a), compiled(b)) << a;
   EXPECT_EQ(compiled("'abc def'"), "F2 61 62 63 20 64 65 66 00 : C");
@@ -73,7 +75,7 @@ TEST(CompileEquation, ReadsNumbersAndTheirDecimalCounts) {
       {".5", "F3 01 00 00 00 00 00 00 00 80 : N"},
       {"1E5", "F3 00 00 00 00 00 00 50 43 91 : N"},  // 100000
       {"1.5E3", "F3 02 00 00 00 00 00 80 3B 8B : N"},
-      {"0.12345678901234567890", "F3 10 "},        // decimal count capped at 16
+      {"0.12345678901234567890", "F3 10 "},  // decimal count capped at 16
       {"255", "F3 00 00 00 00 00 00 00 7F 88 : N"},
       {"1.2.3", "parse error: 9"},
       {"1E5E3", "parse error: 9"},
@@ -131,12 +133,12 @@ TEST(CompileEquation, ReportsParseErrors) {
 
 TEST(CompileEquation, GivesTheResultType) {
   const CompileCase cases[] = {
-      {"DATE()+30", "D"},        {"30+DATE()", "D"},          {"DATE()-CTOD('01/01/90')", "N"},
-      {"BORN-30", "D"},          {"'AB'+'CD'", "C"},          {"'AB'-'CD'", "C"},
-      {"IIF(A>1,'a','b')", "C"}, {"INVERT(NAME)", "C"},       {"INVERT(BORN)", "D"},
-      {"ISBLANK(X)=.F.", "L"},   {"SUBSTR(X,1,2)", "C"},      {"STUFF(X,1,2,'ab')", "C"},
-      {"AT('a',X)", "N"},        {"ROUND(A,2)", "N"},         {"CDOW(BORN)", "C"},
-      {"DELETED()", "L"},        {"STR(A,8,2)", "C"},         {"ZBLANK(A)", "C"},
+      {"DATE()+30", "D"},        {"30+DATE()", "D"},     {"DATE()-CTOD('01/01/90')", "N"},
+      {"BORN-30", "D"},          {"'AB'+'CD'", "C"},     {"'AB'-'CD'", "C"},
+      {"IIF(A>1,'a','b')", "C"}, {"INVERT(NAME)", "C"},  {"INVERT(BORN)", "D"},
+      {"ISBLANK(X)=.F.", "L"},   {"SUBSTR(X,1,2)", "C"}, {"STUFF(X,1,2,'ab')", "C"},
+      {"AT('a',X)", "N"},        {"ROUND(A,2)", "N"},    {"CDOW(BORN)", "C"},
+      {"DELETED()", "L"},        {"STR(A,8,2)", "C"},    {"ZBLANK(A)", "C"},
   };
   for (const CompileCase& c : cases) {
     std::string out = compiled(c.equation);
@@ -163,7 +165,7 @@ TEST(CompileEquation, LimitsNestingToNineteen) {
 
 TEST(CompileEquation, TakesTheOperatorStackLimitFromTheTables) {
   ExprTables tables = fixtureTables();
-  tables.operatorStackLimit = 2;  // three entries
+  tables.operatorStackLimit = 2;                                 // three entries
   EXPECT_EQ(compiled("A+(B*A)", tables).substr(0, 5), "F5 4E");  // +, (, *
   EXPECT_EQ(compiled("A+(B*(A))", tables), "parse error: 2");
   tables.operatorStackLimit = 99;  // never beyond the 26 entries there are

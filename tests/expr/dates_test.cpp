@@ -18,10 +18,12 @@ double chronoDayNumber(int y, unsigned m, unsigned d) {
 
 TEST(Dates, AgreeWithTheCivilCalendarBothWays) {
   using namespace std::chrono;
-  for (sys_days day = sys_days{year{1582} / 1 / 1}; day <= sys_days{year{2400} / 12 / 31}; day += days{1}) {
+  for (sys_days day = sys_days{year{1582} / 1 / 1}; day <= sys_days{year{2400} / 12 / 31};
+       day += days{1}) {
     year_month_day ymd{day};
     double n = chronoDayNumber(int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day()));
-    ASSERT_EQ(dayNumberOf(int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))), n);
+    ASSERT_EQ(dayNumberOf(int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))),
+              n);
     CivilDate back = civilFromDayNumber(n);
     ASSERT_EQ(back.year, int(ymd.year()));
     ASSERT_EQ(back.month, int(unsigned(ymd.month())));
@@ -32,17 +34,18 @@ TEST(Dates, AgreeWithTheCivilCalendarBothWays) {
 
 TEST(Dates, ConvertStoredTexts) {
   const std::pair<const char*, double> cases[] = {
-      {"20000101", 2451545}, {"00000101", 1721060}, {"19860704", 2446616},
-      {"20000231", 2451606},  // runs on into March
-      {"        ", 0},        {"", 0},
-      {"2000 101", 0},        {"20001301", 0}, {"20000001", 0}, {"2000010", 0},
+      {"20000101", 2451545}, {"00000101", 1721060},
+      {"19860704", 2446616}, {"20000231", 2451606},  // runs on into March
+      {"        ", 0},       {"", 0},
+      {"2000 101", 0},       {"20001301", 0},
+      {"20000001", 0},       {"2000010", 0},
   };
   for (const auto& [text, n] : cases) EXPECT_EQ(dayNumberFromText(text), n) << text;
   EXPECT_EQ(dateText(2451545), "20000101");
   EXPECT_EQ(dateText(1721060), "00000101");
   EXPECT_EQ(dateText(2451545.75), "20000101");
   EXPECT_EQ(dateText(0), "        ");
-  EXPECT_EQ(dateText(1e300), "        ");  // no date that far out
+  EXPECT_EQ(dateText(1e300), "        ");                         // no date that far out
   EXPECT_EQ(dateText(chronoDayNumber(12345, 6, 7)), "23450607");  // last four digits of the year
 }
 

@@ -15,67 +15,81 @@ struct EvalCase {
 };
 
 // A, B, CITY, PRICE, NAME, BORN, OK, NOTES, X
-const std::vector<std::string> kRecord = {"   12.50", "       3", "Paris", "  150.00", "SMITH",
+const std::vector<std::string> kRecord = {"   12.50", "       3", "Paris",      "  150.00", "SMITH",
                                           "19860704", "T",        "0000000001", "ab"};
 
 void expectAll(ExprContext& context, const std::vector<EvalCase>& cases) {
-  for (const EvalCase& c : cases) EXPECT_EQ(evaluated(context, c.equation), c.expected) << c.equation;
+  for (const EvalCase& c : cases)
+    EXPECT_EQ(evaluated(context, c.equation), c.expected) << c.equation;
 }
 
 TEST(EvaluateEquation, ComputesOperators) {
   ExprContext context = fixtureContext(kRecord);
   expectAll(context, {
-      {"A+B*2", "N 18.50 dec=2"},
-      {"2^3^2", "N 64 dec=0"},
-      {"2**0.5", "N 1.4 dec=1"},
-      {"-A", "N -12.50 dec=2"},
-      {"A-B", "N 9.50 dec=2"},
-      {"7/2", "N 4 dec=0"},  // 3.5 written with no decimals
-      {"7.0/2", "N 3.5 dec=1"},
-      {"1/0", "eval error: 6"},
-      {"1E30*1E30", "trap: 6"},
-      {"1E38+1E38", "trap: 6"},
-      {"'AB  '-'CD'", "C \"ABCD\""},
-      {"'AB  '+'CD'", "C \"AB  CD\""},
-      {"NAME+CITY", "C \"SMITH     Paris     \""},
-      {"BORN+1", "D 19860705 (2446617)"},
-      {"1+BORN", "D 19860705 (2446617)"},
-      {"BORN-1", "D 19860703 (2446615)"},
-      {"BORN-BORN", "N 0 dec=0"},
-      {"DATE()-DATE()", "N 0 dec=0"},
-      {"OK.AND..F.", "L N"},
-      {"OK.OR..F.", "L Y"},
-      {".NOT.OK", "L N"},
-      {"'a'$'cat'", "L Y"},
-      {"'cat'$'a'", "L N"},
-      {"''$'x'", "L Y"},
-      {"''$''", "L N"},
-  });
+                         {"A+B*2", "N 18.50 dec=2"},
+                         {"2^3^2", "N 64 dec=0"},
+                         {"2**0.5", "N 1.4 dec=1"},
+                         {"-A", "N -12.50 dec=2"},
+                         {"A-B", "N 9.50 dec=2"},
+                         {"7/2", "N 4 dec=0"},  // 3.5 written with no decimals
+                         {"7.0/2", "N 3.5 dec=1"},
+                         {"1/0", "eval error: 6"},
+                         {"1E30*1E30", "trap: 6"},
+                         {"1E38+1E38", "trap: 6"},
+                         {"'AB  '-'CD'", "C \"ABCD\""},
+                         {"'AB  '+'CD'", "C \"AB  CD\""},
+                         {"NAME+CITY", "C \"SMITH     Paris     \""},
+                         {"BORN+1", "D 19860705 (2446617)"},
+                         {"1+BORN", "D 19860705 (2446617)"},
+                         {"BORN-1", "D 19860703 (2446615)"},
+                         {"BORN-BORN", "N 0 dec=0"},
+                         {"DATE()-DATE()", "N 0 dec=0"},
+                         {"OK.AND..F.", "L N"},
+                         {"OK.OR..F.", "L Y"},
+                         {".NOT.OK", "L N"},
+                         {"'a'$'cat'", "L Y"},
+                         {"'cat'$'a'", "L N"},
+                         {"''$'x'", "L Y"},
+                         {"''$''", "L N"},
+                     });
 }
 
 // Texts compare after the left one is cut to the right one's length.
 TEST(EvaluateEquation, ComparesByTheComparisonRule) {
   ExprContext context = fixtureContext(kRecord);
   expectAll(context, {
-      {"NAME='SM'", "L Y"},   {"'SM'=NAME", "L N"},     {"'ABC'='AB'", "L Y"},
-      {"'AB'='ABC'", "L N"},  {"'ABC'=''", "L Y"},      {"'AB'<'ABC'", "L Y"},
-      {"'AB'#'ABC'", "L Y"},  {"'B'>'ABC'", "L Y"},     {"'a'>'B'", "L Y"},
-      {"A>B", "L Y"},         {"A<=B", "L N"},          {"A>=12.5", "L Y"},
-      {"A<>12.5", "L N"},     {"BORN<BORN+1", "L Y"},   {"OK=.T.", "L Y"},
-      {".F.<.T.", "L Y"},     {"NOTES=NOTES", "L Y"},   {"ISBLANK(X)=.F.", "L Y"},
-  });
+                         {"NAME='SM'", "L Y"},
+                         {"'SM'=NAME", "L N"},
+                         {"'ABC'='AB'", "L Y"},
+                         {"'AB'='ABC'", "L N"},
+                         {"'ABC'=''", "L Y"},
+                         {"'AB'<'ABC'", "L Y"},
+                         {"'AB'#'ABC'", "L Y"},
+                         {"'B'>'ABC'", "L Y"},
+                         {"'a'>'B'", "L Y"},
+                         {"A>B", "L Y"},
+                         {"A<=B", "L N"},
+                         {"A>=12.5", "L Y"},
+                         {"A<>12.5", "L N"},
+                         {"BORN<BORN+1", "L Y"},
+                         {"OK=.T.", "L Y"},
+                         {".F.<.T.", "L Y"},
+                         {"NOTES=NOTES", "L Y"},
+                         {"ISBLANK(X)=.F.", "L Y"},
+                     });
 }
 
 TEST(EvaluateEquation, ReadsFieldsByType) {
   ExprContext context = fixtureContext({"", "  7x9", "", "", "", "        ", "y", "", ""});
-  expectAll(context, {
-      {"A", "N 0.00 dec=2"},  // blank number, with the field's decimal count
-      {"B", "N 7 dec=0"},     // reading stops at the first character that cannot continue
-      {"BORN", "D blank (0)"},
-      {"OK", "L Y"},
-      {"X", "C \"     \""},   // padded to the width
-      {"LEN(NAME)", "N 10 dec=0"},
-  });
+  expectAll(context,
+            {
+                {"A", "N 0.00 dec=2"},  // blank number, with the field's decimal count
+                {"B", "N 7 dec=0"},     // reading stops at the first character that cannot continue
+                {"BORN", "D blank (0)"},
+                {"OK", "L Y"},
+                {"X", "C \"     \""},  // padded to the width
+                {"LEN(NAME)", "N 10 dec=0"},
+            });
   context.record.texts[7] = " ";
   context.record.texts[5] = "A NAME LONGER THAN TEN";
   expectAll(context, {{"OK", "L N"}, {"NAME", "C \"A NAME LON\""}});
@@ -126,7 +140,10 @@ int evalError(ExprContext& context, const std::string& code) {
 TEST(EvaluateEquation, RefusesCodeThatIsNotWellFormed) {
   ExprContext context = fixtureContext(kRecord);
   std::string one = numberItem(1);
-  struct { std::string code; int error; } cases[] = {
+  struct {
+    std::string code;
+    int error;
+  } cases[] = {
       {"", 1},
       {bytes({0x90}), 5},
       {one + one, 9},
@@ -136,16 +153,16 @@ TEST(EvaluateEquation, RefusesCodeThatIsNotWellFormed) {
       {bytes({0xD0}), 2},
       {bytes({0xD0, 0}), 2},
       {bytes({0xD0, 61}), 2},
-      {bytes({0xD0, 3}), 5},             // LEN with nothing on the stack
-      {one + bytes({0xD0, 3}), 3},       // LEN of a number
+      {bytes({0xD0, 3}), 5},        // LEN with nothing on the stack
+      {one + bytes({0xD0, 3}), 3},  // LEN of a number
       {bytes({0xF2, 'a', 0}) + one + bytes({0x90}), 3},
-      {bytes({0xF3, 0, 0, 0}), 2},       // a constant cut short
+      {bytes({0xF3, 0, 0, 0}), 2},  // a constant cut short
       {bytes({0xF4, 0, 0}), 2},
       {bytes({0xF5, 'C', 0}), 2},
-      {bytes({0xF5, 'C', 0, 0}), 7},     // field 0
-      {bytes({0xF5, 'C', 0, 10}), 7},    // beyond the field table
+      {bytes({0xF5, 'C', 0, 0}), 7},   // field 0
+      {bytes({0xF5, 'C', 0, 10}), 7},  // beyond the field table
       {bytes({0xF1, 0xB0}), 3},
-      {bytes({0xF2, 'a'}), 0},           // a text constant runs to the end of the code
+      {bytes({0xF2, 'a'}), 0},  // a text constant runs to the end of the code
       {bytes({0xF5, 'N', 0, 1, 0xF5, 'N', 0, 2}), 9},
       {bytes({0xF5, 'N', 0, 1, 0xF5, 'N', 0, 12, 0x90}), 7},
       {bytes({0xF5, 'N', 0, 1}) + numberItem(0) + bytes({0xA1}), 6},
@@ -198,10 +215,14 @@ TEST(EvaluateEquation, DeliversNumberFormsAsWrittenOrComputed) {
   const std::string fine = bytes({0x05, 0, 0, 0, 0, 0, 0, 0x81});
   const std::string zero = bytes({0xFF, 1, 2, 3, 4, 5, 0xFF, 0x00});
   const std::string tiny = numberItem(std::ldexp(1.0, -100));
-  struct { std::string code; const char* form; } cases[] = {
+  struct {
+    std::string code;
+    const char* form;
+  } cases[] = {
       {bytes({0xF3, 0}) + fine, "05 00 00 00 00 00 00 81"},
       {bytes({0xF3, 0}) + zero, "FF 01 02 03 04 05 FF 00"},
-      {bytes({0xF1, 0xF3, 0}) + fine + numberItem(2) + bytes({0xD0, 47}), "05 00 00 00 00 00 00 81"},
+      {bytes({0xF1, 0xF3, 0}) + fine + numberItem(2) + bytes({0xD0, 47}),
+       "05 00 00 00 00 00 00 81"},
       {bytes({0xF3, 0}) + fine + numberItem(0) + bytes({0x90}), "08 00 00 00 00 00 00 81"},
       {bytes({0xF3, 0}) + zero + bytes({0xB0}), "00 00 00 00 00 00 00 00"},
       {tiny + tiny + bytes({0xA0}), "00 00 00 00 00 00 00 00"},  // 2^-200

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "expr/equation.h"
 #include "expr/messages.h"
 #include "expr/value_text.h"
-#include "base/failure.h"
 
 namespace q7::test {
 
@@ -45,7 +45,8 @@ inline std::string fixtureImage(const std::vector<std::string>& values) {
 }
 
 // "code: F5 ..  type: N", or "parse error: 7".
-inline std::string compiled(const std::string& equation, const ExprTables& tables = fixtureTables()) {
+inline std::string compiled(const std::string& equation,
+                            const ExprTables& tables = fixtureTables()) {
   CompiledEquation c = compileEquation(equation, tables);
   if (c.error) return "parse error: " + std::to_string(c.error);
   return hexBytes(c.code) + " : " + std::string(1, c.type);

@@ -16,12 +16,13 @@ class Functions : public ::testing::Test {
   void TearDown() override { setClockForTests(std::nullopt); }
 
   void expectAll(const std::vector<EvalCase>& cases) {
-    for (const EvalCase& c : cases) EXPECT_EQ(evaluated(context, c.equation), c.expected) << c.equation;
+    for (const EvalCase& c : cases)
+      EXPECT_EQ(evaluated(context, c.equation), c.expected) << c.equation;
   }
 
   // A, B, CITY, PRICE, NAME, BORN, OK, NOTES, X
-  ExprContext context = fixtureContext({"    5.00", "", "Paris", "    5.00", "smith jr",
-                                        "19860704", "F", "", "ab"});
+  ExprContext context =
+      fixtureContext({"    5.00", "", "Paris", "    5.00", "smith jr", "19860704", "F", "", "ab"});
 };
 
 TEST_F(Functions, Text) {

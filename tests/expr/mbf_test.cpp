@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "base/failure.h"
 #include "expr/equation.h"
 #include "expr/mbf.h"
-#include "base/failure.h"
 
 namespace q7 {
 
@@ -36,19 +36,31 @@ bool raisesOverflow(double x) {
 
 TEST(Mbf, EncodesKnownPatterns) {
   const std::pair<double, const char*> cases[] = {
-      {1.0, "00 00 00 00 00 00 00 81"},  {255.0, "00 00 00 00 00 00 7F 88"},
-      {0.0, "00 00 00 00 00 00 00 00"},  {-0.0, "00 00 00 00 00 00 00 00"},
-      {-1.0, "00 00 00 00 00 00 80 81"}, {0.5, "00 00 00 00 00 00 00 80"},
-      {10.0, "00 00 00 00 00 00 20 84"}, {0.1, "D0 CC CC CC CC CC 4C 7D"},
+      {1.0, "00 00 00 00 00 00 00 81"},
+      {255.0, "00 00 00 00 00 00 7F 88"},
+      {0.0, "00 00 00 00 00 00 00 00"},
+      {-0.0, "00 00 00 00 00 00 00 00"},
+      {-1.0, "00 00 00 00 00 00 80 81"},
+      {0.5, "00 00 00 00 00 00 00 80"},
+      {10.0, "00 00 00 00 00 00 20 84"},
+      {0.1, "D0 CC CC CC CC CC 4C 7D"},
       {std::ldexp(1.0, -128), "00 00 00 00 00 00 00 01"},
   };
   for (const auto& [x, hex] : cases) EXPECT_EQ(bytesOf(x), hex) << x;
 }
 
 TEST(Mbf, RoundTripsEveryDoubleOfItsRange) {
-  const double cases[] = {1.0,  -255.0, 0.1, 1e-30, 123456789.123, 1.7e38, -1.7e38,
-                          std::nextafter(std::ldexp(1.0, 127), 0.0), std::ldexp(1.0, -128),
-                          3.141592653589793, 1.0 + std::numeric_limits<double>::epsilon()};
+  const double cases[] = {1.0,
+                          -255.0,
+                          0.1,
+                          1e-30,
+                          123456789.123,
+                          1.7e38,
+                          -1.7e38,
+                          std::nextafter(std::ldexp(1.0, 127), 0.0),
+                          std::ldexp(1.0, -128),
+                          3.141592653589793,
+                          1.0 + std::numeric_limits<double>::epsilon()};
   for (double x : cases) EXPECT_EQ(mbfToDouble(mbfFromDouble(x)), x) << x;
 }
 

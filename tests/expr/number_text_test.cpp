@@ -10,7 +10,12 @@
 namespace q7 {
 
 TEST(RoundingRule, WritesTheWholeNumberWithItsDecimals) {
-  struct { double x; int p; const char* text; double number; } cases[] = {
+  struct {
+    double x;
+    int p;
+    const char* text;
+    double number;
+  } cases[] = {
       {0, 2, "0.00", 0},
       {0.05, 2, "0.05", 0.05},
       {-1234.5, 0, "-1235", -1235},
@@ -32,7 +37,11 @@ TEST(RoundingRule, WritesTheWholeNumberWithItsDecimals) {
 }
 
 TEST(DecimalReading, ReadsFieldTextsAndVal) {
-  struct { const char* text; bool d; double value; } cases[] = {
+  struct {
+    const char* text;
+    bool d;
+    double value;
+  } cases[] = {
       {"   12.50", false, 12.5},
       {"", false, 0},
       {"      ", false, 0},
@@ -74,12 +83,44 @@ TEST(ReadFieldDecimal, ReadsEveryTextAsReadDecimalDoes) {
     double general = readDecimal(exact.data(), exact.size(), false);
     EXPECT_EQ(std::memcmp(&fast, &general, sizeof fast), 0) << "[" << text << "]";
   };
-  const char* shapes[] = {
-      "", " ", "        ", "   1234.56", "     789", "-1.5", "  -0.00", "-0", "0", ".5", "5.",
-      "-.25", "+3", " 1e5", "1E-3", "12 34", "1234 ", "-", ".", "-.", "9.9.9", "1,5",
-      "12345678", "123456789012345", "1234567890123456", "12345678901234567890",
-      "       1234567.1", "00000001", "\x01\x02" "12", "12\x80", "\t\t42", "1234.5678",
-      "99999999.99999", "  123456789012.5", "-12345678", "4294967296", "18446744073709551616"};
+  const char* shapes[] = {"",
+                          " ",
+                          "        ",
+                          "   1234.56",
+                          "     789",
+                          "-1.5",
+                          "  -0.00",
+                          "-0",
+                          "0",
+                          ".5",
+                          "5.",
+                          "-.25",
+                          "+3",
+                          " 1e5",
+                          "1E-3",
+                          "12 34",
+                          "1234 ",
+                          "-",
+                          ".",
+                          "-.",
+                          "9.9.9",
+                          "1,5",
+                          "12345678",
+                          "123456789012345",
+                          "1234567890123456",
+                          "12345678901234567890",
+                          "       1234567.1",
+                          "00000001",
+                          "\x01\x02"
+                          "12",
+                          "12\x80",
+                          "\t\t42",
+                          "1234.5678",
+                          "99999999.99999",
+                          "  123456789012.5",
+                          "-12345678",
+                          "4294967296",
+                          "18446744073709551616"};
   for (const char* s : shapes) expectSame(s);
   std::mt19937 random(11);
   const char alphabet[] = "   0123456789.-+eE\x01";

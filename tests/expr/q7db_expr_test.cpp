@@ -30,8 +30,12 @@ class Q7dbExpr : public ::testing::Test {
   void SetUp() override {
     dbf = (dir / "people.dbf").string();
     std::string error;
-    ASSERT_EQ(engine::createDatabase(dbf, {{"NAME", 'C', 10, 0}, {"PRICE", 'N', 8, 2},
-                                           {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}}, error), 0)
+    ASSERT_EQ(
+        engine::createDatabase(
+            dbf,
+            {{"NAME", 'C', 10, 0}, {"PRICE", 'N', 8, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}},
+            error),
+        0)
         << error;
     engine::RecordManager rm;
     ASSERT_EQ(rm.openDatabase(dbf), 0);
@@ -63,14 +67,21 @@ TEST_F(Q7dbExpr, CompilesToHexBytesAndAType) {
 }
 
 TEST_F(Q7dbExpr, EvaluatesAgainstARecord) {
-  struct { std::vector<std::string> args; const char* out; } cases[] = {
+  struct {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
       {{"eval", "PRICE*2", "--dbf", dbf, "--rec", "1"}, "type: N\nvalue: 300.00\ndecimals: 2\n"},
-      {{"eval", "NAME", "--dbf", dbf, "--rec", "2"}, "type: C\nvalue: \"O\\\"Hara\\\\   \"\ndecimals: 0\n"},
-      {{"eval", "BORN", "--dbf", dbf, "--rec", "1"}, "type: D\nvalue: 19860704 (2446616)\ndecimals: 0\n"},
+      {{"eval", "NAME", "--dbf", dbf, "--rec", "2"},
+       "type: C\nvalue: \"O\\\"Hara\\\\   \"\ndecimals: 0\n"},
+      {{"eval", "BORN", "--dbf", dbf, "--rec", "1"},
+       "type: D\nvalue: 19860704 (2446616)\ndecimals: 0\n"},
       {{"eval", "BORN", "--dbf", dbf, "--rec", "2"}, "type: D\nvalue: blank (0)\ndecimals: 0\n"},
-      {{"eval", "OK.AND..NOT.DELETED()", "--dbf", dbf, "--rec", "1"}, "type: L\nvalue: Y\ndecimals: 0\n"},
+      {{"eval", "OK.AND..NOT.DELETED()", "--dbf", dbf, "--rec", "1"},
+       "type: L\nvalue: Y\ndecimals: 0\n"},
       {{"eval", "DELETED()", "--dbf", dbf, "--rec", "2"}, "type: L\nvalue: Y\ndecimals: 0\n"},
-      {{"eval", "DBF()+STR(RECNO(),2)+STR(RECCOUNT(),2)+STR(RECSIZE(),3)", "--dbf", dbf, "--rec", "2"},
+      {{"eval", "DBF()+STR(RECNO(),2)+STR(RECCOUNT(),2)+STR(RECSIZE(),3)", "--dbf", dbf, "--rec",
+        "2"},
        "type: C\nvalue: \"PEOPLE 2 2 27\"\ndecimals: 0\n"},
       // Without a record the fields are blank.
       {{"eval", "PRICE", "--dbf", dbf}, "type: N\nvalue: 0.00\ndecimals: 2\n"},
@@ -91,7 +102,8 @@ TEST_F(Q7dbExpr, EvaluatesAgainstARecord) {
 TEST_F(Q7dbExpr, DumpAndKeysWriteValuesAsEvalDoes) {
   std::string items = (dir / "items.dbf").string();
   std::string error;
-  ASSERT_EQ(engine::createDatabase(items, {{"NAME", 'C', 6, 0}, {"PRICE", 'N', 9, 3}}, error), 0) << error;
+  ASSERT_EQ(engine::createDatabase(items, {{"NAME", 'C', 6, 0}, {"PRICE", 'N', 9, 3}}, error), 0)
+      << error;
   engine::RecordManager rm;
   ASSERT_EQ(rm.openDatabase(items), 0);
   for (std::string image : {std::string("A\"\\\x01\xE9     0.100"), std::string("Zz       -2.500"),
@@ -120,7 +132,11 @@ TEST_F(Q7dbExpr, DumpAndKeysWriteValuesAsEvalDoes) {
 }
 
 TEST_F(Q7dbExpr, ReportsFailuresWithTheirExitStatus) {
-  struct { std::vector<std::string> args; const char* out; int status; } cases[] = {
+  struct {
+    std::vector<std::string> args;
+    const char* out;
+    int status;
+  } cases[] = {
       {{"eval", "1/0"}, "eval error: 6 Illegal argument value\n", 1},
       {{"eval", "1E30*1E30"}, "trap: 6 Number too big\n", 1},
       {{"eval", "1+"}, "parse error: 10 Too few operands/arguments\n", 1},

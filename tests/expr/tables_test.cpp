@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "base/handover.h"
 #include "expr/messages.h"
 #include "expr_fixture.h"
-#include "base/handover.h"
 
 namespace q7::test {
 
 TEST(ExprTables, DefaultFunctionTextsListEveryNumber) {
   std::string names = defaultFunctionNames();
-  EXPECT_TRUE(names.starts_with("ASC(,AT(,LEN(,LOWER(,SPACE(,TRIM(,UPPER(,VAL(,CHR(,SUBSTR(,,BOF("));
+  EXPECT_TRUE(
+      names.starts_with("ASC(,AT(,LEN(,LOWER(,SPACE(,TRIM(,UPPER(,VAL(,CHR(,SUBSTR(,,BOF("));
   EXPECT_NE(names.find(",STR(,,,IIF(,"), std::string::npos);
   EXPECT_TRUE(names.ends_with(",STUFF(,CDATE(,"));
   std::string classes = defaultFunctionClasses();
@@ -45,7 +46,7 @@ TEST(ExprTables, ComeFromTheHandoverBlock) {
   EXPECT_EQ(evaluated(context, "DBF()"), "C \"STOCK\"");
   EXPECT_EQ(evaluated(context, "RECCOUNT()"), "N 40 dec=0");
   EXPECT_EQ(evaluated(context, "CMONTH(WHEN)"), "C \"December\"");
-  EXPECT_EQ(evaluated(context, "QTY+(1)"), "N 3.5 dec=1");        // two operator entries
+  EXPECT_EQ(evaluated(context, "QTY+(1)"), "N 3.5 dec=1");       // two operator entries
   EXPECT_EQ(evaluated(context, "QTY+(1*2)"), "parse error: 2");  // three
 }
 
@@ -61,7 +62,10 @@ TEST(ExprTables, ReadTheFunctionTableTexts) {
   ExprContext context = fixtureContext();
   context.tables.functions.classes[3] = -1;
   EXPECT_EQ(evaluated(context, "LEN('a')"), "parse error: 10");
-  std::string code = "\xF2" "a" + std::string(1, '\0') + "\xD0\x03";
+  std::string code =
+      "\xF2"
+      "a" +
+      std::string(1, '\0') + "\xD0\x03";
   EXPECT_EQ(evaluateEquation(code, context).error, 2);
 }
 

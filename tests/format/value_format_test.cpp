@@ -19,11 +19,12 @@ TEST(ValueFormat, ShowsStoredDates) {
 
 TEST(ValueFormat, FormatsDatesInTheNineForms) {
   const std::pair<int, const char*> cases[] = {
-      {0, "07/04/1986"}, {1, "07/04/1986"},   {2, "04/07/1986"},      {3, "4 July 1986"},
-      {4, "July 4, 1986"}, {5, "07/86"},      {6, "07/04/86"},        {7, "04/07/86"},
+      {0, "07/04/1986"},     {1, "07/04/1986"},  {2, "04/07/1986"},  {3, "4 July 1986"},
+      {4, "July 4, 1986"},   {5, "07/86"},       {6, "07/04/86"},    {7, "04/07/86"},
       {8, "July 4th, 1986"}, {9, "04/Jul/1986"}, {12, "07/04/1986"},
   };
-  for (const auto& [format, text] : cases) EXPECT_EQ(formatDate("19860704", format, english()), text) << format;
+  for (const auto& [format, text] : cases)
+    EXPECT_EQ(formatDate("19860704", format, english()), text) << format;
   EXPECT_EQ(formatDate("        ", 4, english()), "        ");
   FormatTables t = english();
   t.dateSeparator = ".";
@@ -44,11 +45,15 @@ TEST(ValueFormat, EndsOrdinalDays) {
 }
 
 TEST(ValueFormat, ParsesTypedDates) {
-  struct { const char* typed; const char* stored; int status; } cases[] = {
-      {"7/4/86", "19860704", 0},   {"07-04-1986", "19860704", 0}, {"", "        ", 0},
-      {"   ", "        ", 0},      {"2/30/90", "        ", 2},   {"4/31/90", "19900431", 0},
-      {"2/29/90", "19900229", 0},  {"13/1/90", "        ", 2},   {"1/32/90", "        ", 2},
-      {"0/0/0", "20240101", 0},    {"120199", "20241219", 0},     {"1 2/2 5/1999", "19991225", 0},
+  struct {
+    const char* typed;
+    const char* stored;
+    int status;
+  } cases[] = {
+      {"7/4/86", "19860704", 0},  {"07-04-1986", "19860704", 0}, {"", "        ", 0},
+      {"   ", "        ", 0},     {"2/30/90", "        ", 2},    {"4/31/90", "19900431", 0},
+      {"2/29/90", "19900229", 0}, {"13/1/90", "        ", 2},    {"1/32/90", "        ", 2},
+      {"0/0/0", "20240101", 0},   {"120199", "20241219", 0},     {"1 2/2 5/1999", "19991225", 0},
   };
   for (const auto& c : cases) {
     ParsedDate p = parseDate(c.typed, 2024);
@@ -58,7 +63,13 @@ TEST(ValueFormat, ParsesTypedDates) {
 }
 
 TEST(ValueFormat, PicturesNumbers) {
-  struct { double value; int d, w; const char* text; const char* whole; const char* decimals; } cases[] = {
+  struct {
+    double value;
+    int d, w;
+    const char* text;
+    const char* whole;
+    const char* decimals;
+  } cases[] = {
       {-2.345, 2, 8, "   -2.35", "2", ".35"},
       {123456, 2, 8, "********", "123456", ".00"},
       {2.5, 0, 3, "  3", "3", ""},
@@ -96,15 +107,17 @@ TEST(ValueFormat, WritesAmountsInWords) {
       {0.25, "Zero and 25/100"},
       {1000000, "One million and 00/100"},
       {2000000000000, " *****"},
-      {999999999999, "Nine hundred ninety nine billion nine hundred ninety nine million nine "
-                     "hundred ninety nine thousand nine hundred ninety nine and 00/100"},
+      {999999999999,
+       "Nine hundred ninety nine billion nine hundred ninety nine million nine "
+       "hundred ninety nine thousand nine hundred ninety nine and 00/100"},
       {-17.29, "-Seventeen and 29/100"},
       {1001001, "One million one thousand one and 00/100"},
       {20, "Twenty and 00/100"},
       {110, "One hundred ten and 00/100"},
       {1.995, "Two and 00/100"},  // the cents carry into the whole amount
   };
-  for (const auto& [value, words] : cases) EXPECT_EQ(amountInWords(value, false, t), words) << value;
+  for (const auto& [value, words] : cases)
+    EXPECT_EQ(amountInWords(value, false, t), words) << value;
   EXPECT_EQ(amountInWords(1000000.07, true, t), "One million and 07/100 Dollars");
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "expr/equation.h"
@@ -27,8 +27,11 @@ ExprTables databaseTables() {
 // A form of one page with one local field (TOTAL = PRICE*2, code given as bytes or left out)
 // and three fields: NAME stored under a wrong number, TOTAL, and a name the database lacks.
 std::string sampleForm(const std::string& codeLines) {
-  std::string text = "Price list\r\n1\r\nTOTAL\r\n10,78,2\r\nPRICE*2\r\n" + codeLines + "unused\r\n";
-  text += "3\r\n1,2,5,9,20,20,0,0\r\nC\r\nNAME\r\n1,3,5,5,10,10,2,2\r\n$\r\nTOTAL\r\n1,4,1,0,5,5,0,0\r\nN\r\nGONE\r\n";
+  std::string text =
+      "Price list\r\n1\r\nTOTAL\r\n10,78,2\r\nPRICE*2\r\n" + codeLines + "unused\r\n";
+  text +=
+      "3\r\n1,2,5,9,20,20,0,0\r\nC\r\nNAME\r\n1,3,5,5,10,10,2,2\r\n$\r\nTOTAL\r\n1,4,1,0,5,5,0,"
+      "0\r\nN\r\nGONE\r\n";
   text += "1\r\n!Customer:\r\n";
   for (int row = 2; row <= kFormRows; ++row) text += row == 4 ? "+Tail\r\n" : "\r\n";
   text += "3,1,1,2,0,1,1\r\nA header line\r\n";
@@ -89,19 +92,29 @@ TEST(FormFile, DamagedFormsAreRefusedWithTheirLineAndValue) {
     std::string from, to, message;
   } cases[] = {
       {"3\r\n1,2,5", "149\r\n1,2,5", "line 8: the field count 149 is out of range (0 to 148)"},
-      {"1,2,5,9,20,20,0,0", "1,23,5,9,20,20,0,0", "line 9: field NAME: row 23 is out of range (1 to 22)"},
-      {"1,2,5,9,20,20,0,0", "1,2,5,9,20,30,0,0", "line 9: field NAME: line width 30 is out of range (1 to 20)"},
-      {"1,2,5,9,20,20,0,0", "1,2,5,9,20,20,7,0", "line 9: field NAME: justification 7 is out of range (0 to 2)"},
-      {"1,2,5,9,20,20,0,0", "1,2,5,9,20,20,0,16", "line 9: field NAME: decimals 16 is out of range (0 to 15)"},
-      {"1,2,5,9,20,20,0,0", "1,22,70,9,20,20,0,0", "line 9: field NAME runs past row 22 of its page"},
+      {"1,2,5,9,20,20,0,0", "1,23,5,9,20,20,0,0",
+       "line 9: field NAME: row 23 is out of range (1 to 22)"},
+      {"1,2,5,9,20,20,0,0", "1,2,5,9,20,30,0,0",
+       "line 9: field NAME: line width 30 is out of range (1 to 20)"},
+      {"1,2,5,9,20,20,0,0", "1,2,5,9,20,20,7,0",
+       "line 9: field NAME: justification 7 is out of range (0 to 2)"},
+      {"1,2,5,9,20,20,0,0", "1,2,5,9,20,20,0,16",
+       "line 9: field NAME: decimals 16 is out of range (0 to 15)"},
+      {"1,2,5,9,20,20,0,0", "1,22,70,9,20,20,0,0",
+       "line 9: field NAME runs past row 22 of its page"},
       {"1,2,5,9,20,20,0,0", "2,2,5,9,20,20,0,0", "field NAME is on page 2 of a form of 1 pages"},
-      {"1,2,5,9,20,20,0,0", "1,2,5,x,20,20,0,0", "line 9: the place of field 1: \"x\" is no whole number"},
+      {"1,2,5,9,20,20,0,0", "1,2,5,x,20,20,0,0",
+       "line 9: the place of field 1: \"x\" is no whole number"},
       {"10,78,2", "10,88,2", "line 4: local field TOTAL: type 88 is none of C, N, D, L"},
       {"10,78,2", "300,78,2", "line 4: local field TOTAL: width 300 is out of range (1 to 254)"},
       {"PRICE*2", "PRICE*", "line 5: local field TOTAL: the equation does not compile"},
       {"PRICE*2", "NAME", "line 5: local field TOTAL: the equation gives a text, not a number"},
-      {"!Customer:", "\x7F" "Customer:", "row 1 of page 1: its first character (code 127) is no column"},
-      {"3,1,1,2,0,1,1", "3,1,1,1000,0,1,1", "blank lines between forms 1000 is out of range (0 to 999)"},
+      {"!Customer:",
+       "\x7F"
+       "Customer:",
+       "row 1 of page 1: its first character (code 127) is no column"},
+      {"3,1,1,2,0,1,1", "3,1,1,1000,0,1,1",
+       "blank lines between forms 1000 is out of range (0 to 999)"},
       {"A header line\r\n", "", "line 42: the file ends before header line 1"},
   };
   for (const Case& c : cases) {
@@ -129,12 +142,16 @@ TEST(FormFile, StoredCodeThatDoesNotVerifyIsCompiledAgain) {
   const std::string nameAsNumber = std::string("\xF5N\0\x01", 4) + good.substr(4);
   const std::string shortPush = good.substr(0, good.size() - 3);
   const std::string garbage = "\x07\x07\x07";
-  const std::string date = std::string("\xF5" "D\0\x03", 4);  // SINCE: a date, not a number
+  const std::string date = std::string(
+      "\xF5"
+      "D\0\x03",
+      4);  // SINCE: a date, not a number
   for (const std::string& code : {field99, nameAsNumber, shortPush, garbage, date}) {
     ExprTables tables = databaseTables();
     FormDefinition form;
     std::string error;
-    ASSERT_TRUE(readFormText(sampleForm(lines(code)), tables, form, error)) << error << hexBytes(code);
+    ASSERT_TRUE(readFormText(sampleForm(lines(code)), tables, form, error))
+        << error << hexBytes(code);
     EXPECT_EQ(form.localFields[0].code, good) << hexBytes(code);
   }
   ExprTables tables = databaseTables();
@@ -238,7 +255,8 @@ TEST(FormValue, PicturesByType) {
     f.lineWidth = c.length;
     f.justification = c.justification;
     f.decimals = c.decimals;
-    EXPECT_EQ(formatFormValue(f, c.type, c.stored, tables), c.printed) << c.stored << " " << c.picture;
+    EXPECT_EQ(formatFormValue(f, c.type, c.stored, tables), c.printed)
+        << c.stored << " " << c.picture;
   }
 }
 
@@ -264,8 +282,11 @@ TEST(FormValue, LocalFieldsFollowTheDatabaseFields) {
 // not computed; the others are computed as usual.
 TEST(FormValue, LocalFieldsThatCannotBeComputed) {
   std::string text = "Failing\r\n4\r\n";
-  for (const auto& [name, equation] : std::vector<std::pair<std::string, std::string>>{
-           {"RATIO", "100/PRICE"}, {"ROOT", "SQRT(PRICE-20)"}, {"TWICE", "ROOT*2"}, {"HALF", "PRICE/2"}})
+  for (const auto& [name, equation] :
+       std::vector<std::pair<std::string, std::string>>{{"RATIO", "100/PRICE"},
+                                                        {"ROOT", "SQRT(PRICE-20)"},
+                                                        {"TWICE", "ROOT*2"},
+                                                        {"HALF", "PRICE/2"}})
     text += name + "\r\n10,78,2\r\n" + equation + "\r\n0\r\n\r\n";
   text += "0\r\n1\r\n";
   for (int row = 1; row <= kFormRows; ++row) text += "\r\n";
@@ -291,10 +312,16 @@ TEST(FormValue, LocalFieldsThatCannotBeComputed) {
 TEST(FormFile, TheSampleForm) {
   ExprTables tables;
   for (const auto& [name, type, width, decimals] :
-       std::vector<std::tuple<const char*, char, int, int>>{
-           {"CUSTNO", 'N', 5, 0}, {"NAME", 'C', 24, 0}, {"COMPANY", 'C', 24, 0}, {"CITY", 'C', 16, 0},
-           {"STATE", 'C', 2, 0}, {"ZIP", 'C', 5, 0}, {"SINCE", 'D', 8, 0}, {"BALANCE", 'N', 10, 2},
-           {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}})
+       std::vector<std::tuple<const char*, char, int, int>>{{"CUSTNO", 'N', 5, 0},
+                                                            {"NAME", 'C', 24, 0},
+                                                            {"COMPANY", 'C', 24, 0},
+                                                            {"CITY", 'C', 16, 0},
+                                                            {"STATE", 'C', 2, 0},
+                                                            {"ZIP", 'C', 5, 0},
+                                                            {"SINCE", 'D', 8, 0},
+                                                            {"BALANCE", 'N', 10, 2},
+                                                            {"ACTIVE", 'L', 1, 0},
+                                                            {"NOTES", 'M', 10, 0}})
     addField(tables, name, type, width, decimals);
   tables.databaseFieldCount = 10;
   const ExprTables database = tables;

@@ -97,8 +97,9 @@ TEST(FormRows, AMemoFlowsDownAndOnToTheNextPage) {
   r.form.fields.push_back(field(2, 1, 20, 10, 60, 20));
   // Lines of at most 20 characters, broken after their last blank; the text ends with the
   // end mark.
-  r.memo = "one two three four five six seven eight nine ten eleven\r\ntwelve\r\n"
-           "thirteen fourteen\x1A";
+  r.memo =
+      "one two three four five six seven eight nine ten eleven\r\ntwelve\r\n"
+      "thirteen fourteen\x1A";
   const std::vector<std::string> rows = r.build();
   EXPECT_EQ(r.memoReads, 1);
   for (int i = 0; i < 19; ++i) EXPECT_EQ(rows[static_cast<std::size_t>(i)], "") << i;
@@ -156,7 +157,9 @@ TEST(FormRows, FinishingARow) {
       {std::string(80, ' '), false, true, ""},
       // Character 127 keeps a row from being left out and prints as a blank.
       {"\x7F" + std::string(79, ' '), true, true, " "},
-      {"a\x7F" "b\x7F", true, true, "a b\x7F"},
+      {"a\x7F"
+       "b\x7F",
+       true, true, "a b\x7F"},
       {"text   ", true, true, "text"},
   };
   for (const Case& c : cases) {
@@ -194,8 +197,12 @@ TEST(FormCodes, OverwriteInsertAndPrinterCodes) {
       {"At !T sharp", 1, false, "At 02:05 pm"},
       // Attributes: capitals leave two blanks, with B, I, U the codes after them, with N
       // and O before; small letters leave nothing.
-      {"x!By", 1, false, "x  \x1B" "Ey"},
-      {"x!by", 1, false, "x\x1B" "Ey"},
+      {"x!By", 1, false,
+       "x  \x1B"
+       "Ey"},
+      {"x!by", 1, false,
+       "x\x1B"
+       "Ey"},
       {"x!Ny", 1, false, "x\x1B@  y"},
       {"x!Uu!Ov", 1, false, "x  \x1B-\x01u\x1B-" + std::string(1, '\0') + "  v"},
       {"x!Iy", 1, false, "x  !Uy"},

@@ -15,7 +15,8 @@
 namespace q7::test {
 namespace {
 
-const char* kFields = "CUSTNO N 5, NAME C 24, CITY C 16, SINCE D, BALANCE N 10 2, ACTIVE L, NOTES M";
+const char* kFields =
+    "CUSTNO N 5, NAME C 24, CITY C 16, SINCE D, BALANCE N 10 2, ACTIVE L, NOTES M";
 const char* kRows =
     "CUSTNO,NAME,CITY,SINCE,BALANCE,ACTIVE,NOTES\n"
     "1001,Margaret Ashby,Portland,19870312,1250.75,T,\"Prefers delivery on Mondays.\n"
@@ -68,7 +69,8 @@ FormFile customerCard() {
   FormFile f;
   f.title = "Customer card";
   const ExprTables tables = databaseTables();
-  f.locals.push_back({"INTEREST", 'N', 10, 2, "BALANCE*1.05", compileEquation("BALANCE*1.05", tables).code});
+  f.locals.push_back(
+      {"INTEREST", 'N', 10, 2, "BALANCE*1.05", compileEquation("BALANCE*1.05", tables).code});
   f.locals.push_back({"TOWN", 'C', 20, 0, "TRIM(CITY)+\" (\"+TRIM(NAME)+\")\"", ""});
   f.texts = {
       {1, 1, 1, "Customer card of !D4              !BDue!n        sheet!p"},
@@ -80,14 +82,10 @@ FormFile customerCard() {
       {1, 7, 40, "Town:"},
   };
   f.fields = {
-      {1, 2, 10, 2, 24, 24, 0, 0, "Z", "NAME"},
-      {1, 2, 52, 1, 8, 8, 2, 0, "N*", "CUSTNO"},
-      {1, 3, 8, 0, 20, 20, 1, 0, "C-", "CITY"},
-      {1, 4, 8, 4, 18, 18, 0, 0, "4", "SINCE"},
-      {1, 4, 45, 5, 12, 12, 2, 2, "$B", "BALANCE"},
-      {1, 5, 11, 5, 80, 40, 0, 2, "X$", "BALANCE"},
-      {1, 7, 16, 8, 12, 12, 2, 2, ",", "INTEREST"},
-      {1, 7, 46, 9, 34, 34, 0, 0, "N", "TOWN"},
+      {1, 2, 10, 2, 24, 24, 0, 0, "Z", "NAME"},     {1, 2, 52, 1, 8, 8, 2, 0, "N*", "CUSTNO"},
+      {1, 3, 8, 0, 20, 20, 1, 0, "C-", "CITY"},     {1, 4, 8, 4, 18, 18, 0, 0, "4", "SINCE"},
+      {1, 4, 45, 5, 12, 12, 2, 2, "$B", "BALANCE"}, {1, 5, 11, 5, 80, 40, 0, 2, "X$", "BALANCE"},
+      {1, 7, 16, 8, 12, 12, 2, 2, ",", "INTEREST"}, {1, 7, 46, 9, 34, 34, 0, 0, "N", "TOWN"},
       {1, 7, 79, 0, 2, 2, 0, 0, "*", "GONE"},
   };
   f.trimToLastRow = 1;
@@ -177,8 +175,13 @@ TEST_F(FormRun, ContinuousPaperEndsNoSheet) {
 TEST_F(FormRun, BlankRowsLeftOut) {
   s.printer('A', driver);
   FormFile f;
-  f.texts = {{1, 1, 1, "Row 1"}, {1, 2, 3, "Row 2"}, {1, 3, 1, "Row 3"}, {1, 4, 1, "Row 4"},
-             {1, 11, 1, "Row 11 after six empty rows"}, {1, 12, 1, "\x7F"}, {1, 13, 1, "Row 13"}};
+  f.texts = {{1, 1, 1, "Row 1"},
+             {1, 2, 3, "Row 2"},
+             {1, 3, 1, "Row 3"},
+             {1, 4, 1, "Row 4"},
+             {1, 11, 1, "Row 11 after six empty rows"},
+             {1, 12, 1, "\x7F"},
+             {1, 13, 1, "Row 13"}};
   f.fields = {{1, 3, 10, 2, 24, 24, 0, 0, "N", "NAME"}, {1, 6, 10, 0, 5, 5, 0, 0, "N", "GONE"}};
   f.skipBlankRows = 1;
   f.formsPerPage = 5;
@@ -233,7 +236,7 @@ TEST_F(FormRun, AMemoFormPrintsEveryRowOfEveryPage) {
   EXPECT_EQ(l[23], std::string(59, ' ') + "(page 2)");
   EXPECT_EQ(l[44], std::string(59, ' ') + "Margaret Ashby");
   EXPECT_EQ(l[45], "Record Number : 2 ");
-  EXPECT_EQ(l[63], "");  // record 2's row 18, line 64 of the sheet
+  EXPECT_EQ(l[63], "");    // record 2's row 18, line 64 of the sheet
   EXPECT_EQ(l[64], "\f");  // its row 19 starts the next sheet
   EXPECT_EQ(l[65], "Notes:");
   // Record 4's note runs from row 20 of page 1 into page 2, under the page's own text.
@@ -241,7 +244,8 @@ TEST_F(FormRun, AMemoFormPrintsEveryRowOfEveryPage) {
   ASSERT_LT(four + 25, l.size());
   EXPECT_EQ(l[four + 20], "Notes: Account closed in 1991, kept");
   EXPECT_EQ(l[four + 22], "       of its last three years are");
-  EXPECT_EQ(l[four + 23], "       in the archive, the rest went" + std::string(23, ' ') + "(page 2)");
+  EXPECT_EQ(l[four + 23],
+            "       in the archive, the rest went" + std::string(23, ' ') + "(page 2)");
   EXPECT_EQ(l[four + 24], "       to the shredder when the");
   EXPECT_EQ(l[four + 27], "       taken.");
   EXPECT_EQ(l[four + 28], "");
@@ -252,7 +256,8 @@ TEST_F(FormRun, AMemoFormPrintsEveryRowOfEveryPage) {
 TEST(FormMemo, ALongMemoGoesOnPastTheFormsLastRow) {
   Session s;
   std::string memo;
-  for (int i = 1; i <= 40; ++i) memo += (i > 1 ? "\n" : "") + std::string("Memo line ") + std::to_string(i);
+  for (int i = 1; i <= 40; ++i)
+    memo += (i > 1 ? "\n" : "") + std::string("Memo line ") + std::to_string(i);
   s.create("NAME C 10, NOTES M", "NAME,NOTES\nFirst,\"" + memo + "\"\nSecond,\"" + memo + "\"\n");
   Driver driver;
   driver.ejectType = 1;
@@ -311,7 +316,8 @@ TEST_F(FormRun, AValueThatCannotBeComputedPrintsStarsAndIsCounted) {
   EXPECT_EQ(l[9], "Ratio        -23.75          Root ********       Twice ********");
   const std::vector<std::string> dumps = s.dumps();
   ASSERT_GE(dumps.size(), 2u);
-  EXPECT_NE(dumps[dumps.size() - 2].find("\n2 records have a field that could not be computed, printed as stars"),
+  EXPECT_NE(dumps[dumps.size() - 2].find(
+                "\n2 records have a field that could not be computed, printed as stars"),
             std::string::npos)
       << dumps[dumps.size() - 2];
 }
@@ -334,9 +340,12 @@ TEST(FormSheets, NoSheetWithNothingButItsHeader) {
     driver.pageLength = 8;
     s.printer('A', driver);
     s.form('A', f);
-    ASSERT_EQ(s.run(std::string("A") + kToListing + (ejectType == 2 ? "Y" : "")), 0);  // Y: overwrite
-    const std::string end = ejectType == 1 ? "\f" : "\r\n\r\n\r\n\r\n\r\n";  // type 2 fills the sheet
-    EXPECT_EQ(s.listing(), page + "1\r\n\r\nAnna\r\n" + end + page + "2\r\n\r\nBert\r\n") << ejectType;
+    ASSERT_EQ(s.run(std::string("A") + kToListing + (ejectType == 2 ? "Y" : "")),
+              0);  // Y: overwrite
+    const std::string end =
+        ejectType == 1 ? "\f" : "\r\n\r\n\r\n\r\n\r\n";  // type 2 fills the sheet
+    EXPECT_EQ(s.listing(), page + "1\r\n\r\nAnna\r\n" + end + page + "2\r\n\r\nBert\r\n")
+        << ejectType;
     for (const std::string& dump : s.dumps()) EXPECT_EQ(dump.find("Next Sheet"), std::string::npos);
   }
 }
@@ -425,7 +434,8 @@ TEST_F(FormRun, EscGoesBackAStep) {
   EXPECT_NE(dumps[3].find("L o a d i n g   M a i n   M e n u"), std::string::npos);
   // The destination menu's Esc leads back to the range screen.
   ASSERT_EQ(s.run("A{F10}{Esc}{Esc}{Esc}"), 0);
-  EXPECT_NE(s.dumps()[2].find("P r i n t   F o r m :  P r i n t   D e s t i n a t i o n"), std::string::npos);
+  EXPECT_NE(s.dumps()[2].find("P r i n t   F o r m :  P r i n t   D e s t i n a t i o n"),
+            std::string::npos);
   EXPECT_NE(s.dumps()[3].find("P r i n t   F o r m :   R a n g e"), std::string::npos);
 }
 
@@ -452,9 +462,12 @@ TEST_F(FormRun, ADamagedFormIsAMessage) {
   struct Case {
     std::string from, to, message;
   } cases[] = {
-      {"1,2,10,2,24,24,0,0", "1,22,70,2,24,24,0,0", "CUSTOMER.IFA: line 16: field NAME runs past row 22 of its page"},
-      {"TRIM(CITY)", "TRIM(CITY", "CUSTOMER.IFA: line 12: local field TOWN: the equation does not compile"},
-      {"Customer card\r\n", "Customer card\r\n999\r\n", "CUSTOMER.IFA: line 2: the local field count 999 is out of range (0 to 141)"},
+      {"1,2,10,2,24,24,0,0", "1,22,70,2,24,24,0,0",
+       "CUSTOMER.IFA: line 16: field NAME runs past row 22 of its page"},
+      {"TRIM(CITY)", "TRIM(CITY",
+       "CUSTOMER.IFA: line 12: local field TOWN: the equation does not compile"},
+      {"Customer card\r\n", "Customer card\r\n999\r\n",
+       "CUSTOMER.IFA: line 2: the local field count 999 is out of range (0 to 141)"},
   };
   for (const Case& c : cases) {
     std::string text = customerCard().text();
@@ -473,15 +486,18 @@ TEST_F(FormRun, ADamagedFormIsAMessage) {
   // broken at a blank, and nothing of it is cut off.
   s.write("CUSTOMER.IFA", "");
   ASSERT_EQ(s.run("A{Enter}"), 0);
-  EXPECT_NE(s.dumps()[1].find("\nCUSTOMER.IFA: the file is empty"), std::string::npos) << s.dumps()[1];
+  EXPECT_NE(s.dumps()[1].find("\nCUSTOMER.IFA: the file is empty"), std::string::npos)
+      << s.dumps()[1];
   std::string text = customerCard().text();
   text.replace(text.find("INTEREST\r\n10,"), 13, "INTERESTRATEFIELD\r\n-9223372036854775807,");
   s.write("CUSTOMER.IFA", text);
   ASSERT_EQ(s.run("A{Enter}"), 0);
   const std::string shown = s.dumps()[1];
-  EXPECT_NE(shown.find("\nCUSTOMER.IFA: line 4: local field INTERESTRA...: width -9223372036854775807 is  \n"
-                       "out of range (1 to 254)"),
-            std::string::npos)
+  EXPECT_NE(
+      shown.find(
+          "\nCUSTOMER.IFA: line 4: local field INTERESTRA...: width -9223372036854775807 is  \n"
+          "out of range (1 to 254)"),
+      std::string::npos)
       << shown;
   // A form the reader cuts short anywhere is refused the same way, never taken.
   const std::string whole = customerCard().text();

@@ -164,8 +164,8 @@ TEST_F(PrintSafety, AFailedJobToAnAppendingPrinterFileIsCutBackToWhereItBegan) {
     const char* keys;  // after the Printer Setup screen
     bool printed;
   } cases[] = {
-      {"write:1:EIO:7", "R{F10}", true},  // Retry sends the whole job again, once
-      {"write:1:EIO:7", "E", false},      // Exit leaves nothing of the job
+      {"write:1:EIO:7", "R{F10}", true},       // Retry sends the whole job again, once
+      {"write:1:EIO:7", "E", false},           // Exit leaves nothing of the job
       {"write:1:ENOSPC:7", "{Enter}", false},  // a full disk: the error trap, nothing kept
   };
   for (const Case& c : cases) {

@@ -23,9 +23,16 @@ std::string numbers(std::initializer_list<int> values) {
 }  // namespace
 
 std::string Driver::text() const {
-  const std::string lines[] = {name, device, init, reset, "", std::to_string(ejectType), ejectCodes, "0",
-                               n, b, i, u, o, "", "",
-                               std::to_string(leftMargin) + "," + std::to_string(pageLength) + ",0,0,0,0", "0"};
+  const std::string lines[] = {
+      name,       device,
+      init,       reset,
+      "",         std::to_string(ejectType),
+      ejectCodes, "0",
+      n,          b,
+      i,          u,
+      o,          "",
+      "",         std::to_string(leftMargin) + "," + std::to_string(pageLength) + ",0,0,0,0",
+      "0"};
   std::string out;
   for (const std::string& l : lines) out += l + kCrLf;
   return out;
@@ -46,18 +53,20 @@ std::string FormFile::text() const {
   }
   out += std::to_string(fields.size()) + kCrLf;
   for (const Field& f : fields)
-    out += numbers({f.page, f.row, f.column, f.number, f.length, f.lineWidth, f.justification, f.decimals}) +
+    out += numbers({f.page, f.row, f.column, f.number, f.length, f.lineWidth, f.justification,
+                    f.decimals}) +
            f.picture + kCrLf + f.name + kCrLf;
   out += std::to_string(pages) + kCrLf;
   for (int page = 1; page <= pages; ++page)
     for (int row = 1; row <= 22; ++row) {
       std::string line;
       for (const Text& t : texts)
-        if (t.page == page && t.row == row) line = std::string(1, static_cast<char>(t.column + 32)) + t.text;
+        if (t.page == page && t.row == row)
+          line = std::string(1, static_cast<char>(t.column + 32)) + t.text;
       out += line + kCrLf;
     }
-  out += numbers({formsPerPage, static_cast<int>(headers.size()), printPageNumbers, blankLines, skipBlankRows,
-                  trimToLastRow, printRecordNumber});
+  out += numbers({formsPerPage, static_cast<int>(headers.size()), printPageNumbers, blankLines,
+                  skipBlankRows, trimToLastRow, printRecordNumber});
   for (const std::string& h : headers) out += h + kCrLf;
   return out;
 }
@@ -126,10 +135,12 @@ void expectGolden(const std::string& name, const std::string& text) {
   if (golden == text) return;
   std::size_t at = 0;
   while (at < golden.size() && at < text.size() && golden[at] == text[at]) ++at;
-  const std::size_t line = 1 + static_cast<std::size_t>(std::count(golden.begin(), golden.begin() + static_cast<long>(at), '\n'));
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(
+                                   golden.begin(), golden.begin() + static_cast<long>(at), '\n'));
   ADD_FAILURE() << name << " differs from byte " << at << " (line " << line << "): golden "
                 << golden.size() << " bytes, printed " << text.size() << " bytes\n"
-                << "golden:  " << testing::PrintToString(golden.substr(at > 20 ? at - 20 : 0, 60)) << "\n"
+                << "golden:  " << testing::PrintToString(golden.substr(at > 20 ? at - 20 : 0, 60))
+                << "\n"
                 << "printed: " << testing::PrintToString(text.substr(at > 20 ? at - 20 : 0, 60));
 }
 

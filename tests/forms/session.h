@@ -62,7 +62,9 @@ struct Session {
   Session() { suite.now = "19860704140500"; }
 
   std::string path(const std::string& file) const { return (suite.root / file).string(); }
-  void write(const std::string& file, const std::string& content) const { suite.write(file, content); }
+  void write(const std::string& file, const std::string& content) const {
+    suite.write(file, content);
+  }
   std::string read(const std::string& file) const { return suite.read(file); }
   // q7db create with the field list and the CSV rows (header line first).
   void create(const std::string& fields, const std::string& csv) const;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "support/test_module.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
 #include "records/retry.h"
+#include "support/test_module.h"
 
 namespace q7 {
 namespace {
@@ -16,13 +16,20 @@ using test::TestModule;
 
 TEST(ErrorTrap, Messages) {
   const std::vector<std::pair<int, std::string>> cases = {
-      {7, "Memory Full"},          {14, "Memory Full"},
-      {24, "Disk/Printer Error"},  {25, "Disk/Printer Error"},
-      {57, "Disk/Printer Error"},  {71, "Disk/Printer Error"},
-      {27, "Out of Paper"},        {61, "Disk Full"},
-      {62, "Incompatible File"},   {67, "Disk Directory Full"},
-      {70, "Disk write-protected"}, {72, "Disk media error"},
-      {75, "Path error "},         {76, "Path error "},
+      {7, "Memory Full"},
+      {14, "Memory Full"},
+      {24, "Disk/Printer Error"},
+      {25, "Disk/Printer Error"},
+      {57, "Disk/Printer Error"},
+      {71, "Disk/Printer Error"},
+      {27, "Out of Paper"},
+      {61, "Disk Full"},
+      {62, "Incompatible File"},
+      {67, "Disk Directory Full"},
+      {70, "Disk write-protected"},
+      {72, "Disk media error"},
+      {75, "Path error "},
+      {76, "Path error "},
       {6, "Number too big"},
       {53, "Internal Error:  53   [in line:  120 ]"},
       {5, "Internal Error:  5   [in line:  0 ]"},
@@ -45,7 +52,7 @@ TEST(ErrorTrap, TrapShowsTheMessageAndWaits) {
   EXPECT_EQ(t.attr(24, 80), attrOf(m.block.palette.error));
   EXPECT_EQ(t.row(25), "Press Enter to Continue" + std::string(57, ' '));
   EXPECT_EQ(t.attr(25, 30), attrOf(m.block.palette.error));  // cleared in the error pair
-  EXPECT_EQ(m.kit.colour, m.block.palette.value);              // the pair in use comes back
+  EXPECT_EQ(m.kit.colour, m.block.palette.value);            // the pair in use comes back
   EXPECT_EQ(m.block.dataPath, "\\DATA\\");
 
   // A path error empties the data path.
@@ -88,7 +95,7 @@ TEST(ErrorTrap, RecordManagerScreenLines) {
       {contextWord(2, 1, 0), "Damaged - bad header", false},
       {contextWord(1, 3, 1), "Disk", true},  // detail number beyond the entry's count
       {contextWord(1, 0, 1), "Disk", true},
-      {contextWord(1, 0, 2), "Disk", true},  // an index file without a usable detail
+      {contextWord(1, 0, 2), "Disk", true},       // an index file without a usable detail
       {contextWord(0, 1, 1), "Database", false},  // class 0 or above 5: Exit only
       {contextWord(6, 1, 1), "Database", false},
       {contextWord(3, 1, 1), "Database", false},  // an entry shorter than 11 characters

@@ -51,8 +51,8 @@ HandoverBlock oddBlock() {
   for (int i = 0; i < 10; ++i) b.recordBuffers[i] = 0x6000 + i;
   for (int i = 0; i < 4; ++i) b.memoBuffers[i] = 0x5000 + i;
   b.scratchBuffer = 0x4000;
-  b.palette = {{1, 2}, {3, 4}, {5, 6}, {7, 0}, {8, 1}, {9, 2}, {10, 3}, {11, 4}, {12, 5},
-               {16 + 13, 6}};
+  b.palette = {{1, 2}, {3, 4},  {5, 6},  {7, 0},  {8, 1},
+               {9, 2}, {10, 3}, {11, 4}, {12, 5}, {16 + 13, 6}};
   KeyTable& k = b.keyTable;
   for (int i = 0; i <= 10; ++i) k.function[i] = Key::extended(static_cast<uint8_t>(0x60 + i));
   k.up = Key::extended(1), k.down = Key::extended(2), k.left = Key::extended(3);
@@ -73,8 +73,8 @@ HandoverBlock oddBlock() {
   for (int i = 0; i <= 5; ++i) b.errorTexts[i] = allBytes(100 + i);
   b.printerLetter = 'Z';
   PrinterDriver& d = b.printer;
-  d = {"Laser", "LPT2", "27,64", "27,69", "five", 3, "12", 4, "n", "b", "i", "u", "o",
-       "15", "18", 5, 66, 2, {7, 8, 9}, "seventeen"};
+  d = {"Laser", "LPT2", "27,64", "27,69", "five", 3, "12", 4, "n",       "b",
+       "i",     "u",    "o",     "15",    "18",   5, 66,   2, {7, 8, 9}, "seventeen"};
   b.europeanFormat = 1;
   b.currencySymbol = "\x9C";
   b.currencyWord = "Pounds";
@@ -91,8 +91,25 @@ HandoverBlock oddBlock() {
   b.searchListState = -1;
   for (int i = 0; i <= kMaxRuleFields; ++i) {
     FieldRule& r = b.fieldRules[i];
-    r = {1, 6, 1, "(999) 999-9999", "!!!", 2, "default", "prompt", -1.5 * i, 1e300,
-         "A+B", allBytes(i), 3, 7, 12, {0, 1, 2, 3, 4, 5, 6}, "\x1E" "a\x1F" "b"};
+    r = {1,
+         6,
+         1,
+         "(999) 999-9999",
+         "!!!",
+         2,
+         "default",
+         "prompt",
+         -1.5 * i,
+         1e300,
+         "A+B",
+         allBytes(i),
+         3,
+         7,
+         12,
+         {0, 1, 2, 3, 4, 5, 6},
+         "\x1E"
+         "a\x1F"
+         "b"};
   }
   SessionState& s = b.session;
   s.headless = true;
@@ -138,9 +155,8 @@ TEST(HandoverFile, DamagedFilesAreRefused) {
     std::size_t offset;
     std::string expected;
   };
-  for (const Case& c : {Case{0, "not a hand-over file"}, Case{8, "version"},
-                        Case{12, "truncated"}, Case{20, "checksum"},
-                        Case{good.size() - 1, "checksum"}}) {
+  for (const Case& c : {Case{0, "not a hand-over file"}, Case{8, "version"}, Case{12, "truncated"},
+                        Case{20, "checksum"}, Case{good.size() - 1, "checksum"}}) {
     std::string bad = good;
     bad[c.offset] = static_cast<char>(bad[c.offset] ^ 0x55);
     HandoverBlock block = untouched;

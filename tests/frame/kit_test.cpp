@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/test_module.h"
 #include "base/failure.h"
 #include "frame/kit.h"
+#include "support/test_module.h"
 
 namespace q7 {
 namespace {
@@ -148,11 +148,9 @@ TEST(Kit, AskYesNo) {
     int beeps;
   };
   const std::vector<Case> cases = {
-      {'Y', "{Enter}", 'Y', 0},
-      {'N', "{F10}", 'N', 0},
-      {'N', "y", 'Y', 0},
-      {'Y', "x7n", 'N', 2},
-      {0, "{Enter}{F10}Y", 'Y', 2},  // no default: Enter and F10 are refused
+      {'Y', "{Enter}", 'Y', 0}, {'N', "{F10}", 'N', 0},       {'N', "y", 'Y', 0},
+      {'Y', "x7n", 'N', 2},     {0, "{Enter}{F10}Y", 'Y', 2},  // no default: Enter and F10 are
+                                                               // refused
       {'Y', "{Esc}", 27, 0},
   };
   for (const Case& c : cases) {

@@ -58,7 +58,10 @@ TEST(KitText, BreakMemoLineCases) {
       // A break point exactly at three quarters is used (count with blank 9 of 12).
       {"abcdefgh ijklmnop\x1A", 12, {"abcdefgh    ", "ijklmnop    "}},
       // Soft breaks (8Dh + 1) and soft hyphens (ADh + 2) are neither shown nor counted.
-      {"ab\x8D\ncd\xAD\x01\x02" "ef\x1A", 7, {"abcdef "}},
+      {"ab\x8D\ncd\xAD\x01\x02"
+       "ef\x1A",
+       7,
+       {"abcdef "}},
       // A soft sequence right before a paragraph end does not make an empty line.
       {"abc\x8D\n\r\nde\x1A", 7, {"abc    ", "de     "}},
       // An empty paragraph gives an empty line; text without an end mark ends at its end.

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "support/test_module.h"
 #include "base/failure.h"
 #include "frame/kit.h"
 #include "frame/startup.h"
 #include "platform/clock.h"
+#include "support/test_module.h"
 
 namespace q7 {
 namespace {
@@ -42,9 +42,9 @@ TEST_F(StartupTest, UseDataDirectoryPathRules) {
     std::string current;
   };
   const std::vector<Case> cases = {
-      {"\\", "\\"},          // a lone backslash is used as it is
-      {"\\DATA\\", "\\DATA"}, // a longer path loses its trailing backslash
-      {"DATA\\", "\\DATA"},   // and gets a leading one
+      {"\\", "\\"},            // a lone backslash is used as it is
+      {"\\DATA\\", "\\DATA"},  // a longer path loses its trailing backslash
+      {"DATA\\", "\\DATA"},    // and gets a leading one
       {"data", "\\DATA"},
   };
   for (const Case& c : cases) {
@@ -156,7 +156,9 @@ TEST_F(StartupTest, WriteConfigurationKeepsOtherBytes) {
   EXPECT_EQ(bytes.substr(0, 2), "C:");
   EXPECT_EQ(bytes.substr(2, 64), "\\DATA\\" + std::string(58, ' '));
   EXPECT_EQ(bytes.substr(66, 8), "CUSTOMER");
-  EXPECT_EQ(bytes.substr(74, 5), std::string("\x01\x00" "A\x00\x00", 5));
+  EXPECT_EQ(bytes.substr(74, 5), std::string("\x01\x00"
+                                             "A\x00\x00",
+                                             5));
   EXPECT_EQ(bytes.substr(79), std::string(177, '\0'));
 
   // An existing file: bytes 79 on (and beyond the record) stay.

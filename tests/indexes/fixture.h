@@ -22,7 +22,8 @@ struct IndexFixture {
   std::unique_ptr<TestDatabase> db;
   std::unique_ptr<IndexState> state;
 
-  explicit IndexFixture(const std::vector<Index>& indexes, const std::vector<Row>& rows = stockRows());
+  explicit IndexFixture(const std::vector<Index>& indexes,
+                        const std::vector<Row>& rows = stockRows());
   Module& m() { return db->m; }
   HandoverBlock& block() { return db->m.block; }
   void keys(const std::string& script) { db->typeKeys(script); }

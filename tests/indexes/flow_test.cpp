@@ -24,7 +24,9 @@ const char* kRows =
     "axle,bath,2.00,20000101\n"
     "Bolt,Derby,0.75,19860705\n";
 
-bool havePerlIndex() { return !commandOutput("perl -MXBase::Index -e 'print 1' 2>/dev/null").empty(); }
+bool havePerlIndex() {
+  return !commandOutput("perl -MXBase::Index -e 'print 1' 2>/dev/null").empty();
+}
 
 struct IndexFlow : ::testing::Test {
   SuiteDir suite;
@@ -34,8 +36,9 @@ struct IndexFlow : ::testing::Test {
     suite.write("rows.csv", kRows);
     suite.q7db({"create", path("PARTS.DBF"), kFields, "--from", path("rows.csv")});
     // Record 4 is marked for deletion: indexes hold it all the same.
-    commandOutput("perl -MXBase -e '$t=XBase->new(shift) or die; $t->delete_record(3) or die; $t->close' " +
-                  shellQuoted(path("PARTS.DBF")));
+    commandOutput(
+        "perl -MXBase -e '$t=XBase->new(shift) or die; $t->delete_record(3) or die; $t->close' " +
+        shellQuoted(path("PARTS.DBF")));
   }
   std::string path(const std::string& file) const { return (suite.root / file).string(); }
   int run(const std::vector<std::string>& args, const std::string& keys) {
@@ -47,7 +50,8 @@ struct IndexFlow : ::testing::Test {
   int runIndex(const std::string& keys) { return run({"--module", "index"}, keys); }
   // The reference file: 256 bytes, with bytes of the main menu's own around the index
   // fields, which every writer must keep.
-  static std::string referenceWith(const std::string& names, int primary, const std::string& flags) {
+  static std::string referenceWith(const std::string& names, int primary,
+                                   const std::string& flags) {
     std::string r(256, '\0');
     for (int i = 0; i < 16; ++i) r[static_cast<std::size_t>(i)] = static_cast<char>('a' + i);
     std::string padded = names;
@@ -63,15 +67,17 @@ struct IndexFlow : ::testing::Test {
   std::string reference() const { return suite.read("PARTS.DRF"); }
   std::string check(const std::string& name) const {
     int status = 0;
-    const std::string out = commandOutput(programPath("q7db") + " check " + shellQuoted(path(name + ".NDX")) + " " +
-                                              shellQuoted(path("PARTS.DBF")) + " 2>&1",
-                                          &status);
+    const std::string out =
+        commandOutput(programPath("q7db") + " check " + shellQuoted(path(name + ".NDX")) + " " +
+                          shellQuoted(path("PARTS.DBF")) + " 2>&1",
+                      &status);
     return status == 0 ? "" : out;
   }
   // The entries of NAME.NDX in index order as Perl XBase::Index reads them: "recno|key".
   std::vector<std::string> perlEntries(const std::string& name) const {
-    const std::string out = commandOutput("perl " + shellQuoted(std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/dump_ndx.pl") +
-                                          " " + shellQuoted(path(name + ".NDX")));
+    const std::string out = commandOutput(
+        "perl " + shellQuoted(std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/dump_ndx.pl") +
+        " " + shellQuoted(path(name + ".NDX")));
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
@@ -84,18 +90,20 @@ struct IndexFlow : ::testing::Test {
     if (commandOutput("test -f /usr/include/xbase64/xbase64.h && echo yes").empty()) return "";
     const std::string tool = path("xbase64_ndx");
     int built = -1;
-    const std::string out = commandOutput("g++ -std=c++17 -w -o " + shellQuoted(tool) + " " +
-                                              shellQuoted(std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/xbase64_ndx.cpp") +
-                                              " -lxbase64 2>&1",
-                                          &built);
+    const std::string out = commandOutput(
+        "g++ -std=c++17 -w -o " + shellQuoted(tool) + " " +
+            shellQuoted(std::string(Q7_SOURCE_DIR) + "/tests/engine/oracle/xbase64_ndx.cpp") +
+            " -lxbase64 2>&1",
+        &built);
     EXPECT_EQ(built, 0) << out;
     return built == 0 ? tool : "";
   }
   // NAME.NDX as xbase64 reads it: the record of each entry in index order, one a line; with
   // "--header", whether its header says unique.
-  std::string xbase64Dump(const std::string& tool, const std::string& name, const char* how = "--dump") const {
-    return commandOutput(shellQuoted(tool) + " " + how + " " + shellQuoted(path("PARTS.DBF")) + " " +
-                         shellQuoted(path(name + ".NDX")));
+  std::string xbase64Dump(const std::string& tool, const std::string& name,
+                          const char* how = "--dump") const {
+    return commandOutput(shellQuoted(tool) + " " + how + " " + shellQuoted(path("PARTS.DBF")) +
+                         " " + shellQuoted(path(name + ".NDX")));
   }
   // The last screen of the last run that shows text, one row a line.
   std::string screenWith(const std::string& text) const {
@@ -139,8 +147,9 @@ TEST_F(IndexFlow, CreateFromTheTableAndTheNextModuleSeesIt) {
   const Screen& menu = last.screens.front();
   EXPECT_EQ(trimmed(menu[0]), std::string(18, ' ') + "D a t a b a s e   I n d e x   O p t i o n s");
   const char* items[] = {"Primary Index Selection", "Create an Index", "Erase an Index",
-                         "Update Indexes", "Select an Index", "De-Select an Index"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(trimmed(menu[static_cast<std::size_t>(5 + 2 * i)]), std::string(26, ' ') + items[i]);
+                         "Update Indexes",          "Select an Index", "De-Select an Index"};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(trimmed(menu[static_cast<std::size_t>(5 + 2 * i)]), std::string(26, ' ') + items[i]);
   EXPECT_EQ(trimmed(menu[23]), "Choose one of the indexes as the Primary Index");
   EXPECT_EQ(trimmed(menu[24]), "EscMain menu");
   const Screen& again = last.screens[last.screens.size() - 2];
@@ -148,7 +157,8 @@ TEST_F(IndexFlow, CreateFromTheTableAndTheNextModuleSeesIt) {
 
   // The calculation module's range screen offers the index, and starts in its order.
   ASSERT_EQ(run({"--module", "calc"}, "{Enter}{Down}{Enter}NAME{F10}{F9}"), 3);
-  EXPECT_NE(screenWith("R a n g e").find("Primary Index : CITY+NAME"), std::string::npos) << screenWith("R a n g e");
+  EXPECT_NE(screenWith("R a n g e").find("Primary Index : CITY+NAME"), std::string::npos)
+      << screenWith("R a n g e");
   const std::string primary = screenWith("S e l e c t   P r i m a r y   I n d e x");
   EXPECT_NE(primary.find("B.. CITY+NAME"), std::string::npos) << primary;
 }
@@ -159,8 +169,10 @@ TEST_F(IndexFlow, RebuildAllOfThree) {
   suite.q7db({"index", path("PARTS.DBF"), "SINCE", path("BYDATE.NDX")});
   // The data changed by another program that left the indexes behind: the rebuild makes
   // them right again.
-  commandOutput("perl -MXBase -e '$t=XBase->new(shift) or die; $t->update_record_hash(0, NAME => \"zinc\", "
-                "PRICE => 9.99) or die; $t->close' " + shellQuoted(path("PARTS.DBF")));
+  commandOutput(
+      "perl -MXBase -e '$t=XBase->new(shift) or die; $t->update_record_hash(0, NAME => \"zinc\", "
+      "PRICE => 9.99) or die; $t->close' " +
+      shellQuoted(path("PARTS.DBF")));
   EXPECT_NE(check("BYNAME"), "");
   std::string flags(10, '\0');
   flags[0] = 5;  // unique, case-sensitive
@@ -177,14 +189,16 @@ TEST_F(IndexFlow, RebuildAllOfThree) {
   EXPECT_EQ(after[56], 0);  // record number order after a rebuild
   EXPECT_EQ(after.substr(89, 10), flags);
   const std::string choice = screenWith("S e l e c t   I n d e x   t o   R e b u i l d");
-  EXPECT_NE(choice.find("Update/Change the index: BYPRICE"), std::string::npos) << choice;  // starts on the primary
+  EXPECT_NE(choice.find("Update/Change the index: BYPRICE"), std::string::npos)
+      << choice;  // starts on the primary
 }
 
 // The error screen of the last run: its rows 24 and 25, or empty when it showed none.
 std::string errorRows(const RunResult& run) {
   std::string found;
   for (const Screen& screen : run.screens)
-    if (screen[24].find("xit to Main Menu") != std::string::npos) found = trimmed(screen[23]) + "|" + trimmed(screen[24]);
+    if (screen[24].find("xit to Main Menu") != std::string::npos)
+      found = trimmed(screen[23]) + "|" + trimmed(screen[24]);
   return found;
 }
 
@@ -230,8 +244,10 @@ TEST_F(IndexFlow, UpdateOnAFullDiskOffersRetry) {
     suite.q7db({"index", path("PARTS.DBF"), "NAME", path("BYNAME.NDX")});
     suite.q7db({"index", path("PARTS.DBF"), "PRICE", path("BYPRICE.NDX")});
     // Changed behind the indexes' back: only a rebuilt index agrees with the data.
-    commandOutput("perl -MXBase -e '$t=XBase->new(shift) or die; $t->update_record_hash(0, NAME => \"zinc\", "
-                  "PRICE => 9.99) or die; $t->close' " + shellQuoted(path("PARTS.DBF")));
+    commandOutput(
+        "perl -MXBase -e '$t=XBase->new(shift) or die; $t->update_record_hash(0, NAME => \"zinc\", "
+        "PRICE => 9.99) or die; $t->close' " +
+        shellQuoted(path("PARTS.DBF")));
     suite.write("PARTS.DRF", referenceWith("BYNAME  BYPRICE", 0, std::string(10, '\0')));
     const std::string byName = suite.read("BYNAME.NDX"), byPrice = suite.read("BYPRICE.NDX");
     const std::string list = reference();
@@ -289,13 +305,15 @@ TEST_F(IndexFlow, PrimaryIndexSelectionIsSaved) {
 TEST_F(IndexFlow, SelectAnIndexMadeByAnotherToolKeepItCurrentAndRebuildIt) {
   const std::string tool = xbase64Tool();
   if (tool.empty()) GTEST_SKIP() << "xbase64 is not installed";
-  commandOutput(shellQuoted(tool) + " " + shellQuoted(path("PARTS.DBF")) + " " + shellQuoted(path("XBCITY.NDX")) + " CITY");
+  commandOutput(shellQuoted(tool) + " " + shellQuoted(path("PARTS.DBF")) + " " +
+                shellQuoted(path("XBCITY.NDX")) + " CITY");
   ASSERT_TRUE(fs::exists(path("XBCITY.NDX")));
   suite.write("PARTS.DRF", referenceWith("", 0, std::string(10, '\0')));
   // From the main menu: select it (all duplicates, case-sensitive as dBASE III made it),
   // then a calculation changes every city, then the index manager rebuilds it.
-  ASSERT_EQ(run({}, "xSXBCITY{Enter}{Enter}Y{Enter}{Esc}{Esc}"
-                    "c{Enter}{Down}{Enter}'Z'+CITY{F10}{F10}{Esc}"),
+  ASSERT_EQ(run({},
+                "xSXBCITY{Enter}{Enter}Y{Enter}{Esc}{Esc}"
+                "c{Enter}{Down}{Enter}'Z'+CITY{F10}{F10}{Esc}"),
             3)
       << last.errors;
   EXPECT_EQ(reference().substr(16, 8), "XBCITY  ");
@@ -336,11 +354,13 @@ TEST_F(IndexFlow, UniqueOnlyIsWhatOtherToolsReadAsUnique) {
       fs::remove(path("BYCITY.NDX"));
       suite.q7db({"index", path("PARTS.DBF"), "CITY", path("BYCITY.NDX")});
     }
-    suite.write("PARTS.DRF", referenceWith(c.listed, 0, std::string(1, c.flags) + std::string(9, '\0')));
+    suite.write("PARTS.DRF",
+                referenceWith(c.listed, 0, std::string(1, c.flags) + std::string(9, '\0')));
     ASSERT_EQ(runIndex(c.keys), 0) << last.errors;
     EXPECT_EQ(xbase64Dump(tool, "BYCITY", "--header"), c.unique ? "unique\n" : "not unique\n");
     std::string records;
-    for (const std::string& entry : perlEntries("BYCITY")) records += entry.substr(0, entry.find('|')) + " ";
+    for (const std::string& entry : perlEntries("BYCITY"))
+      records += entry.substr(0, entry.find('|')) + " ";
     EXPECT_EQ(records, c.records);
     EXPECT_EQ(check("BYCITY"), "");
     EXPECT_EQ(reference().substr(16, 8), "BYCITY  ");
@@ -415,10 +435,12 @@ TEST_F(DamagedIndexFlow, EveryIndexLeftOutAtTheStartIsShown) {
   ASSERT_EQ(run({}, "{Enter}{Esc}"), 0) << last.errors;
   const std::string shown = screenWith("S t a r t   M e s s a g e s");
   EXPECT_NE(shown.find("Index BYCITY left out: BYCITY.NDX: "), std::string::npos) << shown;
-  EXPECT_NE(shown.find("Index GONE left out: GONE.NDX: file not found"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Index GONE left out: GONE.NDX: file not found"), std::string::npos)
+      << shown;
   EXPECT_NE(shown.find("Press Enter to Continue"), std::string::npos) << shown;
   // Then the menu, without a notice the list already gave.
-  EXPECT_EQ(trimmed(last.screens.back()[23]), "Print form letters from the records of the database");
+  EXPECT_EQ(trimmed(last.screens.back()[23]),
+            "Print form letters from the records of the database");
   // Left alone, the reference file still lists them.
   EXPECT_EQ(reference().substr(16, 24), "BYNAME  BYCITY  GONE    ");
 }
@@ -473,9 +495,10 @@ TEST_F(IndexFlow, TheSampleDatabaseIsIndexedFromTheMainMenu) {
   last = suite.run("q7", {"CUSTOMER.DBF"}, "xCBYZIP{Enter}EZIP+UPPER(NAME){F10}{Esc}E");
   ASSERT_EQ(last.status, 0) << last.errors;
   int status = 0;
-  const std::string out = commandOutput(programPath("q7db") + " check " + shellQuoted(path("BYZIP.NDX")) + " " +
-                                        shellQuoted(path("CUSTOMER.DBF")) + " 2>&1",
-                                        &status);
+  const std::string out =
+      commandOutput(programPath("q7db") + " check " + shellQuoted(path("BYZIP.NDX")) + " " +
+                        shellQuoted(path("CUSTOMER.DBF")) + " 2>&1",
+                    &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("entries: 20"), std::string::npos);
   EXPECT_EQ(suite.read("CUSTOMER.DRF").substr(16, 8), "BYZIP   ");

@@ -14,7 +14,9 @@ namespace q7::test {
 namespace {
 
 std::vector<Index> threeIndexes() {
-  return {{"NAMES", "NAME", 'C', 10, 0}, {"CITIES", "UPPER(CITY)", 'C', 12, 5}, {"PRICES", "PRICE", 'N', 8, 0}};
+  return {{"NAMES", "NAME", 'C', 10, 0},
+          {"CITIES", "UPPER(CITY)", 'C', 12, 5},
+          {"PRICES", "PRICE", 'N', 8, 0}};
 }
 
 TEST(IndexCreation, FromTheTable) {
@@ -38,15 +40,16 @@ TEST(IndexCreation, FromTheTable) {
   EXPECT_EQ(r.primaryIndex, 1);
 
   const std::string screens = f.db->dumps();
-  for (const char* text : {"I n d e x   F i l e s", "No Index Files !", "Enter filename for the index file : ",
-                           "I n d e x   C r e a t i o n", "Table Mode", "Equation Mode",
-                           "Create an Index by filling in a table", "I n d e x   T a b l e",
-                           "Level    Field         Direction", "1        NAME          A",
-                           "2        PRICE         D", "Select the fieldname to index     F1Fieldnames",
-                           "Select the sort direction: Ascending or Descending", "F10Continue    F5Delete",
-                           "Index equation :   NAME+INVERT(STR(PRICE, 8, 2))___",
-                           "Allow          : [ All / Unique only / unique with Exceptions ]: A",
-                           "Case sensitive : [ Y / N ] : N", "Allow records with duplicate index values"}) {
+  for (const char* text :
+       {"I n d e x   F i l e s", "No Index Files !",
+        "Enter filename for the index file : ", "I n d e x   C r e a t i o n", "Table Mode",
+        "Equation Mode", "Create an Index by filling in a table", "I n d e x   T a b l e",
+        "Level    Field         Direction", "1        NAME          A", "2        PRICE         D",
+        "Select the fieldname to index     F1Fieldnames",
+        "Select the sort direction: Ascending or Descending", "F10Continue    F5Delete",
+        "Index equation :   NAME+INVERT(STR(PRICE, 8, 2))___",
+        "Allow          : [ All / Unique only / unique with Exceptions ]: A",
+        "Case sensitive : [ Y / N ] : N", "Allow records with duplicate index values"}) {
     EXPECT_NE(screens.find(text), std::string::npos) << text;
   }
   // The build screen, as the run left it.
@@ -59,21 +62,27 @@ TEST(IndexCreation, TableKeys) {
   // A logical field is refused; F1 picks NAME; Down from an empty level is refused; X is no
   // direction; F5 takes out CITY; Shift+Tab goes back to level 1's direction; Down from a
   // direction onto an empty level asks for its field.
-  f.keys("IX{Enter}TOK{Enter}{F1}{Enter}{Down}{Down}CITY{Tab}X{Enter}D{Enter}PRICE{Up}{F5}{ShiftTab}D{Enter}"
-         "{Tab}{Down}SINCE{F10}{Esc}{Esc}");
+  f.keys(
+      "IX{Enter}TOK{Enter}{F1}{Enter}{Down}{Down}CITY{Tab}X{Enter}D{Enter}PRICE{Up}{F5}{ShiftTab}D{"
+      "Enter}"
+      "{Tab}{Down}SINCE{F10}{Esc}{Esc}");
   EXPECT_ANY_THROW(createIndex(*f.state));  // the second Esc leaves for the main menu
   EXPECT_EQ(f.beeps(), 3);
   const std::string screens = f.db->dumps();
-  EXPECT_NE(screens.find("Index equation :   INVERT(NAME)+STR(PRICE, 8, 2)+CDATE(SINCE)___"), std::string::npos) << screens;
+  EXPECT_NE(screens.find("Index equation :   INVERT(NAME)+STR(PRICE, 8, 2)+CDATE(SINCE)___"),
+            std::string::npos)
+      << screens;
   EXPECT_NE(screens.find("NAME      ,C"), std::string::npos);  // the Fieldnames list
-  EXPECT_EQ(f.block().indexCount, 0);  // nothing made
+  EXPECT_EQ(f.block().indexCount, 0);                          // nothing made
   EXPECT_FALSE(f.exists("IX.NDX"));
 }
 
 TEST(IndexCreation, FromAnEquationWithItsRules) {
   IndexFixture f({{"NAMES", "NAME", 'C', 10, 0}});
-  f.keys("bycity{Enter}E" "SUBSTR(NAME,0){Enter}{Bksp*14}upper(city{Enter})+name{Enter}"
-         "Q{Enter}u{Down}y{Up}{F10}");
+  f.keys(
+      "bycity{Enter}E"
+      "SUBSTR(NAME,0){Enter}{Bksp*14}upper(city{Enter})+name{Enter}"
+      "Q{Enter}u{Down}y{Up}{F10}");
   createIndex(*f.state);
   const HandoverBlock& b = f.block();
   ASSERT_EQ(b.indexCount, 2);
@@ -88,7 +97,8 @@ TEST(IndexCreation, FromAnEquationWithItsRules) {
   const std::string screens = f.db->dumps();
   EXPECT_NE(screens.find("Error : Illegal arguments"), std::string::npos);
   EXPECT_NE(screens.find("Error : Unbalanced parentheses"), std::string::npos);
-  EXPECT_NE(screens.find("Enter the index equation    F1Fieldnames   F2Functions"), std::string::npos);
+  EXPECT_NE(screens.find("Enter the index equation    F1Fieldnames   F2Functions"),
+            std::string::npos);
   EXPECT_NE(screens.find("Only answer YES if the index file will also be used with dBASE III"),
             std::string::npos);
   EXPECT_NE(screens.find("Exceptions ]: U"), std::string::npos);
@@ -130,7 +140,8 @@ TEST(IndexCreation, FileNamesRefused) {
   EXPECT_ANY_THROW(createIndex(*f.state));
   EXPECT_EQ(f.beeps(), 4);
   const std::string screens = f.db->dumps();
-  EXPECT_NE(screens.find("You may not create an index with any of the above names."), std::string::npos);
+  EXPECT_NE(screens.find("You may not create an index with any of the above names."),
+            std::string::npos);
   EXPECT_NE(screens.find("\nNAMES   "), std::string::npos);  // listed on row 3 from column 1
   EXPECT_NE(screens.find("Enter filename for the index file : ABCDEFGH"), std::string::npos);
   EXPECT_EQ(f.block().indexCount, 2);
@@ -143,11 +154,13 @@ TEST(IndexCreation, FileNamesRefused) {
 
 TEST(IndexCreation, SixthIndexIsRefused) {
   std::vector<Index> five;
-  for (const char* name : {"I1", "I2", "I3", "I4", "I5"}) five.push_back({name, "NAME", 'C', 10, 0});
+  for (const char* name : {"I1", "I2", "I3", "I4", "I5"})
+    five.push_back({name, "NAME", 'C', 10, 0});
   IndexFixture f(five);
   f.keys("{Enter}");
   createIndex(*f.state);
-  EXPECT_EQ(f.db->screenRow(6).substr(0, 58), "You cannot create more than five indexes for each database");
+  EXPECT_EQ(f.db->screenRow(6).substr(0, 58),
+            "You cannot create more than five indexes for each database");
   EXPECT_EQ(f.block().indexCount, 5);
 }
 

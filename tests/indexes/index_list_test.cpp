@@ -18,7 +18,9 @@ namespace {
 
 // NAMES on NAME, CITIES on UPPER(CITY) unique and case-sensitive, PRICES on PRICE.
 std::vector<Index> threeIndexes() {
-  return {{"NAMES", "NAME", 'C', 10, 0}, {"CITIES", "UPPER(CITY)", 'C', 12, 5}, {"PRICES", "PRICE", 'N', 8, 0}};
+  return {{"NAMES", "NAME", 'C', 10, 0},
+          {"CITIES", "UPPER(CITY)", 'C', 12, 5},
+          {"PRICES", "PRICE", 'N', 8, 0}};
 }
 
 // Every lettered list of the module shows the hot letter of each entry from the start, not
@@ -149,15 +151,17 @@ TEST(IndexList, EmptyListMessages) {
 }
 
 // Index files made for other databases, or with keys this one cannot evaluate.
-void makeIndexFile(IndexFixture& f, const std::string& name, const std::string& expression, int length, char type) {
+void makeIndexFile(IndexFixture& f, const std::string& name, const std::string& expression,
+                   int length, char type) {
   engine::RecordManager& rm = *f.db->rm;
-  ASSERT_EQ(rm.createIndex(f.file(name + ".NDX"), expression, length, type), 0) << rm.errorMessage();
+  ASSERT_EQ(rm.createIndex(f.file(name + ".NDX"), expression, length, type), 0)
+      << rm.errorMessage();
 }
 
 TEST(IndexList, SelectRefusesIndexesOfOtherDatabases) {
   IndexFixture f({});
-  makeIndexFile(f, "WEIGHT", "WEIGHT", 8, 'N');         // no such field
-  makeIndexFile(f, "NUMNAME", "NAME", 8, 'N');          // numeric keys of a text field
+  makeIndexFile(f, "WEIGHT", "WEIGHT", 8, 'N');            // no such field
+  makeIndexFile(f, "NUMNAME", "NAME", 8, 'N');             // numeric keys of a text field
   makeIndexFile(f, "BADSUB", "SUBSTR(NAME,0,2)", 2, 'C');  // compiles, evaluates nowhere
   makeIndexFile(f, "MEMO", "NOTES", 10, 'C');
   const struct {
@@ -187,7 +191,9 @@ TEST(IndexList, SelectAddsAnIndexWithItsRules) {
   makeIndexFile(f, "BYDATE", "SINCE", 8, 'N');
   // A name of the list is not taken; BYCITY unique and case-sensitive, then BYDATE by
   // typing its name, all duplicates (Esc at the case question asks the rule again).
-  f.keys("{Down}{Down}{Enter}{Enter}U{Enter}y{Enter}BYDATE{Enter}X{Enter}{Enter}{Esc}{Enter}n{Enter}{Esc}");
+  f.keys(
+      "{Down}{Down}{Enter}{Enter}U{Enter}y{Enter}BYDATE{Enter}X{Enter}{Enter}{Esc}{Enter}n{Enter}{"
+      "Esc}");
   selectIndex(*f.state);
   const HandoverBlock& b = f.block();
   ASSERT_EQ(b.indexCount, 3);
@@ -209,20 +215,24 @@ TEST(IndexList, SelectAddsAnIndexWithItsRules) {
   EXPECT_NE(screens.find("Available Indexes"), std::string::npos);
   EXPECT_NE(screens.find("\u25ba NAMES"), std::string::npos);  // listed: marked
   EXPECT_NE(screens.find("\u25ba BYCITY"), std::string::npos);
-  EXPECT_NE(screens.find("Allow duplicate records : [All / Unique only / unique with Exceptions]: A"),
+  EXPECT_NE(
+      screens.find("Allow duplicate records : [All / Unique only / unique with Exceptions]: A"),
+      std::string::npos);
+  EXPECT_NE(screens.find("Case sensitive (Y for Indexes created with dBase III) N"),
             std::string::npos);
-  EXPECT_NE(screens.find("Case sensitive (Y for Indexes created with dBase III) N"), std::string::npos);
   EXPECT_NE(screens.find("F10Continue"), std::string::npos);
   EXPECT_EQ(f.beeps(), 2);  // NAMES chosen, X answered
 }
 
 TEST(IndexList, SixthIndexIsRefused) {
   std::vector<Index> five;
-  for (const char* name : {"I1", "I2", "I3", "I4", "I5"}) five.push_back({name, "NAME", 'C', 10, 0});
+  for (const char* name : {"I1", "I2", "I3", "I4", "I5"})
+    five.push_back({name, "NAME", 'C', 10, 0});
   IndexFixture f(five);
   f.keys("{Enter}");
   selectIndex(*f.state);
-  EXPECT_EQ(f.db->screenRow(6).substr(0, 58), "You cannot select more than five indexes for each database");
+  EXPECT_EQ(f.db->screenRow(6).substr(0, 58),
+            "You cannot select more than five indexes for each database");
   EXPECT_EQ(f.db->screenRow(25).substr(0, 23), "Press Enter to Continue");
   EXPECT_EQ(f.block().indexCount, 5);
 }
@@ -240,7 +250,8 @@ TEST(IndexList, SelectingTheFifthReturnsToTheMenu) {
 
 TEST(IndexList, DirectoryPagesAndTypedNames) {
   IndexFixture f({});
-  for (int i = 1; i <= 17; ++i) makeIndexFile(f, "IX" + std::string(i < 10 ? "0" : "") + std::to_string(i), "NAME", 10, 'C');
+  for (int i = 1; i <= 17; ++i)
+    makeIndexFile(f, "IX" + std::string(i < 10 ? "0" : "") + std::to_string(i), "NAME", 10, 'C');
   // PgDn to the second page (IX16, IX17) and back; a typed name not listed beeps; Esc.
   f.keys("{PgDn}{PgDn}{PgUp}NOPE{Enter}{Esc}");
   selectIndex(*f.state);

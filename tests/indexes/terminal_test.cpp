@@ -46,9 +46,10 @@ TEST(IndexTerminal, CreateAnIndexThroughTheScreens) {
   });
   EXPECT_EQ(status, "0\n") << t.pane();
   int checked = -1;
-  const std::string out = commandOutput(programPath("q7db") + " check " + (dir.root / "BYCITY.NDX").string() +
-                                            " " + (dir.root / "CUSTOMER.DBF").string() + " 2>&1",
-                                        &checked);
+  const std::string out =
+      commandOutput(programPath("q7db") + " check " + (dir.root / "BYCITY.NDX").string() + " " +
+                        (dir.root / "CUSTOMER.DBF").string() + " 2>&1",
+                    &checked);
   EXPECT_EQ(checked, 0) << out;
   EXPECT_NE(out.find("entries: 20"), std::string::npos);
   EXPECT_EQ(dir.read(dir.root / "CUSTOMER.DRF").substr(16, 8), "BYCITY  ");

@@ -34,7 +34,7 @@ TEST(TrialEvaluation, KeyTypeAndLength) {
   const Case cases[] = {
       {"NAME", 'C', 20},
       {"CITY+NAME", 'C', 50},
-      {"WIDE+WIDER", 'C', 100},   // 120 characters, cut to the longest key
+      {"WIDE+WIDER", 'C', 100},  // 120 characters, cut to the longest key
       {"WIDE-WIDER+NAME", 'C', 100},
       {"AMOUNT", 'N', 8},
       {"AMOUNT*2+1", 'N', 8},
@@ -57,8 +57,8 @@ TEST(TrialEvaluation, KeyTypeAndLength) {
       {"STR(AMOUNT,6)", 'C', 6},
       {"CDATE(SINCE)+NAME", 'C', 28},
       {"DTOC(SINCE)", 'C', 10},
-      {"CDOW(SINCE)", 'C', 9},     // Wednesday
-      {"CMONTH(SINCE)", 'C', 9},   // September
+      {"CDOW(SINCE)", 'C', 9},    // Wednesday
+      {"CMONTH(SINCE)", 'C', 9},  // September
       {"REPLICATE('AB',3)", 'C', 6},
       {"SPACE(5)+NAME", 'C', 25},
       {"CHR(65)", 'C', 1},
@@ -107,8 +107,17 @@ TEST(TrialEvaluation, CodeTheEvaluatorRefuses) {
   const ExprTables tables = fields();
   EXPECT_EQ(trialEvaluate("", tables).error, kEvalNoEquation);
   EXPECT_EQ(trialEvaluate("\x01", tables).error, kEvalIllegalOpcode);
-  EXPECT_EQ(trialEvaluate("\xF2" "AB", tables).error, kEvalIllegalOpcode);  // text without its end
-  EXPECT_EQ(trialEvaluate(std::string("\xF5" "C\x00\x09", 4), tables).error, kEvalBadFieldFetch);
+  EXPECT_EQ(trialEvaluate("\xF2"
+                          "AB",
+                          tables)
+                .error,
+            kEvalIllegalOpcode);  // text without its end
+  EXPECT_EQ(trialEvaluate(std::string("\xF5"
+                                      "C\x00\x09",
+                                      4),
+                          tables)
+                .error,
+            kEvalBadFieldFetch);
   EXPECT_EQ(trialEvaluate("\x90", tables).error, kEvalStackEmpty);
   EXPECT_EQ(trialEvaluate(std::string("\xF1\xF1", 2), tables).error, kEvalExtraOperands);
   EXPECT_EQ(trialEvaluate(std::string(21, '\xF1'), tables).error, kEvalStackOverflow);
@@ -126,7 +135,8 @@ TEST(IndexTable, EquationOfTheLevels) {
     const char* name;
     char type;
     int width, decimals;
-  } fields[] = {{"NAME", 'C', 20, 0}, {"CITY", 'C', 12, 0}, {"AMOUNT", 'N', 10, 2}, {"SINCE", 'D', 8, 0}};
+  } fields[] = {
+      {"NAME", 'C', 20, 0}, {"CITY", 'C', 12, 0}, {"AMOUNT", 'N', 10, 2}, {"SINCE", 'D', 8, 0}};
   for (const auto& f : fields) {
     const auto k = static_cast<std::size_t>(++b.fieldCount);
     b.fieldNames[k] = f.name;

@@ -75,7 +75,8 @@ TEST(LetterRun, SingleStepStopsAfterEachLineWhileOn) {
   EXPECT_EQ(row(secondStop, 5), "");
   // Every letter is printed all the same.
   const std::string listing = flow.listing();
-  EXPECT_EQ(listing.substr(0, 6 + std::string(kFirstLetter).size()), "{INIT}" + std::string(kFirstLetter));
+  EXPECT_EQ(listing.substr(0, 6 + std::string(kFirstLetter).size()),
+            "{INIT}" + std::string(kFirstLetter));
   EXPECT_NE(listing.find("Dear Thomas Neil,"), std::string::npos);
   EXPECT_EQ(listing.substr(listing.size() - 7), "{RESET}");
 }
@@ -87,7 +88,8 @@ TEST(LetterRun, APromptOrPauseComesOnlyOnceEverythingBeforeItIsWritten) {
   flow.letter("SHORT.LTR", kShortLetter);
   // Single step after the first line, to a listing file.
   ASSERT_EQ(flow.run(toListing("SHORT", kGoldenMargins) + "{Idle}{Ahead}x"), 3);
-  EXPECT_EQ(row(flow.last.screens.back(), 25), "SPACESingle step  RETURNCancel single-step    EscAbort");
+  EXPECT_EQ(row(flow.last.screens.back(), 25),
+            "SPACESingle step  RETURNCancel single-step    EscAbort");
   EXPECT_EQ(flow.listing(), "{INIT}\r\n\r\n     Dear Margaret Ashby,\r\n");
   // The sheet pause after the first letter, on the printer with single sheets.
   ASSERT_EQ(flow.run("SHORT{Enter}{F10}PY{F10}" + std::string(kGoldenMargins)), 3);
@@ -126,7 +128,8 @@ TEST(LetterRun, ThePrinterShowsTheRecordNumberAndEndsWithTheEndOfSession) {
   EXPECT_EQ(stop[24].substr(71, 6), "     1");
   EXPECT_FALSE(flow.screenWith("E n d   o f   S e s s i o n").empty());
   const std::string printed = flow.dir.read("printed.txt");
-  EXPECT_EQ(printed.substr(0, 6 + std::string(kFirstLetter).size()), "{INIT}" + std::string(kFirstLetter));
+  EXPECT_EQ(printed.substr(0, 6 + std::string(kFirstLetter).size()),
+            "{INIT}" + std::string(kFirstLetter));
   EXPECT_EQ(printed.substr(printed.size() - 7), "{RESET}");
 }
 
@@ -228,7 +231,8 @@ TEST(LetterRun, IncludeNamesStayOnTheirDrive) {
   LetterFlow flow;
   flow.letter("ESCAPE.LTR", {"<.INCLUDE ..\\..\\..\\..\\..\\etc\\passwd>"});
   ASSERT_EQ(flow.run(toListing("ESCAPE", kGoldenMargins) + "{Enter}"), 0) << flow.last.errors;
-  EXPECT_FALSE(flow.screenWith("Bad/Missing include file: `..\\..\\..\\..\\..\\etc\\passwd'").empty());
+  EXPECT_FALSE(
+      flow.screenWith("Bad/Missing include file: `..\\..\\..\\..\\..\\etc\\passwd'").empty());
 }
 
 TEST(LetterRun, TheSetUpScreensWalkBackOneStepAtATime) {
@@ -295,7 +299,8 @@ TEST(LetterRun, ThePrimaryIndexChosenForTheRunIsPutBack) {
   drf[58] = 1;
   flow.dir.write("PEOPLE.DRF", drf);
   // F9 on the range screen: the index, in its order.
-  ASSERT_EQ(flow.run("SHORT{Enter}{F9}B{F10}F{F10}" + std::string(kGoldenMargins)), 0) << flow.last.errors;
+  ASSERT_EQ(flow.run("SHORT{Enter}{F9}B{F10}F{F10}" + std::string(kGoldenMargins)), 0)
+      << flow.last.errors;
   const std::string listing = flow.listing();
   EXPECT_LT(listing.find("Dear David Brennan,"), listing.find("Dear Margaret Ashby,"));
   EXPECT_EQ(flow.dir.read("PEOPLE.DRF")[56], '\0');

@@ -33,8 +33,12 @@ TEST(LetterFiles, LinesEndAtAnyLineEndAndTheEndMark) {
       {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
       // A byte order mark in front of the first line is skipped; elsewhere it is text.
       {"\xEF\xBB\xBF<.FILL ->\r\nx\xEF\xBB\xBF", {"<.FILL ->", "x\xEF\xBB\xBF"}},
-      {"kept\r\ncut\x1A" "after", {"kept", "cut"}},
-      {"\x1A" "nothing", {}},
+      {"kept\r\ncut\x1A"
+       "after",
+       {"kept", "cut"}},
+      {"\x1A"
+       "nothing",
+       {}},
   };
   for (const Case& c : cases) EXPECT_EQ(splitLetterText(c.bytes), c.lines) << c.bytes;
 }

@@ -96,8 +96,8 @@ int LetterFlow::runInTwoParts(const std::string& before, const std::string& text
     ::close(keys[0]);
     ::close(keys[1]);
     const std::string program = programPath("q7");
-    ::execl(program.c_str(), program.c_str(), "--headless", "--screens", screens.c_str(), "--module",
-            "letters", "PEOPLE.DBF", static_cast<char*>(nullptr));
+    ::execl(program.c_str(), program.c_str(), "--headless", "--screens", screens.c_str(),
+            "--module", "letters", "PEOPLE.DBF", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(keys[0]);

@@ -18,7 +18,7 @@ struct FieldSpec {
 };
 
 constexpr FieldSpec kFields[] = {
-    {"NAME", 'C', 10, 0}, {"TITLE", 'C', 6, 0}, {"AMOUNT", 'N', 8, 2},  {"SINCE", 'D', 8, 0},
+    {"NAME", 'C', 10, 0},  {"TITLE", 'C', 6, 0},  {"AMOUNT", 'N', 8, 2}, {"SINCE", 'D', 8, 0},
     {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}, {"CITY", 'C', 12, 0},
 };
 
@@ -85,7 +85,8 @@ PrinterBench::PrinterBench() {
     auto found = memos.find(std::string(reference));
     return found == memos.end() ? std::string() : found->second;
   };
-  printer.hooks.openInclude = [this](const std::string& name) -> std::shared_ptr<const LetterLines> {
+  printer.hooks.openInclude =
+      [this](const std::string& name) -> std::shared_ptr<const LetterLines> {
     auto found = includes.find(name);
     if (found == includes.end()) return nullptr;
     return linesOf(found->second);

@@ -22,8 +22,8 @@ struct PrinterBench {
   std::string shown;  // the mirrored text only
   int counted = 0;    // counted line ends
   int page = 1;
-  std::vector<std::string> prompts;  // prompts asked
-  std::vector<std::string> answers;  // given in turn
+  std::vector<std::string> prompts;             // prompts asked
+  std::vector<std::string> answers;             // given in turn
   std::map<std::string, std::string> memos;     // reference -> text
   std::map<std::string, std::string> includes;  // name -> file text
 

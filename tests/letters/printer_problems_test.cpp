@@ -19,7 +19,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 TEST(PrinterProblems, TheMessageSaysWhatIsWrongAndWhere) {
   struct Case {
-    const char* printers;  // the printers file; empty: the flow's own
+    const char* printers;    // the printers file; empty: the flow's own
     const char* driverFrom;  // a line of the driver replaced, CR LF around it
     const char* driverTo;
     const char* destination;  // the keys that choose it
@@ -42,7 +42,9 @@ TEST(PrinterProblems, TheMessageSaysWhatIsWrongAndWhere) {
     if (*c.printers) flow.dir.write(flow.dir.home / "printers", c.printers);
     if (*c.driverFrom)
       flow.dir.write("Q7.PTA", replaced(flow.dir.read("Q7.PTA"), c.driverFrom, c.driverTo));
-    ASSERT_EQ(flow.run("SHORT{Enter}{F10}" + std::string(c.destination) + "{Enter}{Esc}{Esc}{Esc}{Esc}"), 0)
+    ASSERT_EQ(
+        flow.run("SHORT{Enter}{F10}" + std::string(c.destination) + "{Enter}{Esc}{Esc}{Esc}{Esc}"),
+        0)
         << c.message << flow.last.errors;
     const Screen shown = flow.screenWith(c.message);
     ASSERT_FALSE(shown.empty()) << c.message;
@@ -52,7 +54,8 @@ TEST(PrinterProblems, TheMessageSaysWhatIsWrongAndWhere) {
     bool menuAfter = false;
     for (std::size_t i = 0; i + 1 < flow.last.screens.size(); ++i)
       if (flow.last.screens[i] == shown)
-        menuAfter = title(flow.last.screens[i + 1]).find("P r i n t   D e s t i n a t i o n") != std::string::npos;
+        menuAfter = title(flow.last.screens[i + 1]).find("P r i n t   D e s t i n a t i o n") !=
+                    std::string::npos;
     EXPECT_TRUE(menuAfter) << c.message;
     EXPECT_EQ(flow.screensWith("Internal Error"), 0) << c.message;
     EXPECT_FALSE(std::filesystem::exists(flow.dir.root / "printed.txt")) << c.message;

@@ -11,8 +11,8 @@
 
 #include "support/commands.h"
 #include "support/session.h"
-#include "support/tmux.h"
 #include "support/temp_dir.h"
+#include "support/tmux.h"
 
 namespace q7::test {
 namespace {

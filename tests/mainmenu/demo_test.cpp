@@ -59,11 +59,13 @@ TEST(Demo, LettersPrintedOverASearchListGoToItsRecordsOnly) {
   std::vector<std::string> expected;
   for (std::size_t at = 2; at + 1 < list.size(); at += 2)
     expected.push_back("Customer number " +
-                       std::to_string(1000 + (static_cast<unsigned char>(list[at]) | static_cast<unsigned char>(list[at + 1]) << 8)));
+                       std::to_string(1000 + (static_cast<unsigned char>(list[at]) |
+                                              static_cast<unsigned char>(list[at + 1]) << 8)));
   EXPECT_EQ(expected.size(), 8u);
   const std::string printed = dir.read("printed.txt");
   std::vector<std::string> customers;
-  for (std::size_t at = 0; (at = printed.find("Customer number ", at)) != std::string::npos; at += 16)
+  for (std::size_t at = 0; (at = printed.find("Customer number ", at)) != std::string::npos;
+       at += 16)
     customers.push_back(printed.substr(at, 20));
   EXPECT_EQ(customers, expected);
 }
@@ -77,7 +79,8 @@ TEST(Demo, EachDriverIsNamedForWhatItDoes) {
     bool codes = false;
     for (int number = 2; std::getline(lines, line); ++number) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      const bool codeList = number == 3 || number == 4 || number == 7 || (number >= 9 && number <= 15);
+      const bool codeList =
+          number == 3 || number == 4 || number == 7 || (number >= 9 && number <= 15);
       codes = codes || (codeList && line.find_first_not_of(' ') != std::string::npos);
     }
     const bool saysPlain = printerName.find("Plain") != std::string::npos;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/record_manager.h"
 #include "base/handover_file.h"
+#include "engine/record_manager.h"
 #include "mainmenu/defaults.h"
 #include "support/commands.h"
 #include "support/session.h"
@@ -14,7 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isMainMenu(const Screen& s) { return trimmed(s[0]) == std::string(31, ' ') + "M a i n   M e n u"; }
+bool isMainMenu(const Screen& s) {
+  return trimmed(s[0]) == std::string(31, ' ') + "M a i n   M e n u";
+}
 
 // Code points of a UTF-8 line.
 std::size_t glyphs(const std::string& line) {
@@ -33,17 +35,18 @@ TEST(MainMenuFlow, HeadlessShowsTheMainMenu) {
   const Screen& s = r.screens[0];
   EXPECT_TRUE(isMainMenu(s)) << s[0];
   EXPECT_EQ(trimmed(s[2]), "Database : CUSTOMER   Records : 20");
-  const std::vector<std::string> entries = {"Form Letters", "Field Rules", "Indexes",
-                                            "Field Calculations", "Statistics", "Input Forms",
-                                            "Edit Records", "Search Records", "Clear Search List", "Exit"};
+  const std::vector<std::string> entries = {
+      "Form Letters", "Field Rules",  "Indexes",        "Field Calculations", "Statistics",
+      "Input Forms",  "Edit Records", "Search Records", "Clear Search List",  "Exit"};
   for (std::size_t i = 0; i < entries.size(); ++i) {
     EXPECT_EQ(trimmed(s[5 + i]), std::string(29, ' ') + entries[i]);
   }
-  EXPECT_EQ(s[22], std::string(80 * 0, ' ') + [] {
-    std::string rule;
-    for (int i = 0; i < 80; ++i) rule += "\u2500";
-    return rule;
-  }());
+  EXPECT_EQ(
+      s[22], std::string(80 * 0, ' ') + [] {
+        std::string rule;
+        for (int i = 0; i < 80; ++i) rule += "\u2500";
+        return rule;
+      }());
   EXPECT_EQ(trimmed(s[23]), "Print form letters from the records of the database");
   EXPECT_EQ(trimmed(s[24]), "RETURNStart   EscExit");
   for (const Screen& screen : r.screens) {
@@ -100,11 +103,13 @@ TEST(MainMenuFlow, ExitStatuses) {
       {{"notdbf.DBF"}, "{Esc}", 2, "q7: "},
       {{"--module", "games", "CUSTOMER.DBF"}, "{Esc}", 2, "q7: unknown module games"},
       {{"--drive", "C", "CUSTOMER.DBF"}, "{Esc}", 2, "q7: --drive takes X=DIR"},
-      {{"--drive", "D=" + (dir.root / "nope").string(), "CUSTOMER.DBF"}, "{Esc}", 2,
+      {{"--drive", "D=" + (dir.root / "nope").string(), "CUSTOMER.DBF"},
+       "{Esc}",
+       2,
        "is not a directory"},
       {{"CUSTOMER.DBF", "OTHER.DBF"}, "{Esc}", 2, "q7: more than one database"},
       {{}, "{Esc}", 2, "q7: no database given"},
-      {{"CUSTOMER.DBF"}, "{Down}", 3, ""},  // the script runs out while the menu waits
+      {{"CUSTOMER.DBF"}, "{Down}", 3, ""},       // the script runs out while the menu waits
       {{"CUSTOMER.DBF"}, "{Up}{Enter}", 0, ""},  // the Exit entry
   };
   for (const Case& c : cases) {
@@ -155,7 +160,8 @@ TEST(MainMenuFlow, ModuleOption) {
     std::string module;
     std::string title;
   };
-  for (const Case& c : {Case{"stats", "S t a t i s t i c s"}, Case{"letters", "F o r m   L e t t e r   F i l e   S e l e c t i o n"},
+  for (const Case& c : {Case{"stats", "S t a t i s t i c s"},
+                        Case{"letters", "F o r m   L e t t e r   F i l e   S e l e c t i o n"},
                         Case{"rules", "D a t a b a s e   R u l e s"},
                         Case{"index", "D a t a b a s e   I n d e x   O p t i o n s"},
                         Case{"forms", "P r i n t   F o r m :   R a n g e"}}) {
@@ -191,7 +197,8 @@ TEST(MainMenuFlow, DrivesAndTheDatabaseOfTheConfiguration) {
   r = dir.run("q7", {}, "{Esc}");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.errors.find("the database of Q7.CFG (C:\\sub\\CUSTOMER.DBF) is not there"),
-            std::string::npos) << r.errors;
+            std::string::npos)
+      << r.errors;
   // Names that do not fit the DOS drives are refused: too long, or with a character that
   // would change what the names of the database's files mean.
   // Made under a DOS name, since q7db makes no other, and copied under the bad one.
@@ -225,7 +232,9 @@ TEST(MainMenuFlow, AnIndexLeftUnsavedIsRebuiltAtTheStart) {
     ASSERT_EQ(writer.writeRecord(0, 1), 0);
   }
   dir.write(dir.root / "BYNAME.NDX.q7w", "");
-  auto indexChecks = [&] { return dir.run("q7db", {"check", ndx, db.string()}, nullptr).status == 0; };
+  auto indexChecks = [&] {
+    return dir.run("q7db", {"check", ndx, db.string()}, nullptr).status == 0;
+  };
   ASSERT_FALSE(indexChecks());
 
   const RunResult r = dir.run("q7", {"CUSTOMER.DBF"}, "{Esc}");
@@ -292,9 +301,9 @@ TEST(MainMenuFlow, FailedReturnShowsTheDiskPrompt) {
   std::string error;
   ASSERT_TRUE(saveHandover((dir.root / "block").string(), block, error)) << error;
 
-  const RunResult r = dir.run((dir.root / "bin" / "q7calc").string(),
-                              {"--handover", (dir.root / "block").string()}, nullptr, {},
-                              {session.lockFd});
+  const RunResult r =
+      dir.run((dir.root / "bin" / "q7calc").string(), {"--handover", (dir.root / "block").string()},
+              nullptr, {}, {session.lockFd});
   EXPECT_EQ(r.status, 3) << r.errors;
   const std::vector<Screen> screens = parseDumps(dir.read("screens"));
   ASSERT_EQ(screens.size(), 5u);

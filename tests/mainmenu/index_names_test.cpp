@@ -41,14 +41,13 @@ TEST(IndexNames, NamesTheDriveMapRefusesAreLeftOutNotUsedAsHostPaths) {
   index(outside / "REAL.NDX");
   fs::create_symlink("../outside/REAL.NDX", data / "LEAK.NDX");
   dir.write(data / "CUSTOMER.DRF", referenceRecord({"*X", "LEAK", "GOOD", "../REAL"}));
-  const std::string before[] = {dir.read(outside / "C:\\*X.NDX"), dir.read(outside / "C:\\LEAK.NDX"),
-                                dir.read(outside / "REAL.NDX")};
+  const std::string before[] = {dir.read(outside / "C:\\*X.NDX"),
+                                dir.read(outside / "C:\\LEAK.NDX"), dir.read(outside / "REAL.NDX")};
 
   // A calculation that changes every key: CITY = 'Q'+CITY.
-  const RunResult r = dir.run("q7",
-                              {"--drive", "C=" + data.string(), "--module", "calc",
-                               (data / "CUSTOMER.DBF").string()},
-                              "{Enter}{Down*3}{Enter}'Q'+CITY{F10}{F10}{Esc}", outside);
+  const RunResult r = dir.run(
+      "q7", {"--drive", "C=" + data.string(), "--module", "calc", (data / "CUSTOMER.DBF").string()},
+      "{Enter}{Down*3}{Enter}'Q'+CITY{F10}{F10}{Esc}", outside);
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.errors,
             "q7: Index *X left out: not a DOS file name\n"
@@ -58,8 +57,8 @@ TEST(IndexNames, NamesTheDriveMapRefusesAreLeftOutNotUsedAsHostPaths) {
   EXPECT_TRUE(dir.read(outside / "C:\\*X.NDX") == before[0]);
   EXPECT_TRUE(dir.read(outside / "C:\\LEAK.NDX") == before[1]);
   EXPECT_TRUE(dir.read(outside / "REAL.NDX") == before[2]);
-  const RunResult check =
-      dir.run("q7db", {"check", (data / "GOOD.NDX").string(), (data / "CUSTOMER.DBF").string()}, nullptr);
+  const RunResult check = dir.run(
+      "q7db", {"check", (data / "GOOD.NDX").string(), (data / "CUSTOMER.DBF").string()}, nullptr);
   EXPECT_EQ(check.status, 0) << check.errors;
   EXPECT_NE(dir.read(data / "CUSTOMER.DBF").find("QPortland"), std::string::npos);  // it ran
 }

@@ -13,7 +13,8 @@
 namespace q7::test {
 namespace {
 
-constexpr int kEntries = 10;  // the five modules, Statistics, Edit Records, Search Records, Clear Search List and Exit
+constexpr int kEntries =
+    10;  // the five modules, Statistics, Edit Records, Search Records, Clear Search List and Exit
 
 // The entry the menu gives for the keys: its text, "Exit" for the Exit entry or Esc.
 std::string chosen(std::string_view keys) {
@@ -49,8 +50,8 @@ TEST(MainMenu, EachEntryHasAHotLetterOfItsOwnShownInItsText) {
     ASSERT_EQ(hot.size(), 1u) << text;
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(hot[0])));
     EXPECT_TRUE(letters.insert(letter).second) << text << ": " << letter;
-    for (const std::string& key : {std::string(1, letter), std::string(1, hot[0] | 0x20),
-                                   "{End}" + std::string(1, letter)})
+    for (const std::string& key :
+         {std::string(1, letter), std::string(1, hot[0] | 0x20), "{End}" + std::string(1, letter)})
       EXPECT_EQ(chosen(key), text) << key;
   }
   // Input Forms by its I, Indexes by the X of its name, Form Letters by its F.

@@ -19,9 +19,11 @@ namespace fs = std::filesystem;
 std::vector<int> entriesOf(const std::string& bytes) {
   std::vector<int> entries;
   if (bytes.size() < 2) return entries;
-  const int count = static_cast<unsigned char>(bytes[0]) | (static_cast<unsigned char>(bytes[1]) << 8);
+  const int count =
+      static_cast<unsigned char>(bytes[0]) | (static_cast<unsigned char>(bytes[1]) << 8);
   for (int i = 1; i <= count && 2 * i + 1 < static_cast<int>(bytes.size()); ++i)
-    entries.push_back(static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    entries.push_back(static_cast<unsigned char>(bytes[2 * i]) |
+                      (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
   return entries;
 }
 
@@ -32,10 +34,11 @@ std::vector<int> oracle(const fs::path& dbf, const std::string& test) {
       "import sys, datetime, dbfread\n"
       "t = dbfread.DBF(sys.argv[1], load=True)\n"
       "for n, r in enumerate(t.records, 1):\n"
-      "    if " + test + ": print(n)\n";
+      "    if " +
+      test + ": print(n)\n";
   int status = 0;
-  const std::string out =
-      commandOutput("/usr/bin/python3 -c " + shellQuoted(script) + " " + shellQuoted(dbf.string()), &status);
+  const std::string out = commandOutput(
+      "/usr/bin/python3 -c " + shellQuoted(script) + " " + shellQuoted(dbf.string()), &status);
   EXPECT_EQ(status, 0) << out;
   std::vector<int> numbers;
   std::size_t at = 0;
@@ -85,7 +88,9 @@ struct SearchSession : ::testing::Test {
     // printed, in order.
     dir.write("NUMBER.LTR", "No. <CUSTNO>\r\n");
   }
-  RunResult q7(const std::string& keys) const { return dir.run("q7", {"CUSTOMER.DBF"}, keys.c_str()); }
+  RunResult q7(const std::string& keys) const {
+    return dir.run("q7", {"CUSTOMER.DBF"}, keys.c_str());
+  }
   // Search Records from the menu: the condition, the range screen's keys, F10, Enter at the end.
   RunResult search(const std::string& condition, const std::string& rangeKeys = "") const {
     return q7("h" + condition + "{F10}" + rangeKeys + "{F10}{Enter}{Esc}");
@@ -106,7 +111,8 @@ TEST_F(SearchSession, TheListIsWhatLettersFormsAndCalculationsVisitForwardAndRev
   EXPECT_TRUE(shows(made.screens.back(), "Search List : available"));
 
   // Letters: F9 and B (the search list, after Record Number), to a listing file.
-  for (const auto& [direction, order] : {std::pair{"", expected}, std::pair{"{Down}R{Enter}", reversed(expected)}}) {
+  for (const auto& [direction, order] :
+       {std::pair{"", expected}, std::pair{"{Down}R{Enter}", reversed(expected)}}) {
     fs::remove(dir.root / "Q7.LST");
     const RunResult letters = q7(std::string("fNUMBER{Enter}{F9}B") + direction +
                                  "{F10}F{F10}0{Enter}0{Enter}0{Enter}{F10}{Esc}{Esc}");
@@ -116,7 +122,8 @@ TEST_F(SearchSession, TheListIsWhatLettersFormsAndCalculationsVisitForwardAndRev
     EXPECT_EQ(customers, order) << direction;
   }
   // Forms: the default form shows each record's number.
-  for (const auto& [direction, order] : {std::pair{"", expected}, std::pair{"{Down}R{Enter}", reversed(expected)}}) {
+  for (const auto& [direction, order] :
+       {std::pair{"", expected}, std::pair{"{Down}R{Enter}", reversed(expected)}}) {
     fs::remove(dir.root / "Q7.LST");
     const RunResult forms = q7(std::string("I{F9}B") + direction + "{F10}F{F10}{Esc}");
     ASSERT_EQ(forms.status, 0) << forms.errors;
@@ -165,7 +172,8 @@ TEST_F(SearchSession, QdbSearchConditionsOfEveryTypeAgreeWithAnIndependentReader
   } cases[] = {
       {"UPPER(LEFT(NAME,1)) = \"M\"", "r['NAME'].upper().startswith('M')"},
       {"BALANCE > 100 .AND. BALANCE <= 2000", "100 < r['BALANCE'] <= 2000"},
-      {"SINCE < CTOD(\"06/15/1990\")", "r['SINCE'] is not None and r['SINCE'] < datetime.date(1990, 6, 15)"},
+      {"SINCE < CTOD(\"06/15/1990\")",
+       "r['SINCE'] is not None and r['SINCE'] < datetime.date(1990, 6, 15)"},
       {".NOT. ACTIVE", "not r['ACTIVE']"},
       {"\"Port\" $ CITY", "'Port' in r['CITY']"},
       {"CUSTNO = 0", "False"},
@@ -175,10 +183,11 @@ TEST_F(SearchSession, QdbSearchConditionsOfEveryTypeAgreeWithAnIndependentReader
     EXPECT_EQ(entriesOf(dir.read(list)), oracle(dbf, c.oracle)) << c.condition;
   }
   // One that is not logical and one that does not compile: status 1 and the reason.
-  for (const auto& [condition, reason] : {std::pair{"BALANCE + 1", "type error: The condition is not logical (type N)\n"},
-                                          std::pair{"BALANCE >", "parse error: 10 Too few operands/arguments\n"}}) {
-    const std::string out = commandOutput(programPath("q7db") + " search " + shellQuoted(dbf.string()) + " " +
-                                          shellQuoted(condition));
+  for (const auto& [condition, reason] :
+       {std::pair{"BALANCE + 1", "type error: The condition is not logical (type N)\n"},
+        std::pair{"BALANCE >", "parse error: 10 Too few operands/arguments\n"}}) {
+    const std::string out = commandOutput(programPath("q7db") + " search " +
+                                          shellQuoted(dbf.string()) + " " + shellQuoted(condition));
     EXPECT_EQ(out, reason);
   }
 }
@@ -189,8 +198,11 @@ TEST_F(SearchSession, AConditionThatIsNotLogicalOrDoesNotCompileIsRefusedOnTheSc
   std::vector<std::string> messages;
   for (const Screen& s : r.screens)
     if (messages.empty() || messages.back() != trimmed(s[23])) messages.push_back(trimmed(s[23]));
-  EXPECT_NE(std::find(messages.begin(), messages.end(), "Error : The condition is not logical (type N)"), messages.end());
-  EXPECT_NE(std::find(messages.begin(), messages.end(), "Error : Too few operands/arguments"), messages.end());
+  EXPECT_NE(
+      std::find(messages.begin(), messages.end(), "Error : The condition is not logical (type N)"),
+      messages.end());
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Error : Too few operands/arguments"),
+            messages.end());
   EXPECT_FALSE(fs::exists(list));
 }
 
@@ -249,7 +261,8 @@ TEST_F(SearchSession, AListMadeHereOverATableThatHasGrownIsOutOfDateAndOneFromEl
   dir.q7db({"create", dbf.string(), fields, "--from", (dir.root / "more.csv").string(), "--force"});
   const RunResult stale = q7("fNUMBER{Enter}{F9}{Esc}{Esc}{Esc}{Esc}");
   ASSERT_EQ(stale.status, 0) << stale.errors;
-  EXPECT_EQ(trimmed(stale.screens.front()[23]), "Search list out of date: made over 20 records, the database has 21");
+  EXPECT_EQ(trimmed(stale.screens.front()[23]),
+            "Search list out of date: made over 20 records, the database has 21");
   const Screen* picker = lastWith(stale, "S e l e c t   P r i m a r y   I n d e x");
   ASSERT_NE(picker, nullptr);
   EXPECT_FALSE(shows(*picker, "Search List"));

@@ -109,8 +109,11 @@ TEST(Session, ADataPathQ7CfgCannotHoldIsRefusedAtTheStart) {
 
   // An empty database one directory up: what a path cut short would open.
   const RunResult made = dir.run(
-      "q7db", {"create", (dir.root / "data/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/CUSTOMER.DBF").string(),
-               "NAME C 5"},
+      "q7db",
+      {"create",
+       (dir.root / "data/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/CUSTOMER.DBF")
+           .string(),
+       "NAME C 5"},
       nullptr);
   ASSERT_EQ(made.status, 0) << made.errors;
 
@@ -118,7 +121,8 @@ TEST(Session, ADataPathQ7CfgCannotHoldIsRefusedAtTheStart) {
   RunResult r = dir.run("q7", {"--drive", drive, "data/" + seven + "/CUSTOMER.DBF"}, "{Esc}");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string cfg = dir.read(dir.home / "Q7.CFG");
-  EXPECT_EQ(cfg.substr(2, 64), "\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\");
+  EXPECT_EQ(cfg.substr(2, 64),
+            "\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\");
   r = dir.run("q7", {"--drive", drive}, "{Esc}");
   ASSERT_EQ(r.status, 0) << r.errors;
   ASSERT_FALSE(r.screens.empty());
@@ -133,8 +137,9 @@ TEST(Session, ADataPathQ7CfgCannotHoldIsRefusedAtTheStart) {
             "(--drive X=DIR)\n");
   EXPECT_EQ(dir.read(dir.home / "Q7.CFG"), cfg);
   // Mapped nearer, the same database is used.
-  r = dir.run("q7", {"--drive", "C=" + (dir.root / "data" / "ABCDEFGH").string(),
-                     "data/" + seven + "/X/CUSTOMER.DBF"},
+  r = dir.run("q7",
+              {"--drive", "C=" + (dir.root / "data" / "ABCDEFGH").string(),
+               "data/" + seven + "/X/CUSTOMER.DBF"},
               "{Esc}");
   EXPECT_EQ(r.status, 0) << r.errors;
 }

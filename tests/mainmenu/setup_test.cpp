@@ -6,13 +6,13 @@
 #include "engine/record_manager.h"
 #include "expr/equation.h"
 #include "expr/tables.h"
-#include "support/session.h"
 #include "frame/config_records.h"
-#include "records/module_database.h"
 #include "mainmenu/command_line.h"
 #include "mainmenu/database_setup.h"
 #include "mainmenu/defaults.h"
 #include "output/printer_driver_file.h"
+#include "records/module_database.h"
+#include "support/session.h"
 
 namespace q7::test {
 namespace {
@@ -33,7 +33,8 @@ TEST(MainMenuSetup, CommandLine) {
   };
   const std::vector<Case> cases = {
       {{"DB.DBF"}, true, "-||||DB.DBF|"},
-      {{"--headless", "--keys", "k", "--screens=s", "--module", "stats", "x.dbf"}, true,
+      {{"--headless", "--keys", "k", "--screens=s", "--module", "stats", "x.dbf"},
+       true,
        "H|k|s|stats|x.dbf|"},
       {{"--drive", "c=/data", "--drive=E=/e dir", "DB.DBF"}, true, "-||||DB.DBF||C=/data|E=/e dir"},
       {{"--handover", "/tmp/b"}, true, "-|||||/tmp/b"},
@@ -51,7 +52,8 @@ TEST(MainMenuSetup, CommandLine) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     mainmenu::CommandLine line;
     std::string error;
-    const bool ok = mainmenu::parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
+    const bool ok =
+        mainmenu::parseCommandLine(static_cast<int>(argv.size()), argv.data(), line, error);
     EXPECT_EQ(ok, c.ok) << c.check << " " << error;
     if (ok) {
       EXPECT_EQ(describe(line), c.check);

@@ -24,8 +24,8 @@ void startSample(const Tmux& t, const SuiteDir& dir, int rows, const std::string
   t.tmux("new-session -d -s q7 -x 80 -y " + std::to_string(rows) +
          " 'env PS1=\"$ \" bash --norc --noprofile -i'");
   t.tmux("send-keys -t q7 -l 'cd " + dir.root.string() + " && Q7_HOME=" + dir.home.string() +
-         " TMPDIR=" + (dir.root / "tmp").string() + " " + env + " sh -c \"" +
-         programPath("q7") + " CUSTOMER.DBF; echo \\$? >status\"'");
+         " TMPDIR=" + (dir.root / "tmp").string() + " " + env + " sh -c \"" + programPath("q7") +
+         " CUSTOMER.DBF; echo \\$? >status\"'");
   t.keys("Enter");
 }
 
@@ -41,8 +41,8 @@ std::string exitStatus(const SuiteDir& dir) {
 // Whether the text is drawn with that SGR attribute (7 reverse, 1 bold); tmux may reset the
 // default colours (39, 49) in between.
 bool drawnWith(const std::string& styled, const std::string& sgr, const std::string& text) {
-  return std::regex_search(styled, std::regex("\x1b\\[([0-9]+;)*" + sgr +
-                                              "m(\x1b\\[[34]9m)*" + text));
+  return std::regex_search(styled,
+                           std::regex("\x1b\\[([0-9]+;)*" + sgr + "m(\x1b\\[[34]9m)*" + text));
 }
 
 // The pane's text as one line: a message longer than the pane runs on over its rows.

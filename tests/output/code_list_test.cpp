@@ -20,7 +20,7 @@ TEST(CodeList, DecodesAsTheNumbersRunBetweenBlanksAndCommas) {
   } cases[] = {
       {"27,15", codes({27, 15})},
       {"27, 15", codes({27, 15})},
-      {"27,15 12", codes({27, 12})},  // the first number runs up to the blank: "27,15" is 27
+      {"27,15 12", codes({27, 12})},   // the first number runs up to the blank: "27,15" is 27
       {"27 ,15", codes({27, 0, 15})},  // the comma right after a blank is an empty number
       {"27,15,12", codes({27, 15, 12})},
       {"27,", codes({27})},
@@ -29,9 +29,9 @@ TEST(CodeList, DecodesAsTheNumbersRunBetweenBlanksAndCommas) {
       {"  65 66   67  ", "ABC"},
       {"0", codes({0})},
       {"255", codes({255})},
-      {"x", codes({0})},          // no digits read as 0
+      {"x", codes({0})},            // no digits read as 0
       {"12x,13", codes({12, 13})},  // the number stops at the first character not its own
-      {"27.6", codes({28})},       // the nearest whole number
+      {"27.6", codes({28})},        // the nearest whole number
       {"+7", codes({7})},
       {"2.55E2", codes({255})},
   };

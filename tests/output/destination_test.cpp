@@ -37,7 +37,11 @@ TEST(Destination, EscOnTheMenuCancelsAndOpensNothing) {
 }
 
 TEST(Destination, TheChoicesSetThePrinterSettings) {
-  PrintModule p("{Down}{Down}S" "P{F10}" "S" "P{F10}");
+  PrintModule p(
+      "{Down}{Down}S"
+      "P{F10}"
+      "S"
+      "P{F10}");
   DriverLines a;
   a.device = "LPT2";
   a.pageLength = 50;
@@ -74,8 +78,12 @@ TEST(Destination, ListingFileNames) {
     const char* typed;
     const char* expected;
   } cases[] = {
-      {"REPORT", "REPORT.LST"},  {"REPORT.TXT", "REPORT.TXT"}, {"LONGNAME1", "LONGNAME1"},
-      {"12345678", "12345678.LST"}, {"A.", "A."},            {"", "OLD.LST"},
+      {"REPORT", "REPORT.LST"},
+      {"REPORT.TXT", "REPORT.TXT"},
+      {"LONGNAME1", "LONGNAME1"},
+      {"12345678", "12345678.LST"},
+      {"A.", "A."},
+      {"", "OLD.LST"},
   };
   for (const auto& c : cases) EXPECT_EQ(listingFileName(c.typed, "OLD.LST"), c.expected) << c.typed;
 }
@@ -87,11 +95,11 @@ TEST(Destination, TheFileScreenBuildsTheListingName) {
   } cases[] = {
       {"F{F10}", "C:\\Q7.LST"},
       {"F{Enter}letters{Enter}REPORT{F10}", "C:\\LETTERS\\REPORT.LST"},
-      {"F{Enter} {Enter}{F10}", "C:\\Q7.LST"},                  // an empty path is the root
-      {"F{Up}NAME{Down}{F10}", "C:\\NAME.LST"},                 // Up from the drive wraps
+      {"F{Enter} {Enter}{F10}", "C:\\Q7.LST"},   // an empty path is the root
+      {"F{Up}NAME{Down}{F10}", "C:\\NAME.LST"},  // Up from the drive wraps
       {"F{Enter}{Enter}{Enter}{Up}{Up}sub{F10}", "C:\\SUB\\Q7.LST"},
       {"F{Enter}x{Enter}R{Esc}F{F10}", "C:\\X\\R.LST"},  // going back keeps what was typed
-      {"Fd{F10}", "D:\\LISTS\\Q7.LST"},  // a new drive brings its current directory
+      {"Fd{F10}", "D:\\LISTS\\Q7.LST"},                  // a new drive brings its current directory
   };
   for (const auto& c : cases) {
     PrintModule p(c.keys);
@@ -119,7 +127,9 @@ TEST(Destination, ADriveThatCannotBeReadKeepsThePreviousDrive) {
 }
 
 TEST(Destination, AnExistingFileIsReplacedOnlyAfterYes) {
-  PrintModule p("F{F10}N" "{F10}Y");
+  PrintModule p(
+      "F{F10}N"
+      "{F10}Y");
   PrintModule::write(p.data("Q7.LST"), "old");
   EXPECT_EQ(chooseDestination(p.m, p.out, kPrefix), Destination::file);
   EXPECT_EQ(rowOf(p.backEnd->waits[2], 24).substr(0, 34), "Overwrite existing file? [Y/N] : N");
@@ -154,7 +164,8 @@ TEST(Destination, AnOutputThatCannotBeOpenedSaysWhyAndCancels) {
   ASSERT_EQ(chooseDestination(p.m, p.out, kPrefix), Destination::file);
   EXPECT_FALSE(openOutput(p.m, p.out));
   EXPECT_EQ(p.out.destination, Destination::cancelled);
-  EXPECT_EQ(trimmedRow(p.backEnd->waits.back(), 24), "Cannot write C:\\NOWHERE\\Q7.LST: Path error");
+  EXPECT_EQ(trimmedRow(p.backEnd->waits.back(), 24),
+            "Cannot write C:\\NOWHERE\\Q7.LST: Path error");
   EXPECT_EQ(p.beeps(), 1);
 
   PrintModule q("P{F10}{Enter}");

@@ -1,15 +1,14 @@
 // Printers that really fail: a full device, print commands that fail, a pipe whose reader
 // has gone, a listing file on a failing disk.
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include "base/failure.h"
 #include "fixture.h"
-#include "platform/host_file.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
 #include "output/destination.h"
@@ -17,6 +16,7 @@
 #include "output/pending_output.h"
 #include "platform/dos_error.h"
 #include "platform/files.h"
+#include "platform/host_file.h"
 
 namespace q7 {
 namespace {
@@ -95,7 +95,9 @@ TEST(DeviceError, RetryStartsAFailedPrintCommandAgainWithTheWholeJob) {
   printLine(p.m, p.out, "Yours");
   closeOutput(p.m, p.out);
   EXPECT_EQ(promptsShown(p), 1);
-  EXPECT_EQ(PrintModule::read(p.home("printed")), "\x1b@Dear Sir,\r\nYours\r\n\x1b" "E");
+  EXPECT_EQ(PrintModule::read(p.home("printed")),
+            "\x1b@Dear Sir,\r\nYours\r\n\x1b"
+            "E");
   // The end-of-session screen comes only once the job has printed.
   EXPECT_NE(p.backEnd->waits.back().find("E n d   o f   S e s s i o n"), std::string::npos);
 }
@@ -178,7 +180,8 @@ TEST(DeviceError, AListingFileOnAFailingDiskIsWrittenOnceAfterRetry) {
   p.m.block.printer.resetCodes = "27,64";
   p.openListing("OUT.LST");
   printLine(p.m, p.out, "first line");
-  host::setFaults({host::Fault{host::FaultOp::write, 1, true, EIO, 4}});  // "seco" reaches the disk, then it fails
+  host::setFaults({host::Fault{host::FaultOp::write, 1, true, EIO,
+                               4}});  // "seco" reaches the disk, then it fails
   p.onWait([](const ScreenBuffer&) { host::setFaults({}); });
   printLine(p.m, p.out, "second line");
   closeOutput(p.m, p.out);

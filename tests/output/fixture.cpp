@@ -7,20 +7,32 @@
 #include <stdexcept>
 
 #include "mainmenu/defaults.h"
-#include "support/test_module.h"
 #include "output/destination.h"
+#include "support/test_module.h"
 
 namespace q7::test {
 
 namespace fs = std::filesystem;
 
 std::string driverFile(const DriverLines& d) {
-  const std::string lines[] = {
-      d.name, d.device, d.init, d.reset, "", std::to_string(d.ejectType), d.ejectCodes,
-      std::to_string(d.leftOffset), d.n, d.b, d.i, d.u, d.o, d.compressedOn, d.compressedOff,
-      std::to_string(d.leftMargin) + "," + std::to_string(d.pageLength) + "," +
-          std::to_string(d.delay) + ",0,0,0",
-      "0"};
+  const std::string lines[] = {d.name,
+                               d.device,
+                               d.init,
+                               d.reset,
+                               "",
+                               std::to_string(d.ejectType),
+                               d.ejectCodes,
+                               std::to_string(d.leftOffset),
+                               d.n,
+                               d.b,
+                               d.i,
+                               d.u,
+                               d.o,
+                               d.compressedOn,
+                               d.compressedOff,
+                               std::to_string(d.leftMargin) + "," + std::to_string(d.pageLength) +
+                                   "," + std::to_string(d.delay) + ",0,0,0",
+                               "0"};
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
   return text;

@@ -67,9 +67,8 @@ TEST(PageOutput, BlankLineEjectFillsEveryPageTo66Lines) {
   EXPECT_EQ(p.out.pageNumber, 3);
   closeOutput(p.m, p.out);
   // After line 60 the line number is 61: lines 61 to 66 are written empty.
-  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")),
-            empties(6) + textLines(1, 54) + empties(6) + empties(6) + textLines(55, 60) +
-                empties(54));
+  EXPECT_EQ(PrintModule::read(p.data("OUT.LST")), empties(6) + textLines(1, 54) + empties(6) +
+                                                      empties(6) + textLines(55, 60) + empties(54));
 }
 
 TEST(PageOutput, EjectCodesEndThePageForEjectType3) {

@@ -51,7 +51,8 @@ void dropTrailingEmptyLines(Page& page) {
 // feed and after each kPageLines lines, CP437 shown as UTF-8.
 std::vector<Page> listingPages(std::string listing, const std::vector<std::string>& codes) {
   for (const std::string& code : codes)
-    for (std::size_t at; (at = listing.find(code)) != std::string::npos;) listing.erase(at, code.size());
+    for (std::size_t at; (at = listing.find(code)) != std::string::npos;)
+      listing.erase(at, code.size());
   std::vector<Page> pages(1);
   std::size_t lineStart = 0;
   bool moved = false;
@@ -80,10 +81,12 @@ std::vector<Page> listingPages(std::string listing, const std::vector<std::strin
 }
 
 std::string unescaped(std::string text) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"},    {"&gt;", ">"},
+                                                          {"&quot;", "\""}, {"&apos;", "'"},
+                                                          {"&#39;", "'"},   {"&amp;", "&"}};
   for (const auto& [entity, ch] : entities)
-    for (std::size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, std::strlen(entity), ch);
+    for (std::size_t at; (at = text.find(entity)) != std::string::npos;)
+      text.replace(at, std::strlen(entity), ch);
   return text;
 }
 
@@ -97,7 +100,8 @@ std::size_t characters(const std::string& utf8) {
 // column its box lies in, the column width taken from the word's own box.
 std::vector<Page> pdfPages(const fs::path& pdf) {
   int status = -1;
-  const std::string boxes = commandOutput("pdftotext -bbox " + shellQuoted(pdf.string()) + " -", &status);
+  const std::string boxes =
+      commandOutput("pdftotext -bbox " + shellQuoted(pdf.string()) + " -", &status);
   EXPECT_EQ(status, 0);
   const std::regex pageTag(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
   const std::regex wordTag(
@@ -123,7 +127,9 @@ std::vector<Page> pdfPages(const fs::path& pdf) {
       std::vector<std::string> cells;
       for (std::size_t i = 0; i < page[row].size();) {
         std::size_t len = 1;
-        while (i + len < page[row].size() && (static_cast<unsigned char>(page[row][i + len]) & 0xC0) == 0x80) ++len;
+        while (i + len < page[row].size() &&
+               (static_cast<unsigned char>(page[row][i + len]) & 0xC0) == 0x80)
+          ++len;
         cells.push_back(page[row].substr(i, len));
         i += len;
       }
@@ -153,7 +159,9 @@ struct PdfSession : ::testing::Test {
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(makeDemo(dir)); }
   void printers(const std::string& text) const { dir.write("home/printers", text); }
   // The demo's escape-code driver in the place of the plain one the demo chooses.
-  void escapeCodePrinter() const { fs::copy_file(dir.root / "Q7.PTA", dir.root / "Q7.PTB", fs::copy_options::overwrite_existing); }
+  void escapeCodePrinter() const {
+    fs::copy_file(dir.root / "Q7.PTA", dir.root / "Q7.PTB", fs::copy_options::overwrite_existing);
+  }
   RunResult run(const std::string& module, const std::string& keys) const {
     return dir.run("q7", {"--module", module, "CUSTOMER.DBF"}, keys.c_str());
   }
@@ -171,9 +179,16 @@ struct PdfSession : ::testing::Test {
   }
 };
 
-const std::vector<std::string> kEscapeCodes = {"\x1b@", "\x1bP", "\x1b" "E", "\x1b" "4",
-                                               std::string("\x1b-\x01", 3), std::string("\x1b-\0", 3),
-                                               "\x0f", "\x12"};
+const std::vector<std::string> kEscapeCodes = {"\x1b@",
+                                               "\x1bP",
+                                               "\x1b"
+                                               "E",
+                                               "\x1b"
+                                               "4",
+                                               std::string("\x1b-\x01", 3),
+                                               std::string("\x1b-\0", 3),
+                                               "\x0f",
+                                               "\x12"};
 
 // The customer letter and the customer card, each through a PDF printer and to a listing
 // file, with the plain driver (pages filled with empty lines) and the escape-code one (form
@@ -197,10 +212,12 @@ TEST_F(PdfSession, LettersAndFormsPrintTheirListingsPageForPage) {
       ASSERT_EQ(r.status, 0) << r.errors;
       r = run(c.module, c.toListing);
       ASSERT_EQ(r.status, 0) << r.errors;
-      ASSERT_NO_FATAL_FAILURE(expectSamePages(dir.root / "printed.pdf", dir.read("Q7.LST"),
-                                              escapeCodes ? kEscapeCodes : std::vector<std::string>{}));
+      ASSERT_NO_FATAL_FAILURE(
+          expectSamePages(dir.root / "printed.pdf", dir.read("Q7.LST"),
+                          escapeCodes ? kEscapeCodes : std::vector<std::string>{}));
       if (escapeCodes && std::string(c.module) == "forms") {
-        EXPECT_NE(pdfInfo(dir.root / "printed.pdf", "fonts").find("DejaVuSansMono-Bold"), std::string::npos);
+        EXPECT_NE(pdfInfo(dir.root / "printed.pdf", "fonts").find("DejaVuSansMono-Bold"),
+                  std::string::npos);
       }
     }
   }
@@ -211,7 +228,9 @@ TEST_F(PdfSession, LettersAndFormsPrintTheirListingsPageForPage) {
 // A listing file named .PDF is a PDF of the listing; CP437 box lines and accented letters
 // print as themselves; a printer line may ask for letter paper.
 TEST_F(PdfSession, AListingNamedPdfIsAPdfOfTheListing) {
-  dir.write("BOX.LTR", "<.FILL ->\r\n\xda\xc4\xc4\xc4\xbf <NAME>\r\n\xb3 caf\x82 \xb3 na\x8bve\r\n\xc0\xc4\xc4\xc4\xd9\r\n");
+  dir.write("BOX.LTR",
+            "<.FILL ->\r\n\xda\xc4\xc4\xc4\xbf <NAME>\r\n\xb3 caf\x82 \xb3 "
+            "na\x8bve\r\n\xc0\xc4\xc4\xc4\xd9\r\n");
   printers("PRN = pdf " + (dir.root / "unused.pdf").string() + " Letter\n");
   RunResult r = run("letters", "BOX{Enter}{F10}F{Up}OUT.PDF{F10}{F10}");
   ASSERT_EQ(r.status, 0) << r.errors;
@@ -234,7 +253,8 @@ TEST_F(PdfSession, AnExistingPdfIsReplacedOnlyWhole) {
   ASSERT_EQ(run("forms", "A{F10}P{F10}{F10}").status, 0);
   const std::string before = dir.read(pdf);
   ASSERT_EQ(before.substr(0, 5), "%PDF-");
-  for (const char* fault : {"Q7_FAULTS=write:1:ENOSPC@printed.pdf.q7new", "Q7_FAULTS=write:1:KILL@printed.pdf.q7new"}) {
+  for (const char* fault :
+       {"Q7_FAULTS=write:1:ENOSPC@printed.pdf.q7new", "Q7_FAULTS=write:1:KILL@printed.pdf.q7new"}) {
     SCOPED_TRACE(fault);
     dir.environment = {fault};
     RunResult r = run("forms", "A{F10}P{F10}{F10}{Enter}");
@@ -243,7 +263,8 @@ TEST_F(PdfSession, AnExistingPdfIsReplacedOnlyWhole) {
     if (std::string(fault).find("ENOSPC") != std::string::npos) {
       bool diskFull = false;
       for (const Screen& s : r.screens)
-        for (const std::string& row : s) diskFull = diskFull || row.find("Disk Full") != std::string::npos;
+        for (const std::string& row : s)
+          diskFull = diskFull || row.find("Disk Full") != std::string::npos;
       EXPECT_TRUE(diskFull);
     }
   }

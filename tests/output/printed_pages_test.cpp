@@ -44,11 +44,17 @@ TEST(PrintedPages, PagesEndAtFormFeedsEjectCodesAndThePageLength) {
       {"", 2, {""}},
       {"a\r\nb\r\nc\r\n", 2, {"a|b", "c"}},
       {"a\r\nb\r\n\f", 2, {"a|b"}},  // the page the line feed filled is not ended twice
-      {"a\fb\x1bZ" "c", 2, {"a", " b", "  c"}},  // the column stays, as on paper
+      {"a\fb\x1bZ"
+       "c",
+       2,
+       {"a", " b", "  c"}},  // the column stays, as on paper
       {"\f\f", 2, {""}},
-      {"ab\rX\r\n", 0, {"Xb"}},        // 66 lines a page
+      {"ab\rX\r\n", 0, {"Xb"}},         // 66 lines a page
       {"a\tb\b\bc", 0, {"a      cb"}},  // column 8, then back over it
-      {"a\x1bQb\x01" "c", 0, {"abc"}},  // codes the driver does not name print nothing
+      {"a\x1bQb\x01"
+       "c",
+       0,
+       {"abc"}},  // codes the driver does not name print nothing
   };
   for (const Case& c : cases) {
     codes.pageLength = c.pageLength;
@@ -63,12 +69,20 @@ TEST(PrintedPages, PagesEndAtFormFeedsEjectCodesAndThePageLength) {
 TEST(PrintedPages, TheDriversCodesSetTheStyles) {
   PrinterCodes codes;
   codes.normal = "\x1bP";
-  codes.bold = "\x1b" "E";
-  codes.italic = "\x1b" "4";
+  codes.bold =
+      "\x1b"
+      "E";
+  codes.italic =
+      "\x1b"
+      "4";
   codes.underlineOn = std::string("\x1b-\x01", 3);
   codes.underlineOff = std::string("\x1b-\0", 3);
   codes.silent = {"\x1b@", "\x0f"};
-  const std::string job = std::string("\x1b@a\x1b" "Eb\x1b" "4c\x1bPd\x1b-\x01 e\x1b-") + '\0' + "f\x0f";
+  const std::string job = std::string(
+                              "\x1b@a\x1b"
+                              "Eb\x1b"
+                              "4c\x1bPd\x1b-\x01 e\x1b-") +
+                          '\0' + "f\x0f";
   const Pages pages = read(job, codes);
   EXPECT_EQ(pages.text, std::vector<std::string>{"abcd ef"});
   EXPECT_EQ(pages.styles, std::vector<std::string>{"0130440"});

@@ -16,7 +16,10 @@ using test::PrintModule;
 std::string rowOf(const std::string& screen, int row) { return screen.substr((row - 1) * 81, 80); }
 
 TEST(PrinterSetup, TheScreenAndItsTwoAnswers) {
-  PrintModule p("X{Enter}" "y{Enter}" "Y{F10}");
+  PrintModule p(
+      "X{Enter}"
+      "y{Enter}"
+      "Y{F10}");
   DriverLines a;
   a.name = "Office laser";
   p.driver('A', a);
@@ -115,7 +118,8 @@ TEST(PrinterSetup, PaperMovesThatCannotBeMadeSayWhy) {
   // The device's long path is cut at its start, so that its end shows.
   std::string message = rowOf(p.backEnd->waits[1], 24);
   message.erase(message.find_last_not_of(' ') + 1);
-  EXPECT_TRUE(message.starts_with("Cannot print on LPT1: No such file or directory (...")) << message;
+  EXPECT_TRUE(message.starts_with("Cannot print on LPT1: No such file or directory (..."))
+      << message;
   EXPECT_TRUE(message.ends_with("/home/no-such-dir/lp0)")) << message;
   p.m.block.printer.ejectCodes = "27,256";
   p.m.block.printer.ejectType = 3;

@@ -38,9 +38,12 @@ TEST_F(SystemCodes, EachCodeAndItsRun) {
       {"Dated !D", "Dated 07/04/1986"},
       {"!d4 at home", "July 4, 1986 at home"},
       {"on !D8 day", "on July 4th, 1986 day"},
-      {"(!D9)", "(07/04/1986"},   // the run's last character picks the form: ")" is form 1
+      {"(!D9)", "(07/04/1986"},      // the run's last character picks the form: ")" is form 1
       {"on !D8.", "on 07/04/1986"},  // and the full stop is gone with the run
-      {"!D2\x0E" "end", "04/07/1986\x0E" "end"},  // character 14 ends the run
+      {"!D2\x0E"
+       "end",
+       "04/07/1986\x0E"
+       "end"},  // character 14 ends the run
       {"Page !P.", "Page  3"},
       {"!p of many", " 3 of many"},
       {"at !T", "at 01:05 pm"},

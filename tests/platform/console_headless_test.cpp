@@ -152,7 +152,8 @@ TEST(HeadlessConsole, BadScriptsAreRefusedAtOpen) {
     std::string message;
   } cases[] = {
       {(dir / "bad.keys").string(), "",
-       "key script " + (dir / "bad.keys").string() + ": unknown key name {Nope} at line 2, column 1"},
+       "key script " + (dir / "bad.keys").string() +
+           ": unknown key name {Nope} at line 2, column 1"},
       {(dir / "none.keys").string(), "",
        "cannot read key script " + (dir / "none.keys").string() + ": No such file or directory"},
       {dir.path.string(), "",

@@ -103,7 +103,8 @@ TEST_F(DriveFixture, RelativePathsUseTheDrivesCurrentDirectory) {
                   {"C:\\NOPE", dos::kPathNotFound},
                   {"C:\\TOP.TXT", dos::kPathNotFound},
                   {"D:\\", dos::kDiskNotReady}};
-  for (const auto& c : failures) EXPECT_EQ(changeDirectory(drives, c.dosPath), c.error) << c.dosPath;
+  for (const auto& c : failures)
+    EXPECT_EQ(changeDirectory(drives, c.dosPath), c.error) << c.dosPath;
   EXPECT_EQ(currentDirectory(drives, 'C', error), "\\DATA\\SUB");
   EXPECT_EQ(changeDirectory(drives, "..\\..\\.."), 0);
   EXPECT_EQ(currentDirectory(drives, 'C', error), "\\");

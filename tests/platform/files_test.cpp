@@ -146,8 +146,8 @@ TEST_F(FilesFixture, FailedWriteIsStickyUntilReopened) {
 TEST_F(FilesFixture, FixedRecords) {
   DosFile file;
   ASSERT_EQ(openFile(drives, "C:\\Q7.CFG", OpenMode::create, file), 0);
-  EXPECT_EQ(writeRecord(file, 4, 2, "ab"), 0);       // padded with NUL
-  EXPECT_EQ(writeRecord(file, 4, 1, "123456"), 0);   // cut to the record
+  EXPECT_EQ(writeRecord(file, 4, 2, "ab"), 0);      // padded with NUL
+  EXPECT_EQ(writeRecord(file, 4, 1, "123456"), 0);  // cut to the record
   EXPECT_EQ(dir.read("c/Q7.CFG"), std::string("1234ab\0\0", 8));
   std::string data;
   EXPECT_EQ(readRecord(file, 4, 2, data), 0);

@@ -39,7 +39,9 @@ TEST_F(HostFileTest, FailedWriteIsStickyUntilResumedAndThenRepeatsOnce) {
     std::function<int(File&, const std::string&)> write;
   } cases[] = {
       {"at an offset", Access::truncate,
-       [](File& f, const std::string& s) { return writeAt(f, s == "1234" ? 0 : 4, s.data(), s.size()); }},
+       [](File& f, const std::string& s) {
+         return writeAt(f, s == "1234" ? 0 : 4, s.data(), s.size());
+       }},
       {"at the position", Access::truncate,
        [](File& f, const std::string& s) { return write(f, s.data(), s.size()); }},
       {"appending", Access::append,
@@ -92,10 +94,16 @@ TEST_F(HostFileTest, ReplaceFileLeavesTheOldFileWholeOnEveryFailure) {
     const char* after;
   } cases[] = {
       {"no fault", {}, 0, "new contents"},
-      {"temporary file not created", {{.op = FaultOp::create, .nth = 1, .error = EACCES}}, EACCES, "old"},
+      {"temporary file not created",
+       {{.op = FaultOp::create, .nth = 1, .error = EACCES}},
+       EACCES,
+       "old"},
       {"disk full halfway", {diskFull(1, 5)}, ENOSPC, "old"},
       {"file sync fails", {{.op = FaultOp::fsync, .nth = 1, .error = EIO}}, EIO, "old"},
-      {"directory sync fails", {{.op = FaultOp::fsync, .nth = 2, .error = EIO}}, EIO, "new contents"},
+      {"directory sync fails",
+       {{.op = FaultOp::fsync, .nth = 2, .error = EIO}},
+       EIO,
+       "new contents"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,7 +246,8 @@ TEST(FaultText, ParsesRulesAndRefusesAnythingElse) {
       {"", {}},
       {"write:3:ENOSPC", {{FaultOp::write, 3, false, ENOSPC, 0}}},
       {"write:1+:ENOSPC:10", {{FaultOp::write, 1, true, ENOSPC, 10}}},
-      {"fsync:1:EIO,create:2:EACCES", {{FaultOp::fsync, 1, false, EIO, 0}, {FaultOp::create, 2, false, EACCES, 0}}},
+      {"fsync:1:EIO,create:2:EACCES",
+       {{FaultOp::fsync, 1, false, EIO, 0}, {FaultOp::create, 2, false, EACCES, 0}}},
       {"write:2:28", {{FaultOp::write, 2, false, 28, 0}}},
       {"create:1+:EACCES@.NDX", {{FaultOp::create, 1, true, EACCES, 0, false, ".NDX"}}},
       {"write:1:KILL@A:B.DBF", {{FaultOp::write, 1, false, 0, 0, true, "A:B.DBF"}}},
@@ -258,11 +267,11 @@ TEST(FaultText, ParsesRulesAndRefusesAnythingElse) {
       EXPECT_EQ(faults[i].within, g.faults[i].within) << g.text;
     }
   }
-  for (const char* bad : {"write", "write:3", "read:1:EIO", "write:0:ENOSPC", "write:x:ENOSPC",
-                          "write:+:ENOSPC", "write:1:ENOPE", "write:1:0", "fsync:1:EIO:5",
-                          "write:1:ENOSPC:-1", "write:1:ENOSPC:5:6", "write:1:ENOSPC,",
-                          ",write:1:ENOSPC", "write:1:ENOSPC;fsync:1:EIO", "write:1:ENOSPC@",
-                          "write:1:KILL:5", "write@x:1:EIO"}) {
+  for (const char* bad :
+       {"write", "write:3", "read:1:EIO", "write:0:ENOSPC", "write:x:ENOSPC", "write:+:ENOSPC",
+        "write:1:ENOPE", "write:1:0", "fsync:1:EIO:5", "write:1:ENOSPC:-1", "write:1:ENOSPC:5:6",
+        "write:1:ENOSPC,", ",write:1:ENOSPC", "write:1:ENOSPC;fsync:1:EIO", "write:1:ENOSPC@",
+        "write:1:KILL:5", "write@x:1:EIO"}) {
     std::vector<Fault> faults;
     std::string error;
     EXPECT_FALSE(parseFaults(bad, faults, error)) << bad;

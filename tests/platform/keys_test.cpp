@@ -23,12 +23,12 @@ TEST(Keys, TextIsOneCharacterOrNulAndScanCode) {
 }
 
 TEST(Keys, EveryNameRoundTrips) {
-  const char* names[] = {"Enter",    "Esc",      "Tab",      "ShiftTab",  "Bksp",     "Del",
-                         "Ins",      "Home",     "End",      "PgUp",      "PgDn",     "Up",
-                         "Down",     "Left",     "Right",    "CtrlLeft",  "CtrlRight", "CtrlHome",
-                         "CtrlEnd",  "CtrlPgUp", "CtrlPgDn", "F1",        "F2",       "F3",
-                         "F4",       "F5",       "F6",       "F7",        "F8",       "F9",
-                         "F10",      "AltF10",   "AltE",     "Abort",     "Space"};
+  const char* names[] = {"Enter",   "Esc",      "Tab",      "ShiftTab", "Bksp",      "Del",
+                         "Ins",     "Home",     "End",      "PgUp",     "PgDn",      "Up",
+                         "Down",    "Left",     "Right",    "CtrlLeft", "CtrlRight", "CtrlHome",
+                         "CtrlEnd", "CtrlPgUp", "CtrlPgDn", "F1",       "F2",        "F3",
+                         "F4",      "F5",       "F6",       "F7",       "F8",        "F9",
+                         "F10",     "AltF10",   "AltE",     "Abort",    "Space"};
   for (const char* name : names) {
     auto key = keyByName(name);
     ASSERT_TRUE(key) << name;
@@ -56,14 +56,15 @@ TEST(Keys, ScriptSyntax) {
       {"ab", {Key::character('a'), Key::character('b')}},
       {"{F10}", {keys::kF10}},
       {"{Down*3}x", {keys::kDown, keys::kDown, keys::kDown, Key::character('x')}},
-      {"{{F10}", {Key::character('{'), Key::character('F'), Key::character('1'),
-                  Key::character('0'), Key::character('}')}},
+      {"{{F10}",
+       {Key::character('{'), Key::character('F'), Key::character('1'), Key::character('0'),
+        Key::character('}')}},
       {"a\r\nb\n", {Key::character('a'), Key::character('b')}},
       {"}", {Key::character('}')}},
       {"{Space}{Enter}", {keys::kSpace, keys::kEnter}},
-      {"\xC3\xA9", {Key::character(0x82)}},        // é as UTF-8 is CP437 130
-      {"\xE2\x95\x94", {Key::character(0xC9)}},    // a box corner
-      {"\xE9", {Key::character(0xE9)}},            // not UTF-8: the byte itself
+      {"\xC3\xA9", {Key::character(0x82)}},      // é as UTF-8 is CP437 130
+      {"\xE2\x95\x94", {Key::character(0xC9)}},  // a box corner
+      {"\xE9", {Key::character(0xE9)}},          // not UTF-8: the byte itself
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(parse(c.script), c.keys) << c.script;
@@ -89,13 +90,14 @@ TEST(Keys, ScriptErrorsNameThePlace) {
 }
 
 TEST(Keys, ScriptTextIsTheInverse) {
-  std::vector<Key> keys = {Key::character('a'),  Key::character(' '), Key::character('{'),
-                           keys::kEnter,         keys::kDown,         keys::kDown,
-                           keys::kAbort,         Key::character(1),   keys::kDelChar,
-                           Key::extended(0x2D),  Key::character(0x82), Key::character(0xC9),
-                           keys::kBackspace,     keys::kTab};
+  std::vector<Key> keys = {
+      Key::character('a'), Key::character(' '), Key::character('{'),  keys::kEnter,
+      keys::kDown,         keys::kDown,         keys::kAbort,         Key::character(1),
+      keys::kDelChar,      Key::extended(0x2D), Key::character(0x82), Key::character(0xC9),
+      keys::kBackspace,    keys::kTab};
   std::string text = keyScriptText(keys);
-  EXPECT_EQ(text, "a {{{Enter}{Down*2}{Abort}{Char1}{Char127}{Scan2D}\xC3\xA9\xE2\x95\x94{Bksp}{Tab}");
+  EXPECT_EQ(text,
+            "a {{{Enter}{Down*2}{Abort}{Char1}{Char127}{Scan2D}\xC3\xA9\xE2\x95\x94{Bksp}{Tab}");
   EXPECT_EQ(parse(text), keys);
   std::vector<Key> many(250000, keys::kF1);
   EXPECT_EQ(parse(keyScriptText(many)), many);

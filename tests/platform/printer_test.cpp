@@ -139,7 +139,9 @@ TEST_F(PrinterFixture, TheReadmeExamplesWorkAsWritten) {
   const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "/";
   ::setenv("HOME", home.path.c_str(), 1);
   home.write("printers", example);
-  tool("lp", "for a in \"$@\"; do echo \"[$a]\"; done > \"$Q7_HOME/args.out\"; cat >> \"$Q7_HOME/lp.out\"");
+  tool("lp",
+       "for a in \"$@\"; do echo \"[$a]\"; done > \"$Q7_HOME/args.out\"; cat >> "
+       "\"$Q7_HOME/lp.out\"");
   EXPECT_EQ(print("LPT1", "to lp"), 0);
   EXPECT_EQ(print("PRN", "to the file"), 0);
   EXPECT_EQ(print("COM1", "to the spool"), 0);
@@ -179,8 +181,8 @@ TEST_F(PrinterFixture, NamesNeverBecomeCommandsOrPaths) {
   EXPECT_EQ(print("LPT1", "text"), 0);
   EXPECT_EQ(home.read("args.out"), "[a b]\n[;]\n[$(touch pwned)]\n[`x`]\n");
   EXPECT_FALSE(fs::exists(home / "pwned"));
-  for (const char* name : {"LPT1; touch pwned", "..\\..\\etc\\passwd", "/tmp/x", "$(touch pwned)",
-                           "LPT1 | sh"}) {
+  for (const char* name :
+       {"LPT1; touch pwned", "..\\..\\etc\\passwd", "/tmp/x", "$(touch pwned)", "LPT1 | sh"}) {
     PrinterChannel channel;
     EXPECT_EQ(openPrinter(name, channel), dos::kPathAccessError) << name;
   }
@@ -217,7 +219,8 @@ TEST_F(PrinterFixture, WriteFailuresAreClassified) {
       {"PRN", dos::kOk},           // what the command started reads the job after it ended
   };
   for (const std::string& job : jobs)
-    for (const auto& c : cases) EXPECT_EQ(print(c.device, job), c.error) << c.device << " " << job.size();
+    for (const auto& c : cases)
+      EXPECT_EQ(print(c.device, job), c.error) << c.device << " " << job.size();
 }
 
 }  // namespace q7

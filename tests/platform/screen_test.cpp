@@ -8,7 +8,7 @@ TEST(Screen, AttributeOfPairs) {
   EXPECT_EQ(attributeOf(7, 0), 0x07);
   EXPECT_EQ(attributeOf(15, 1), 0x1F);
   EXPECT_EQ(attributeOf(16 + 4, 7), 0x80 | 0x70 | 0x04);  // blinking red on white
-  EXPECT_EQ(attributeOf(0, 15), 0x70);                     // background keeps three bits
+  EXPECT_EQ(attributeOf(0, 15), 0x70);                    // background keeps three bits
 }
 
 }  // namespace q7
@@ -20,13 +20,12 @@ TEST(Screen, Cp437Glyphs) {
     uint8_t ch;
     char32_t cp;
   } cases[] = {
-      {0, U' '},      {1, U'☺'},       {16, U'►'},      {17, U'◄'},      {24, U'↑'},
-      {25, U'↓'},     {26, U'→'},      {27, U'←'},      {'A', U'A'},     {127, U'⌂'},
-      {0x82, U'é'},   {0x9B, U'¢'},    {0xB0, U'░'},    {0xB3, U'│'},    {0xBA, U'║'},
-      {0xC4, U'─'},   {0xC9, U'╔'},    {0xCD, U'═'},    {0xBB, U'╗'},    {0xC8, U'╚'},
-      {0xBC, U'╝'},   {0xDA, U'┌'},    {0xBF, U'┐'},    {0xC0, U'└'},    {0xD9, U'┘'},
-      {0xDB, U'█'},   {0xDD, U'▌'},    {0xDF, U'▀'},    {0xE1, U'ß'},    {0xF8, U'°'},
-      {0xFE, U'■'},   {0xFF, U'\u00A0'},
+      {0, U' '},    {1, U'☺'},         {16, U'►'},   {17, U'◄'},   {24, U'↑'},   {25, U'↓'},
+      {26, U'→'},   {27, U'←'},        {'A', U'A'},  {127, U'⌂'},  {0x82, U'é'}, {0x9B, U'¢'},
+      {0xB0, U'░'}, {0xB3, U'│'},      {0xBA, U'║'}, {0xC4, U'─'}, {0xC9, U'╔'}, {0xCD, U'═'},
+      {0xBB, U'╗'}, {0xC8, U'╚'},      {0xBC, U'╝'}, {0xDA, U'┌'}, {0xBF, U'┐'}, {0xC0, U'└'},
+      {0xD9, U'┘'}, {0xDB, U'█'},      {0xDD, U'▌'}, {0xDF, U'▀'}, {0xE1, U'ß'}, {0xF8, U'°'},
+      {0xFE, U'■'}, {0xFF, U'\u00A0'},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(cp437ToUnicode(c.ch), c.cp) << int(c.ch);

@@ -14,14 +14,18 @@ TEST(TerminalKeys, EscapeSequencesOfCommonTerminals) {
     const char* afterEsc;
     Key key;
   } cases[] = {
-      {"[1;5D", keys::kCtrlLeft}, {"Od", keys::kCtrlLeft},    {"[1;5C", keys::kCtrlRight},
-      {"Oc", keys::kCtrlRight},   {"[1;5H", keys::kCtrlHome}, {"[7^", keys::kCtrlHome},
-      {"[1;5F", keys::kCtrlEnd},  {"[8^", keys::kCtrlEnd},    {"[5;5~", keys::kCtrlPgUp},
-      {"[5^", keys::kCtrlPgUp},   {"[6;5~", keys::kCtrlPgDn}, {"[21;3~", keys::kAltF10},
-      {"[21~", keys::kF10},       {"OP", keys::kF1},          {"[[A", keys::kF1},
-      {"[[E", keys::kF5},         {"[Z", keys::kShiftTab},    {"[1~", keys::kHome},
-      {"[4~", keys::kEnd},        {"OH", keys::kHome},        {"[2~", keys::kIns},
-      {"[3~", keys::kDel},        {"e", keys::kAltE},         {"[99~", Key{}},
+      {"[1;5D", keys::kCtrlLeft},  {"Od", keys::kCtrlLeft},
+      {"[1;5C", keys::kCtrlRight}, {"Oc", keys::kCtrlRight},
+      {"[1;5H", keys::kCtrlHome},  {"[7^", keys::kCtrlHome},
+      {"[1;5F", keys::kCtrlEnd},   {"[8^", keys::kCtrlEnd},
+      {"[5;5~", keys::kCtrlPgUp},  {"[5^", keys::kCtrlPgUp},
+      {"[6;5~", keys::kCtrlPgDn},  {"[21;3~", keys::kAltF10},
+      {"[21~", keys::kF10},        {"OP", keys::kF1},
+      {"[[A", keys::kF1},          {"[[E", keys::kF5},
+      {"[Z", keys::kShiftTab},     {"[1~", keys::kHome},
+      {"[4~", keys::kEnd},         {"OH", keys::kHome},
+      {"[2~", keys::kIns},         {"[3~", keys::kDel},
+      {"e", keys::kAltE},          {"[99~", Key{}},
       {"[127;5u", keys::kDelChar}, {"[27;5;127~", keys::kDelChar},  // Ctrl+Backspace
   };
   for (const auto& c : cases) {
@@ -52,9 +56,12 @@ namespace {
 std::vector<Key> decodeAll(std::string_view bytes) {
   std::deque<TerminalInput> input;
   for (char c : bytes) {
-    if (c == '\x01') input.push_back({true, static_cast<char32_t>(KEY_F(10))});
-    else if (c == '\x02') input.push_back({true, static_cast<char32_t>(KEY_MOUSE)});
-    else input.push_back({false, static_cast<unsigned char>(c)});
+    if (c == '\x01')
+      input.push_back({true, static_cast<char32_t>(KEY_F(10))});
+    else if (c == '\x02')
+      input.push_back({true, static_cast<char32_t>(KEY_MOUSE)});
+    else
+      input.push_back({false, static_cast<unsigned char>(c)});
   }
   const WaitingInput waiting = [&]() -> std::optional<TerminalInput> {
     if (input.empty()) return std::nullopt;
@@ -91,21 +98,31 @@ TEST(TerminalKeys, DecodesEscapeRunsSequencesAndDropsWhatItDoesNotKnow) {
       {"\x1b", "Esc "},
       {"\x1b\x1b\x1b", "Esc Esc Esc "},
       {"\x1b[A\x1b\x1b[1;5D", "Up Esc CtrlLeft "},
-      {"\x1b" "e" "\x1bx", "AltE Esc x "},
+      {"\x1b"
+       "e"
+       "\x1bx",
+       "AltE Esc x "},
       {"\x1b\x01\x1b", "AltF10 Esc "},
-      {"\x1b[99~ab", "a b "},                       // unknown: dropped
-      {overlong + "ab", "a b "},                     // too long: dropped whole
-      {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12m" "c", "c "},  // 26 bytes of colour report
-      {"\x1b[M !!ab", "a b "},                      // X10 mouse report
-      {"\x1b[M\xff\xfe\xfd" "a", "a "},
-      {"\x02 !!ab", "a b "},                        // the same, as ncurses' mouse code
-      {"\x1b[<0;12;5M\x1b[<0;12;5m" "a", "a "},     // SGR mouse press and release
-      {"\x1b[200~hi\x1b[201~", "h i "},             // a bracketed paste keeps its text
-      {"\x1b[1\x1b[B", "Down "},                   // a sequence cut short by another
-      {"\x1b[1\rz", "z "},                         // a stray byte goes with the sequence
-      {"\x1bOP\x1bO", "F1 "},                      // an unfinished sequence at the end
+      {"\x1b[99~ab", "a b "},     // unknown: dropped
+      {overlong + "ab", "a b "},  // too long: dropped whole
+      {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12m"
+       "c",
+       "c "},                   // 26 bytes of colour report
+      {"\x1b[M !!ab", "a b "},  // X10 mouse report
+      {"\x1b[M\xff\xfe\xfd"
+       "a",
+       "a "},
+      {"\x02 !!ab", "a b "},  // the same, as ncurses' mouse code
+      {"\x1b[<0;12;5M\x1b[<0;12;5m"
+       "a",
+       "a "},                            // SGR mouse press and release
+      {"\x1b[200~hi\x1b[201~", "h i "},  // a bracketed paste keeps its text
+      {"\x1b[1\x1b[B", "Down "},         // a sequence cut short by another
+      {"\x1b[1\rz", "z "},               // a stray byte goes with the sequence
+      {"\x1bOP\x1bO", "F1 "},            // an unfinished sequence at the end
   };
-  for (const Case& c : cases) EXPECT_EQ(names(decodeAll(c.bytes)), c.keys) << names(decodeAll(c.bytes));
+  for (const Case& c : cases)
+    EXPECT_EQ(names(decodeAll(c.bytes)), c.keys) << names(decodeAll(c.bytes));
 }
 
 TEST(TerminalKeys, AHundredThousandEscapesAreAsManyEscKeys) {

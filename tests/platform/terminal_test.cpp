@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <signal.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <algorithm>
 #include <chrono>
@@ -82,7 +82,8 @@ class TmuxPane {
       pos = end + 1;
     }
     for (const char* mode : {"icanon", "echo", "isig", "icrnl", "opost", "ixon"})
-      EXPECT_NE(std::find(words.begin(), words.end(), mode), words.end()) << mode << " in " << modes;
+      EXPECT_NE(std::find(words.begin(), words.end(), mode), words.end())
+          << mode << " in " << modes;
     EXPECT_EQ(capture().find("T e r m"), std::string::npos);  // the program's screen is gone
   }
 
@@ -107,12 +108,13 @@ TEST_P(TerminalConsole, DrawsGlyphsAndDecodesKeys) {
   std::string styled = pane.capture(true);
   EXPECT_TRUE(std::regex_search(styled, std::regex("\x1b\\[([0-9]+;)*5(;[0-9]+)*m"))) << "blink";
   // Bright yellow on blue: a bright colour of its own, or bold yellow with eight colours.
-  const char* yellowOnBlue = std::string(GetParam()) == "screen" ? "\x1b[1m\x1b[33m\x1b[44m╔"
-                                                                  : "\x1b[93m\x1b[44m╔";
+  const char* yellowOnBlue =
+      std::string(GetParam()) == "screen" ? "\x1b[1m\x1b[33m\x1b[44m╔" : "\x1b[93m\x1b[44m╔";
   EXPECT_NE(styled.find(yellowOnBlue), std::string::npos) << "yellow on blue";
 
-  pane.send("F10 C-Left C-Right Up Down Left Right C-c M-F10 M-e BTab PPage NPage C-PPage "
-            "C-NPage C-Home C-End Home End IC DC BSpace C-h F1 F5 Enter Tab Escape é a");
+  pane.send(
+      "F10 C-Left C-Right Up Down Left Right C-c M-F10 M-e BTab PPage NPage C-PPage "
+      "C-NPage C-Home C-End Home End IC DC BSpace C-h F1 F5 Enter Tab Escape é a");
   const std::string expected =
       "F10 CtrlLeft CtrlRight Up Down Left Right Abort AltF10 AltE ShiftTab PgUp PgDn CtrlPgUp "
       "CtrlPgDn CtrlHome CtrlEnd Home End Ins Del Bksp Bksp F1 F5 Enter Tab Esc é a ";
@@ -133,8 +135,7 @@ TEST_P(TerminalConsole, DrawsGlyphsAndDecodesKeys) {
   EXPECT_TRUE(pane.waitFor("EXITED 0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, TerminalConsole,
-                         ::testing::Values("tmux-256color", "screen"),
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalConsole, ::testing::Values("tmux-256color", "screen"),
                          [](const auto& info) {
                            std::string name = info.param;
                            return name == "screen" ? std::string("Screen") : std::string("Tmux256");
@@ -147,9 +148,10 @@ TEST(TerminalConsoleSize, TooSmallAtStartIsRefusedWithOneLine) {
   // One line, which the pane's 60 columns break over rows.
   std::string text = pane.capture();
   std::erase(text, '\n');
-  EXPECT_TRUE(text.starts_with("q7termcheck: Terminal too small (60x20): needs 80x25; make the "
-                               "window larger, run `resize -s 25 80`, or in tmux `tmux "
-                               "resize-window -x 80 -y 25`EXITED 2"))
+  EXPECT_TRUE(
+      text.starts_with("q7termcheck: Terminal too small (60x20): needs 80x25; make the "
+                       "window larger, run `resize -s 25 80`, or in tmux `tmux "
+                       "resize-window -x 80 -y 25`EXITED 2"))
       << pane.capture();
 }
 
@@ -193,8 +195,8 @@ TEST(TerminalConsoleInput, PastedEscapesLongSequencesAndMouseReportsTypeNothing)
   ASSERT_TRUE(pane.waitFor("Keys read: 100001", false, 150)) << pane.row(11);
   EXPECT_TRUE(keysShown().ends_with("EscEscx")) << keysShown();
   // A sequence of 62 bytes, an X10 mouse report, SGR mouse reports: none of it is typed.
-  paste("sequences", "\x1b[" + std::string(60, ';') + "5D" + "\x1b[M !!" +
-                         "\x1b[<0;12;5M\x1b[<0;12;5m" + "y");
+  paste("sequences",
+        "\x1b[" + std::string(60, ';') + "5D" + "\x1b[M !!" + "\x1b[<0;12;5M\x1b[<0;12;5m" + "y");
   pane.send("-H 1b 5b 4d 21 22 22");
   pane.send("z");
   ASSERT_TRUE(pane.waitFor("Keys read: 100003")) << pane.capture();

@@ -34,13 +34,17 @@ TEST(UserConfig, DrivesFile) {
   fs::create_directories(home / "shared");
   home.write("drives",
              "# my drives\n"
-             "D = " + (home / "shared").string() + "\r\n"
-             "e: = letters\n"
-             "\n"
-             "F = " + (home / "missing").string() + "\n"
-             "GH = /tmp\n"
-             "I =\n"
-             "no equals sign\n");
+             "D = " +
+                 (home / "shared").string() +
+                 "\r\n"
+                 "e: = letters\n"
+                 "\n"
+                 "F = " +
+                 (home / "missing").string() +
+                 "\n"
+                 "GH = /tmp\n"
+                 "I =\n"
+                 "no equals sign\n");
   DriveMap drives;
   std::vector<std::string> problems;
   applyUserDrives(drives, problems);

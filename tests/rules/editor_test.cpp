@@ -10,13 +10,13 @@
 
 #include "base/failure.h"
 #include "expr/dates.h"
-#include "platform/dos_error.h"
-#include "platform/files.h"
 #include "fieldrules/field_rule.h"
 #include "fieldrules/lookup_table.h"
 #include "fieldrules/rules_file.h"
-#include "rules/rules_module.h"
+#include "platform/dos_error.h"
+#include "platform/files.h"
 #include "platform/host_file.h"
+#include "rules/rules_module.h"
 #include "support/test_database.h"
 
 namespace q7::test {
@@ -70,13 +70,15 @@ struct RulesFixture {
   std::string dumpWith(const std::string& text, const std::string& other = "") {
     std::string found;
     for (const std::string& dump : dumps())
-      if (dump.find(text) != std::string::npos && dump.find(other) != std::string::npos) found = dump;
+      if (dump.find(text) != std::string::npos && dump.find(other) != std::string::npos)
+        found = dump;
     return found;
   }
 };
 
 const std::vector<engine::FieldSpec> kFields = {
-    {"NAME", 'C', 10}, {"CITY", 'C', 12}, {"QTY", 'N', 4}, {"SINCE", 'D', 8}, {"OK", 'L', 1}, {"NOTES", 'M', 10},
+    {"NAME", 'C', 10}, {"CITY", 'C', 12}, {"QTY", 'N', 4},
+    {"SINCE", 'D', 8}, {"OK", 'L', 1},    {"NOTES", 'M', 10},
 };
 
 TEST(RuleForm, UserToCalculatedAndBackEmptiesWhatTheOtherKindUsed) {
@@ -98,7 +100,8 @@ TEST(RuleForm, UserToCalculatedAndBackEmptiesWhatTheOtherKindUsed) {
   EXPECT_EQ(city.formula, "");
   EXPECT_EQ(city.prompt, "kept");
   // While it was calculated the form showed the formula.
-  EXPECT_NE(f.dumpWith("Formula     : 'abc'", "Rule        :      [User defined/Calculated] : C"), "");
+  EXPECT_NE(f.dumpWith("Formula     : 'abc'", "Rule        :      [User defined/Calculated] : C"),
+            "");
 }
 
 TEST(RuleForm, ItemsByFieldType) {
@@ -112,16 +115,19 @@ TEST(RuleForm, ItemsByFieldType) {
       "Default     :",
       "Prompt      :",
   };
-  for (const char* row : numberRows) EXPECT_NE(number.find(row), std::string::npos) << row << "\n" << number;
+  for (const char* row : numberRows)
+    EXPECT_NE(number.find(row), std::string::npos) << row << "\n" << number;
   EXPECT_EQ(number.find("Min Value"), std::string::npos) << number;
   EXPECT_EQ(number.find("Case Convert"), std::string::npos) << number;
   const std::string logical = f.dumpWith("OK             L:1", "Default     :");
   EXPECT_EQ(logical.find("Range Check"), std::string::npos) << logical;
-  const std::string memo = f.dumpWith("Rule        :                 [User entered] : U", "Prompt      :");
+  const std::string memo =
+      f.dumpWith("Rule        :                 [User entered] : U", "Prompt      :");
   EXPECT_EQ(memo.find("Default"), std::string::npos) << memo;
   const std::string character = f.dumpWith("Case Convert:[None/Cap/First/Word/Lower/X/Z] : N");
-  for (const char* row : {"Template    : ", "Mask        : ", "Mask level  :     [No exceptions/Exceptions] : N",
-                          "Lookup      :[None/Choice/Verify/Exceptions] : N"})
+  for (const char* row :
+       {"Template    : ", "Mask        : ", "Mask level  :     [No exceptions/Exceptions] : N",
+        "Lookup      :[None/Choice/Verify/Exceptions] : N"})
     EXPECT_NE(character.find(row), std::string::npos) << row;
 }
 
@@ -145,7 +151,9 @@ TEST(RuleForm, DateBoundsAreDayNumbersShownAsDates) {
 
 TEST(RuleForm, ANumberRangeRefusesWhatIsNoNumber) {
   RulesFixture f(kFields);
-  f.run("C{Down*2}{Enter}{Enter}{Enter}Y{Enter}1x{Enter}1{Enter}10.5{Enter}{Up}{Up}{Up}N{Enter}{Esc}{F10}{Esc}");
+  f.run(
+      "C{Down*2}{Enter}{Enter}{Enter}Y{Enter}1x{Enter}1{Enter}10.5{Enter}{Up}{Up}{Up}N{Enter}{Esc}{"
+      "F10}{Esc}");
   const FieldRule qty = f.storedRules()[3];
   EXPECT_EQ(f.beeps(), 1);
   EXPECT_EQ(qty.ruleKind, 0);  // the range check was switched off again
@@ -161,11 +169,8 @@ TEST(RuleForm, ABoundPassedOverKeepsItsValueEvenWhenItsTextIsCut) {
     const char* typed;
     double stored;
   } cases[] = {
-      {1.5e-7, "", 1.5e-7},
-      {2446616, "", 2446616},
-      {-12345, "", -12345},
-      {1.5e-7, "0", 0},
-      {2446616, "{Del}", 446},
+      {1.5e-7, "", 1.5e-7}, {2446616, "", 2446616},  {-12345, "", -12345},
+      {1.5e-7, "0", 0},     {2446616, "{Del}", 446},
   };
   for (const auto& c : cases) {
     RulesFixture f(kFields);
@@ -174,7 +179,8 @@ TEST(RuleForm, ABoundPassedOverKeepsItsValueEvenWhenItsTextIsCut) {
       b.fieldRules[3].minValue = c.bound;
       b.fieldRules[3].maxValue = c.bound;
     });
-    f.run(std::string("C{Down*2}{Enter}{Enter}{Enter}{Enter}") + c.typed + "{Enter}{Enter}{Esc}{F10}{Esc}");
+    f.run(std::string("C{Down*2}{Enter}{Enter}{Enter}{Enter}") + c.typed +
+          "{Enter}{Enter}{Esc}{F10}{Esc}");
     const FieldRule qty = f.storedRules()[3];
     EXPECT_EQ(qty.minValue, c.stored) << c.bound << " " << c.typed;
     EXPECT_EQ(qty.maxValue, c.bound) << c.bound;
@@ -196,17 +202,20 @@ TEST(RuleForm, ARefusedFormulaTellsWhyAndTheScreenComesBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     RulesFixture f(kFields);
-    f.run(std::string("C{Down*2}{Enter}C{Enter}") + c.typed + "{Enter}{Enter}" + c.retyped + "{Enter}{F10}{Esc}");
+    f.run(std::string("C{Down*2}{Enter}C{Enter}") + c.typed + "{Enter}{Enter}" + c.retyped +
+          "{Enter}{F10}{Esc}");
     EXPECT_EQ(f.storedRules()[3].formula, "QTY*2");
     EXPECT_GE(f.beeps(), 1);
     const std::vector<std::string> dumps = f.dumps();
     std::size_t refused = 0;
     while (refused < dumps.size() && dumps[refused].find(c.message) == std::string::npos) ++refused;
     ASSERT_LT(refused + 1, dumps.size()) << "no refusal shown";
-    EXPECT_NE(dumps[refused].find("\nPress Enter to Continue"), std::string::npos) << dumps[refused];
+    EXPECT_NE(dumps[refused].find("\nPress Enter to Continue"), std::string::npos)
+        << dumps[refused];
     const std::string after = dumps[refused + 1];
     EXPECT_EQ(after.find("Error"), std::string::npos) << after;
-    EXPECT_NE(after.find("\nF1Fieldnames   F2Functions  " + std::string(52, ' ') + "\nEnterEdit    F10Save"),
+    EXPECT_NE(after.find("\nF1Fieldnames   F2Functions  " + std::string(52, ' ') +
+                         "\nEnterEdit    F10Save"),
               std::string::npos)
         << after;
   }
@@ -227,9 +236,10 @@ TEST(RuleForm, ASwitchToCalculatedLeftWithoutAFormulaKeepsTheRule) {
     qty.formula = "QTY*2";
     qty.compiledFormula = compileEquation("QTY*2", tablesFromHandover(b)).code;
   };
-  for (const char* keys : {"C{Down}{Enter}C{Enter}{Esc}", "C{Down}{Enter}C{Enter}'ab{Esc}", "C{Down}{Enter}C{Esc}",
-                           "C{Down}{Enter}C{Up}", "C{Down*2}{Enter}{Enter}QTY+{Esc}",
-                           "C{Down*2}{Enter}{Enter}'abc'{Enter}{Enter}{Esc}"}) {
+  for (const char* keys :
+       {"C{Down}{Enter}C{Enter}{Esc}", "C{Down}{Enter}C{Enter}'ab{Esc}", "C{Down}{Enter}C{Esc}",
+        "C{Down}{Enter}C{Up}", "C{Down*2}{Enter}{Enter}QTY+{Esc}",
+        "C{Down*2}{Enter}{Enter}'abc'{Enter}{Enter}{Esc}"}) {
     SCOPED_TRACE(keys);
     RulesFixture f(kFields);
     f.writeRules(before);
@@ -252,17 +262,19 @@ TEST(RuleForm, CrossedBoundsAndDefaultsOfAnotherTypeAreRefused) {
     double minValue, maxValue;
     const char* defaultValue;
   } cases[] = {
-      {3, "{Enter}Y{Enter}100{Enter}5{Enter}{Enter}200{Enter}{Enter}", "The Min Value is larger than the Max Value.",
-       100, 200, ""},
-      {3, "{Enter}Y{Enter}50{Up}{Enter}0{Up}", "The Min Value is larger than the Max Value.", 0, 0, ""},
-      {3, "{Enter}{Enter}12a{Enter}{Enter}12{Enter}", "The default value is not a number.", 0, 0, "12"},
+      {3, "{Enter}Y{Enter}100{Enter}5{Enter}{Enter}200{Enter}{Enter}",
+       "The Min Value is larger than the Max Value.", 100, 200, ""},
+      {3, "{Enter}Y{Enter}50{Up}{Enter}0{Up}", "The Min Value is larger than the Max Value.", 0, 0,
+       ""},
+      {3, "{Enter}{Enter}12a{Enter}{Enter}12{Enter}", "The default value is not a number.", 0, 0,
+       "12"},
       {3, "{Enter}Y{Enter}1{Enter}10{Enter}50{Enter}{Enter}5{Enter}",
        "The default value is outside the range of Min Value and Max Value.", 1, 10, "5"},
-      {4, "{Enter}{Enter}99999999{Enter}{Enter}07041986{Enter}", "The default value is not a valid date.", 0, 0,
-       "07/04/1986"},
+      {4, "{Enter}{Enter}99999999{Enter}{Enter}07041986{Enter}",
+       "The default value is not a valid date.", 0, 0, "07/04/1986"},
       {4, "{Enter}Y{Enter}01/01/1990{Enter}12/31/1999{Enter}07041986{Enter}{Enter}07041996{Enter}",
-       "The default value is outside the range of Min Value and Max Value.", dayNumberFromText("19900101"),
-       dayNumberFromText("19991231"), "07/04/1996"},
+       "The default value is outside the range of Min Value and Max Value.",
+       dayNumberFromText("19900101"), dayNumberFromText("19991231"), "07/04/1996"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -286,7 +298,8 @@ TEST(RuleForm, AFormulaWithPickedNamesIsStoredCompiled) {
   EXPECT_EQ(qty.formula, "QTY*2");
   EXPECT_EQ(qty.compiledFormula, compileEquation("QTY*2", tablesFromHandover(f.db.m.block)).code);
   const std::string formula = f.dumpWith("Formula     : QTY*2_");
-  EXPECT_NE(formula.find("\nF1Fieldnames   F2Functions  " + std::string(52, ' ') + "\nEnterEdit    F10Save"),
+  EXPECT_NE(formula.find("\nF1Fieldnames   F2Functions  " + std::string(52, ' ') +
+                         "\nEnterEdit    F10Save"),
             std::string::npos)
       << formula;
 }
@@ -304,8 +317,10 @@ TEST(RuleForm, TemplateMaskAndDefaultTypedInTheFrame) {
   RulesFixture f(kFields);
   // The template ABC fills the 10-wide NAME? No: CITY is 12 wide, so "ABC" is accepted; a
   // full-width template without blanks is refused.
-  f.run("C{Down}{Enter}{Enter}{Enter}{Enter}ABCDEFGHIJKL{Enter}(   )-{Enter}999999{Enter}{Enter}12345{Enter}"
-        "{Esc}{F10}{Esc}");
+  f.run(
+      "C{Down}{Enter}{Enter}{Enter}{Enter}ABCDEFGHIJKL{Enter}(   "
+      ")-{Enter}999999{Enter}{Enter}12345{Enter}"
+      "{Esc}{F10}{Esc}");
   const FieldRule city = f.storedRules()[2];
   EXPECT_EQ(city.fieldTemplate, "(   )-");
   EXPECT_EQ(city.mask, "(999)-999");
@@ -380,7 +395,9 @@ TEST(EraseRules, ClearsEveryAttributeAndTheFile) {
     b.fieldRules[2].lookupKind = 1;
     b.fieldRules[2].lookupRows = 1;
     b.fieldRules[2].lookupColumns[1] = 2;
-    b.fieldRules[2].lookupTable = "\x1E" "a";
+    b.fieldRules[2].lookupTable =
+        "\x1E"
+        "a";
     b.fieldRules[2].choiceWidth = 1;
   });
   f.run("C{Esc}EN{Esc}");  // N keeps everything
@@ -430,12 +447,13 @@ TEST(RulesFile, ADamagedFileIsTheErrorScreen) {
 }
 
 const std::vector<engine::FieldSpec> kLookupFields = {
-    {"NAME", 'C', 10}, {"A", 'C', 5},  {"B", 'C', 5},     {"C", 'C', 5},
-    {"D", 'C', 5},     {"E", 'C', 5},  {"LONG", 'C', 50}, {"NOTES", 'M', 10},
+    {"NAME", 'C', 10}, {"A", 'C', 5}, {"B", 'C', 5},     {"C", 'C', 5},
+    {"D", 'C', 5},     {"E", 'C', 5}, {"LONG", 'C', 50}, {"NOTES", 'M', 10},
 };
 
 // A lookup on NAME with the columns and rows given.
-std::function<void(HandoverBlock&)> lookupOnName(std::array<int, 7> columns, const std::vector<LookupRow>& rows) {
+std::function<void(HandoverBlock&)> lookupOnName(std::array<int, 7> columns,
+                                                 const std::vector<LookupRow>& rows) {
   return [=](HandoverBlock& b) {
     FieldRule& r = b.fieldRules[1];
     r.lookupKind = 1;
@@ -446,7 +464,9 @@ std::function<void(HandoverBlock&)> lookupOnName(std::array<int, 7> columns, con
   };
 }
 
-std::vector<LookupRow> storedLookup(RulesFixture& f) { return lookupRowsOf(f.storedRules()[1].lookupTable); }
+std::vector<LookupRow> storedLookup(RulesFixture& f) {
+  return lookupRowsOf(f.storedRules()[1].lookupTable);
+}
 
 TEST(LookupEditor, NoMoreThan148Rows) {
   RulesFixture f(kLookupFields);
@@ -457,15 +477,18 @@ TEST(LookupEditor, NoMoreThan148Rows) {
   f.run(keys);
   EXPECT_EQ(f.storedRules()[1].lookupRows, 148);
   EXPECT_EQ(f.beeps(), 2);  // Down and Insert on the full table
-  const std::string table = f.dumpWith("F1Add Column  F2Remove Column  F3Insert F4Move F5Delete F10Continue");
+  const std::string table =
+      f.dumpWith("F1Add Column  F2Remove Column  F3Insert F4Move F5Delete F10Continue");
   EXPECT_NE(table.find("NAME"), std::string::npos) << table;
 }
 
 TEST(LookupEditor, ColumnsAreAddedUpToSixEachFieldOnce) {
   RulesFixture f(kLookupFields);
   // NAME is refused (already the choice column), then A to E are added; a seventh is refused.
-  f.run("C{Enter}{Enter*7}V{Enter}{F5}{F1}{Enter}{Enter}{Enter}{F1}{Enter}{F1}{Enter}{F1}{Enter}{F1}{Enter}{F1}{Enter}"
-        "n1{Tab}a1{Tab}b1{Tab}c1{Tab}d1{Tab}e1{Enter}{F10}{F10}{Esc}");
+  f.run(
+      "C{Enter}{Enter*7}V{Enter}{F5}{F1}{Enter}{Enter}{Enter}{F1}{Enter}{F1}{Enter}{F1}{Enter}{F1}{"
+      "Enter}{F1}{Enter}"
+      "n1{Tab}a1{Tab}b1{Tab}c1{Tab}d1{Tab}e1{Enter}{F10}{F10}{Esc}");
   const FieldRule name = f.storedRules()[1];
   EXPECT_EQ(name.lookupColumns, (std::array<int, 7>{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(storedLookup(f), (std::vector<LookupRow>{{"n1", "a1", "b1", "c1", "d1", "e1"}}));
@@ -510,7 +533,8 @@ TEST(LookupEditor, InsertMoveAndDelete) {
   // Move a below c; insert "new" before b (now row 1); delete c.
   f.run("C{F5}{F4}{Down}{Down}{Enter}{F3}new{Down}{Down}{F5}{F10}{F10}{Esc}");
   EXPECT_EQ(storedLookup(f), (std::vector<LookupRow>{{"new"}, {"b"}, {"a"}}));
-  const std::string moving = f.dumpWith("Use \u2191\u2193 to point to new position, then press Enter");
+  const std::string moving =
+      f.dumpWith("Use \u2191\u2193 to point to new position, then press Enter");
   EXPECT_NE(moving.find("\u2192"), std::string::npos) << moving;  // the row being moved
 }
 
@@ -531,7 +555,8 @@ TEST(LookupEditor, AWideCellShows35CharactersAndScrolls) {
   f.run("C{F5}{Tab}" + text + "{Enter}{F10}{F10}{Esc}");
   EXPECT_EQ(storedLookup(f), (std::vector<LookupRow>{{"n", text}}));
   const std::string typing = f.dumpWith("0123456789ABCDEFG");
-  EXPECT_NE(typing.find(" n           klmnopqrstuvwxyz0123456789ABCDEFGH_ "), std::string::npos) << typing;
+  EXPECT_NE(typing.find(" n           klmnopqrstuvwxyz0123456789ABCDEFGH_ "), std::string::npos)
+      << typing;
   const std::string shown = f.dumpWith("abcdefghijklmnopqrstuvwxyz012345678 ");
   EXPECT_NE(shown.find(" NAME        LONG"), std::string::npos) << shown;
 }

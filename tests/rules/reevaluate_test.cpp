@@ -7,15 +7,15 @@
 
 #include "base/failure.h"
 #include "expr/dates.h"
-#include "rules/reevaluate.h"
 #include "fieldrules/rules_file.h"
+#include "rules/reevaluate.h"
 #include "support/test_database.h"
 
 namespace q7::test {
 namespace {
 
 const std::vector<engine::FieldSpec> kFields = {
-    {"NAME", 'C', 10}, {"CODE", 'C', 5}, {"QTY", 'N', 4}, {"PRICE", 'N', 6, 2},
+    {"NAME", 'C', 10},    {"CODE", 'C', 5},  {"QTY", 'N', 4}, {"PRICE", 'N', 6, 2},
     {"TOTAL", 'N', 8, 2}, {"SINCE", 'D', 8}, {"OK", 'L', 1},
 };
 
@@ -37,13 +37,13 @@ void writeRules(TestDatabase& db) {
 }
 
 const std::vector<Row> kRows = {
-    {{"ann smith", "A123", "2", "1.5", "", "19860704", "T"}},       // 1 keeps every rule
-    {{"", "B456", "5", "2", "", "19900101", "F"}},                  // 2 no name
-    {{"bob", "1234", "3", "1", "", "19900101", "F"}},               // 3 no capital first
-    {{"cy", "C12", "11", "1", "", "19900101", "F"}},                // 4 QTY beyond 10
-    {{"dee", "D1", "4", "1", "", "19900101", "F"}, true},           // 5 deleted, keeps the rules
-    {{"eve", "", "10", "1", "", "19900101", "F"}, true},            // 6 deleted, keeps the rules
-    {{"fay", "x", "12", "1", "", "        ", "F"}, true},           // 7 deleted, breaks two
+    {{"ann smith", "A123", "2", "1.5", "", "19860704", "T"}},  // 1 keeps every rule
+    {{"", "B456", "5", "2", "", "19900101", "F"}},             // 2 no name
+    {{"bob", "1234", "3", "1", "", "19900101", "F"}},          // 3 no capital first
+    {{"cy", "C12", "11", "1", "", "19900101", "F"}},           // 4 QTY beyond 10
+    {{"dee", "D1", "4", "1", "", "19900101", "F"}, true},      // 5 deleted, keeps the rules
+    {{"eve", "", "10", "1", "", "19900101", "F"}, true},       // 6 deleted, keeps the rules
+    {{"fay", "x", "12", "1", "", "        ", "F"}, true},      // 7 deleted, breaks two
 };
 
 struct RunFixture {
@@ -70,7 +70,8 @@ TEST(Reevaluate, MarksExactlyTheRecordsThatBreakARule) {
   EXPECT_EQ(f.db.screenRow(6).substr(0, 22), "Records Processed:  7 ");
   EXPECT_EQ(f.db.screenRow(8).substr(0, 22), "Records Marked Bad: 4 ");
   const std::string question = f.db.dumps();
-  EXPECT_NE(question.find("Mark records that do not meet field rules for deletion? [Y/N] : Y"), std::string::npos)
+  EXPECT_NE(question.find("Mark records that do not meet field rules for deletion? [Y/N] : Y"),
+            std::string::npos)
       << question;
   EXPECT_NE(question.find("R e - E v a l u a t e    R u l e s"), std::string::npos);
 }
@@ -103,7 +104,8 @@ TEST(Reevaluate, WithoutMarkingNothingNewIsMarkedButCalculationsRun) {
 // does not fit (more whole digits than the decimals leave room for) stays as it was rather
 // than becoming stars.
 TEST(Reevaluate, NumbersAreFormattedOnlyWhenTheyFitTheirField) {
-  const std::vector<engine::FieldSpec> fields = {{"NAME", 'C', 4}, {"AMT", 'N', 6, 2}, {"QTY", 'N', 3}};
+  const std::vector<engine::FieldSpec> fields = {
+      {"NAME", 'C', 4}, {"AMT", 'N', 6, 2}, {"QTY", 'N', 3}};
   struct Case {
     const char* amount;
     const char* quantity;
@@ -137,9 +139,12 @@ TEST(Reevaluate, NumbersAreFormattedOnlyWhenTheyFitTheirField) {
 // keeps the field's old text and makes the record bad; with marking off nothing is marked,
 // but the failures are counted all the same.
 TEST(Reevaluate, AFormulaThatFailsOrOverflowsKeepsTheFieldAndCountsTheRecord) {
-  const std::vector<engine::FieldSpec> fields = {{"NAME", 'C', 4}, {"QTY", 'N', 3}, {"EACH", 'N', 6, 2}, {"WIDE", 'N', 3}};
-  const std::vector<Row> rows = {
-      {{"a", "2", "1", "1"}}, {{"b", "0", "9.99", "1"}}, {{"c", "50", "1", "1"}}, {{"d", "0", "1", "1"}, true}};
+  const std::vector<engine::FieldSpec> fields = {
+      {"NAME", 'C', 4}, {"QTY", 'N', 3}, {"EACH", 'N', 6, 2}, {"WIDE", 'N', 3}};
+  const std::vector<Row> rows = {{{"a", "2", "1", "1"}},
+                                 {{"b", "0", "9.99", "1"}},
+                                 {{"c", "50", "1", "1"}},
+                                 {{"d", "0", "1", "1"}, true}};
   for (const bool marking : {true, false}) {
     TestDatabase db("PARTS", fields, rows);
     db.m.programName = "Q7RULES";

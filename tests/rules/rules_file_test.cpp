@@ -36,7 +36,7 @@ HandoverBlock blockWith(const std::vector<FieldDef>& fields) {
 }
 
 const std::vector<FieldDef> kFields = {
-    {"NAME", 'C', 20}, {"CITY", 'C', 12}, {"AMOUNT", 'N', 8, 2}, {"TOTAL", 'N', 10, 2},
+    {"NAME", 'C', 20}, {"CITY", 'C', 12},  {"AMOUNT", 'N', 8, 2}, {"TOTAL", 'N', 10, 2},
     {"SINCE", 'D', 8}, {"ACTIVE", 'L', 1}, {"NOTES", 'M', 10},
 };
 
@@ -88,7 +88,10 @@ const char* const kRuledFile =
     " \r\n"
     "Smith, John\r\n"
     "Last, first\r\n"
-    " 3 , 9 , 2 ,CITY,,,,,\x1E" "Ann\x1FSalem\x1E" "Bob\x1E" "Christine\r\n"
+    " 3 , 9 , 2 ,CITY,,,,,\x1E"
+    "Ann\x1FSalem\x1E"
+    "Bob\x1E"
+    "Christine\r\n"
     "CITY\r\n"
     "2,0,0,0,0,0,0\r\n"
     "\r\n"
@@ -164,9 +167,17 @@ TEST(RulesFile, ReadsBackEverythingWritten) {
 
 TEST(RulesFile, BoundsInPlainDecimalsOrExponentForm) {
   const std::pair<double, const char*> cases[] = {
-      {0, "0"},        {1, "1"},          {-5, "-5"},           {10.5, "10.5"},    {0.1, "0.1"},
-      {2446616, "2446616"}, {1e14, "100000000000000"}, {1e15, "1E+15"}, {1e-5, "0.00001"},
-      {1.5e-6, "1.5E-06"}, {-1e300, "-1E+300"},
+      {0, "0"},
+      {1, "1"},
+      {-5, "-5"},
+      {10.5, "10.5"},
+      {0.1, "0.1"},
+      {2446616, "2446616"},
+      {1e14, "100000000000000"},
+      {1e15, "1E+15"},
+      {1e-5, "0.00001"},
+      {1.5e-6, "1.5E-06"},
+      {-1e300, "-1E+300"},
   };
   for (const auto& [value, text] : cases) {
     EXPECT_EQ(boundText(value), text);
@@ -183,22 +194,28 @@ TEST(RulesFile, RulesFollowTheirFieldsByName) {
   // Written for NAME CITY AMOUNT TOTAL SINCE ACTIVE NOTES; read for a list with a field put in
   // the middle, CITY gone and TOTAL moved to the end.
   const std::string file = rulesFileText(ruledBlock());
-  HandoverBlock now = blockWith({{"NAME", 'C', 20}, {"PHONE", 'C', 12}, {"AMOUNT", 'N', 8, 2}, {"SINCE", 'D', 8},
-                                 {"ACTIVE", 'L', 1}, {"NOTES", 'M', 10}, {"TOTAL", 'N', 10, 2}});
+  HandoverBlock now = blockWith({{"NAME", 'C', 20},
+                                 {"PHONE", 'C', 12},
+                                 {"AMOUNT", 'N', 8, 2},
+                                 {"SINCE", 'D', 8},
+                                 {"ACTIVE", 'L', 1},
+                                 {"NOTES", 'M', 10},
+                                 {"TOTAL", 'N', 10, 2}});
   const RulesReading reading = readRulesFileText(file, now);
   ASSERT_EQ(reading.problem, "");
   EXPECT_TRUE(reading.layoutChanged);
   const HandoverBlock before = ruledBlock();
-  EXPECT_EQ(reading.rules[3], before.fieldRules[3]);  // AMOUNT kept its place
-  EXPECT_EQ(reading.rules[4], before.fieldRules[5]);  // SINCE
-  EXPECT_EQ(reading.rules[5], before.fieldRules[6]);  // ACTIVE
-  EXPECT_EQ(reading.rules[6], before.fieldRules[7]);  // NOTES
-  EXPECT_EQ(reading.rules[7], before.fieldRules[4]);  // TOTAL
+  EXPECT_EQ(reading.rules[3], before.fieldRules[3]);   // AMOUNT kept its place
+  EXPECT_EQ(reading.rules[4], before.fieldRules[5]);   // SINCE
+  EXPECT_EQ(reading.rules[5], before.fieldRules[6]);   // ACTIVE
+  EXPECT_EQ(reading.rules[6], before.fieldRules[7]);   // NOTES
+  EXPECT_EQ(reading.rules[7], before.fieldRules[4]);   // TOTAL
   EXPECT_EQ(reading.rules[2], initialRule('C', "/"));  // PHONE has no entry
   // NAME's lookup column CITY is gone, and its cells with it.
   const FieldRule& name = reading.rules[1];
   EXPECT_EQ(name.lookupColumns, (std::array<int, 7>{0, 1, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(lookupRowsOf(name.lookupTable), (std::vector<LookupRow>{{"Ann"}, {"Bob"}, {"Christine"}}));
+  EXPECT_EQ(lookupRowsOf(name.lookupTable),
+            (std::vector<LookupRow>{{"Ann"}, {"Bob"}, {"Christine"}}));
   EXPECT_EQ(name.lookupRows, 3);
   EXPECT_EQ(name.choiceWidth, 9);
 }
@@ -217,8 +234,9 @@ TEST(RulesFile, ALookupWithoutRowsIsNoLookup) {
   b.fieldRules[2].lookupKind = 1;  // chosen, but no table was ever stored
   b.fieldRules[2].lookupColumns[1] = 2;
   const std::string file = rulesFileText(b);
-  EXPECT_NE(file.find("CITY\r\n2,0,0,0,0,0,0\r\n\r\n\r\n\r\n 0 \r\n \r\n\r\n\r\n 0 , 0 , 1 ,,,,,,\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      file.find("CITY\r\n2,0,0,0,0,0,0\r\n\r\n\r\n\r\n 0 \r\n \r\n\r\n\r\n 0 , 0 , 1 ,,,,,,\r\n"),
+      std::string::npos);
   const RulesReading reading = readRulesFileText(file, b);
   ASSERT_EQ(reading.problem, "");
   EXPECT_EQ(reading.rules[2].lookupKind, 0);
@@ -281,7 +299,9 @@ TEST(RulesFile, DamagedItemsAreRefused) {
       {" 3 , 9 , 2 ,", " 149 , 9 , 2 ,"},
       {" 3 , 9 , 2 ,CITY,,,,,", " 3 , 9 , 2 ,CITY,,,,"},
       {" 3 , 9 , 2 ,CITY,,,,,", " 3 , 9 , 2 ,,,,,,"},  // cells without a column
-      {",,,,,\x1E" "Ann", ",,,,,Ann"},
+      {",,,,,\x1E"
+       "Ann",
+       ",,,,,Ann"},
   };
   const HandoverBlock b = ruledBlock();
   const std::string file = rulesFileText(b);

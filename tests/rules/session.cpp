@@ -1,10 +1,10 @@
 #include "rules/session.h"
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
 
 namespace q7::test {
 
@@ -39,8 +39,8 @@ void mustRun(const std::string& command) {
 
 void Session::create(const std::string& fields, const std::string& csv) {
   writeFile("rows.csv", csv);
-  mustRun(bin("q7db") + " create " + quoted(path(database + ".DBF")) + " " + quoted(fields) + " --from " +
-          quoted(path("rows.csv")));
+  mustRun(bin("q7db") + " create " + quoted(path(database + ".DBF")) + " " + quoted(fields) +
+          " --from " + quoted(path("rows.csv")));
 }
 
 void Session::index(const std::string& equation, const std::string& name) {
@@ -58,8 +58,9 @@ void Session::index(const std::string& equation, const std::string& name) {
 }
 
 void Session::markDeleted(int recno) {
-  mustRun("perl -MXBase -e '$t=XBase->new(shift) or die; $t->delete_record(shift) or die; $t->close' " +
-          quoted(path(database + ".DBF")) + " " + std::to_string(recno - 1));
+  mustRun(
+      "perl -MXBase -e '$t=XBase->new(shift) or die; $t->delete_record(shift) or die; $t->close' " +
+      quoted(path(database + ".DBF")) + " " + std::to_string(recno - 1));
 }
 
 int Session::run(const std::string& keys, const std::string& module) {
@@ -69,8 +70,9 @@ int Session::run(const std::string& keys, const std::string& module) {
   for (const std::string& setting : environment) settings += " " + quoted(setting);
   int status = 0;
   output("cd " + quoted(dir.path.string()) + " && HOME=" + quoted(dir.path.string()) +
-             " Q7_NOW=20240615120000 env" + settings + " timeout 20 " + bin("q7") + " --headless --keys keys.txt" +
-             " --screens screens.txt --module " + module + " " + database + ".DBF 2>&1",
+             " Q7_NOW=20240615120000 env" + settings + " timeout 20 " + bin("q7") +
+             " --headless --keys keys.txt" + " --screens screens.txt --module " + module + " " +
+             database + ".DBF 2>&1",
          status);
   return status;
 }
@@ -97,11 +99,13 @@ std::vector<std::string> Session::records() const {
             "use XBase;\n"
             "my $t = XBase->new($ARGV[0]) or die XBase->errstr;\n"
             "for my $i (0 .. $t->last_record) {\n"
-            "  my @r = map { my $v = defined $_ ? $_ : ''; $v =~ s/\\r?\\n/\\\\n/g; $v } $t->get_record($i);\n"
+            "  my @r = map { my $v = defined $_ ? $_ : ''; $v =~ s/\\r?\\n/\\\\n/g; $v } "
+            "$t->get_record($i);\n"
             "  print join('|', @r), \"\\n\";\n"
             "}\n");
   int status = 0;
-  const std::string out = output("perl " + quoted(path("records.pl")) + " " + quoted(path(database + ".DBF")), status);
+  const std::string out =
+      output("perl " + quoted(path("records.pl")) + " " + quoted(path(database + ".DBF")), status);
   if (status != 0) throw std::runtime_error("perl get_record failed: " + out);
   std::vector<std::string> lines;
   std::istringstream in(out);
@@ -111,7 +115,8 @@ std::vector<std::string> Session::records() const {
 
 bool Session::indexChecks(const std::string& name) const {
   int status = 0;
-  output(bin("q7db") + " check " + quoted(path(name + ".NDX")) + " " + quoted(path(database + ".DBF")) + " 2>&1",
+  output(bin("q7db") + " check " + quoted(path(name + ".NDX")) + " " +
+             quoted(path(database + ".DBF")) + " 2>&1",
          status);
   return status == 0;
 }

@@ -79,9 +79,10 @@ TEST(ApplyCase, OnlyLettersChangeAndPlacesStay) {
       {1, "caf\x82", "CAF\x90"},  // café: the code page's capital of é
       {4, "\x90T\x90", "\x82t\x82"},
       {3, "a\x82z \x82t\x82", "A\x82z \x90t\x82"},  // é inside a word and starting one
-      {1, "\x85\xB0", "\x85\xB0"},  // à has no capital; box drawing is no letter
+      {1, "\x85\xB0", "\x85\xB0"},                  // à has no capital; box drawing is no letter
   };
-  for (const CaseCase& c : cases) EXPECT_EQ(applyCase(c.code, c.value), c.converted) << c.code << " " << c.value;
+  for (const CaseCase& c : cases)
+    EXPECT_EQ(applyCase(c.code, c.value), c.converted) << c.code << " " << c.value;
 }
 
 TEST(RequiredTest, BlanksAndControlCharactersAreEmpty) {
@@ -109,7 +110,8 @@ TEST(RangeTest, BoundsPassAndDatesCompareByDayNumber) {
 
 TEST(LogicalDefault, EmptyOrOneOfTFYN) {
   for (const char* ok : {"", "T", "F", "Y", "N"}) EXPECT_TRUE(logicalDefaultAcceptable(ok)) << ok;
-  for (const char* refused : {"X", "t", "TT", " "}) EXPECT_FALSE(logicalDefaultAcceptable(refused)) << refused;
+  for (const char* refused : {"X", "t", "TT", " "})
+    EXPECT_FALSE(logicalDefaultAcceptable(refused)) << refused;
 }
 
 struct CalculatedCase {
@@ -143,7 +145,8 @@ TEST(CalculatedValue, StoredAsTheFieldHoldsItOrNotAtAll) {
     ASSERT_EQ(compiled.error, 0) << c.formula;
     EvalResult result;
     std::string stored = "keep";
-    EXPECT_EQ(calculateField(compiled.code, c.type, c.width, c.decimals, context, result, stored), c.outcome)
+    EXPECT_EQ(calculateField(compiled.code, c.type, c.width, c.decimals, context, result, stored),
+              c.outcome)
         << c.formula;
     EXPECT_EQ(stored, c.text) << c.formula;
     EXPECT_EQ(result.error != 0, c.outcome != Calculated::stored) << c.formula;

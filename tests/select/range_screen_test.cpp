@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
-#include "support/test_database.h"
-#include "select/primary_index_screen.h"
 #include "mainmenu/defaults.h"
+#include "select/primary_index_screen.h"
 #include "select/walker.h"
+#include "support/test_database.h"
 
 namespace q7::test {
 namespace {
@@ -57,7 +57,8 @@ TEST(RangeScreen, RecordNumberFields) {
       {"70000 is 65535", "{Enter}{Enter}{Enter}70000{F10}", 1, 65535, +1, false},
       {"start after end warns", "{Enter}{Enter}50{Enter}10{F10}", 50, 10, +1, true},
       {"zero beeps and stays", "{Enter}{Enter}0{Enter}7{Enter}{F10}", 7, 60, +1, false},
-      {"reversing exchanges start and end", "{Enter}{Enter}1{Enter}50{Up}{Up}R{Enter}{F10}", 50, 1, -1, false},
+      {"reversing exchanges start and end", "{Enter}{Enter}1{Enter}50{Up}{Up}R{Enter}{F10}", 50, 1,
+       -1, false},
       {"up from the first field is the last", "{Up}33{F10}", 1, 33, +1, false},
       {"a new direction is shown before F10 confirms", "{Enter}R{F10}{F10}", 60, 1, -1, false},
   };
@@ -83,14 +84,11 @@ TEST(RangeScreen, LayoutAndEsc) {
   EXPECT_FALSE(s.confirmed);
   EXPECT_EQ(s.range.recordsToProcess, -1);
   const std::string dump = db.dumps();
-  for (const char* line : {"                     T e s t :   R a n g e",
-                           "Primary Index : Record Number",
-                           "Mode :  All, Not deleted, Deleted  : N",
-                           "Direction :  Forward, Reverse      : F",
-                           "Starting record number : 1     ",
-                           "Ending record number   : 2     ",
-                           "Process All, Not Deleted or Deleted records",
-                           "F9Change Primary Index   F10Continue"})
+  for (const char* line :
+       {"                     T e s t :   R a n g e", "Primary Index : Record Number",
+        "Mode :  All, Not deleted, Deleted  : N", "Direction :  Forward, Reverse      : F",
+        "Starting record number : 1     ", "Ending record number   : 2     ",
+        "Process All, Not Deleted or Deleted records", "F9Change Primary Index   F10Continue"})
     EXPECT_NE(dump.find(line), std::string::npos) << line;
 }
 
@@ -105,8 +103,11 @@ TEST(RangeScreen, ModeAndDirectionLetters) {
 
 // Index NAME: ant 4, bee 2, bee 5, cat 1, cat 6, dog 3.
 struct IndexFixture : ::testing::Test {
-  TestDatabase db{"PARTS", {{"NAME", 'C', 6, 0}}, named({"cat", "bee", "dog", "ant", "bee", "cat"}),
-                  {{"NAME", "NAME", 'C', 6}, {"DESC", "INVERT(NAME)", 'C', 6}, {"EXACT", "NAME", 'C', 6, 4}}};
+  TestDatabase db{
+      "PARTS",
+      {{"NAME", 'C', 6, 0}},
+      named({"cat", "bee", "dog", "ant", "bee", "cat"}),
+      {{"NAME", "NAME", 'C', 6}, {"DESC", "INVERT(NAME)", 'C', 6}, {"EXACT", "NAME", 'C', 6, 4}}};
   void SetUp() override { db.m.block.primaryIndex = 1; }
 };
 
@@ -153,7 +154,8 @@ TEST_F(IndexFixture, BrowseSeekAndEndFixing) {
       {"F2 at the last value beeps", "{Enter}{Enter}{Enter}{F2}{F10}", "ant   ", 4, "dog   ", 3, 1},
       {"typed value between keys", "{Enter}{Enter}bz{F10}", "cat   ", 1, "dog   ", 3, 0},
       {"typed value beyond the last", "{Enter}{Enter}zzz{F10}", "dog   ", 3, "dog   ", 3, 0},
-      {"end fixed to the last entry of its key", "{Enter}{Enter}{Enter}bee{F10}", "ant   ", 4, "bee   ", 5, 0},
+      {"end fixed to the last entry of its key", "{Enter}{Enter}{Enter}bee{F10}", "ant   ", 4,
+       "bee   ", 5, 0},
   };
   for (const BrowseCase& c : cases) {
     Screen s = showScreen(db, c.keys);
@@ -216,7 +218,8 @@ TEST(RangeScreen, KeysBeyondTheirShownFormKeepTheEntryChosen) {
   EXPECT_EQ(walked(text, s), (std::vector<uint32_t>{2}));
 
   // QTY/3 is shown without decimals: 8/3 and 10/3 both show as 3.
-  TestDatabase numbers("PARTS", {{"QTY", 'N', 4, 0}}, named({"8", "10", "12"}), {{"THIRD", "QTY/3", 'N', 8}});
+  TestDatabase numbers("PARTS", {{"QTY", 'N', 4, 0}}, named({"8", "10", "12"}),
+                       {{"THIRD", "QTY/3", 'N', 8}});
   numbers.m.block.primaryIndex = 1;
   Screen n = showScreen(numbers, "{Enter}{Enter}{Enter}{F1}{F1}{F10}");
   ASSERT_TRUE(n.confirmed);

@@ -10,7 +10,8 @@
 namespace q7::test {
 namespace {
 
-std::vector<Row> namedRows(const std::vector<std::string>& names, const std::vector<int>& deleted = {}) {
+std::vector<Row> namedRows(const std::vector<std::string>& names,
+                           const std::vector<int>& deleted = {}) {
   std::vector<Row> rows;
   for (const std::string& n : names) rows.push_back({{n}, false});
   for (int d : deleted) rows[static_cast<std::size_t>(d - 1)].deleted = true;
@@ -30,15 +31,10 @@ TEST(RecordRun, AChangedRecordIsWrittenWithItsMarkAKeptOneNot) {
   const bool toEnd = runRecords(db.m, run, [](RecordRun& r) {
     r.walker.image[0] = 'X';
     switch (r.walker.currentRecord) {
-      case 3:
-        r.walker.deleted = true;
-        return RecordStep::changed;
-      case 4:
-        return RecordStep::kept;
-      case 5:
-        return RecordStep::stop;
-      default:
-        return RecordStep::changed;
+      case 3: r.walker.deleted = true; return RecordStep::changed;
+      case 4: return RecordStep::kept;
+      case 5: return RecordStep::stop;
+      default: return RecordStep::changed;
     }
   });
   EXPECT_FALSE(toEnd);
@@ -46,7 +42,8 @@ TEST(RecordRun, AChangedRecordIsWrittenWithItsMarkAKeptOneNot) {
   const struct {
     const char* name;
     bool deleted;
-  } expected[] = {{"X   ", false}, {"X   ", true}, {"X   ", true}, {"d   ", false}, {"e   ", false}};
+  } expected[] = {
+      {"X   ", false}, {"X   ", true}, {"X   ", true}, {"d   ", false}, {"e   ", false}};
   for (uint32_t recno = 1; recno <= 5; ++recno) {
     EXPECT_EQ(db.field(recno, 1), expected[recno - 1].name) << recno;
     EXPECT_EQ(db.deleted(recno), expected[recno - 1].deleted) << recno;
@@ -81,7 +78,8 @@ TEST(RecordRun, ARunStoppedOrLeftByItsBodyClosesItsSearchList) {
 // A run over the whole table goes by record number, deleted records included, whatever
 // primary index and search list the session has selected.
 TEST(RecordRun, ATableWalkIgnoresTheSelectedOrderAndMode) {
-  TestDatabase db("PARTS", {{"NAME", 'C', 4, 0}}, namedRows({"c", "a", "b"}, {2}), {{"NAME", "NAME", 'C', 4}});
+  TestDatabase db("PARTS", {{"NAME", 'C', 4, 0}}, namedRows({"c", "a", "b"}, {2}),
+                  {{"NAME", "NAME", 'C', 4}});
   db.m.block.primaryIndex = 1;
   db.m.block.searchListState = 1;
   db.writeSearchList(1, {3});

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "base/failure.h"
-#include "support/test_database.h"
 #include "select/search_list.h"
+#include "support/test_database.h"
 
 namespace q7::test {
 namespace {
 
-std::vector<Row> namedRows(const std::vector<std::string>& names, const std::vector<int>& deleted = {}) {
+std::vector<Row> namedRows(const std::vector<std::string>& names,
+                           const std::vector<int>& deleted = {}) {
   std::vector<Row> rows;
   for (const std::string& n : names) rows.push_back({{n}, false});
   for (int d : deleted) rows[static_cast<std::size_t>(d - 1)].deleted = true;
@@ -71,7 +72,8 @@ TEST(RecordWalker, RecordOrderRanges) {
 }
 
 TEST(RecordWalker, ImageIsCutIntoFieldValues) {
-  TestDatabase db("PARTS", {{"NAME", 'C', 4, 0}, {"QTY", 'N', 3, 0}}, {{{"ab", "12"}}, {{"cd", "7"}}});
+  TestDatabase db("PARTS", {{"NAME", 'C', 4, 0}, {"QTY", 'N', 3, 0}},
+                  {{{"ab", "12"}}, {{"cd", "7"}}});
   RangeSelection range;
   range.startRecord = 2;
   range.endRecord = 2;

@@ -16,10 +16,10 @@
 namespace q7::test {
 
 struct FakeBackEnd : ConsoleBackEnd {
-  std::deque<Key> keys;  // still to be typed
-  std::size_t used = 0;  // keys typed so far
-  std::string dumps;     // one screen dump per wait
-  std::vector<std::string> waits;  // the screen's rows at each wait, each ended by '\n'
+  std::deque<Key> keys;               // still to be typed
+  std::size_t used = 0;               // keys typed so far
+  std::string dumps;                  // one screen dump per wait
+  std::vector<std::string> waits;     // the screen's rows at each wait, each ended by '\n'
   std::vector<ScreenBuffer> screens;  // the screen at each wait, colours included
   // Runs at each wait before the key is typed, for tests that change the world while a
   // prompt is up (a device that starts to work again, say).

@@ -15,7 +15,8 @@ void markWithPerlXBase(const std::string& dbf, const std::vector<int>& recnos);
 // The rows of after that are neither the old row nor the new row at their place, one a line
 // ("after | old | new"), and a line for a different record count; empty when every record is
 // its old or its new self.
-std::string neitherOldNorNew(const std::vector<std::string>& after, const std::vector<std::string>& old,
+std::string neitherOldNorNew(const std::vector<std::string>& after,
+                             const std::vector<std::string>& old,
                              const std::vector<std::string>& updated);
 
 // A run over PARTS.DBF killed right after one of its first writes of the table, or left with

@@ -56,7 +56,8 @@ void SuiteDir::write(const fs::path& path, const std::string& bytes) const {
 
 void SuiteDir::q7db(const std::vector<std::string>& args) const {
   const RunResult made = run("q7db", args, nullptr);
-  if (made.status != 0) throw std::runtime_error("q7db " + args.front() + " failed: " + made.errors);
+  if (made.status != 0)
+    throw std::runtime_error("q7db " + args.front() + " failed: " + made.errors);
 }
 
 fs::path SuiteDir::makeSample(const std::string& dir, const std::string& name) const {
@@ -69,9 +70,8 @@ fs::path SuiteDir::makeSample(const std::string& dir, const std::string& name) c
   return target;
 }
 
-RunResult SuiteDir::run(const std::string& program, std::vector<std::string> args,
-                        const char* keys, const fs::path& cwd,
-                        const std::vector<int>& inheritFds) const {
+RunResult SuiteDir::run(const std::string& program, std::vector<std::string> args, const char* keys,
+                        const fs::path& cwd, const std::vector<int>& inheritFds) const {
   static int counter = 0;
   const std::string tag = std::to_string(++counter);
   const fs::path screens = root / ("screens" + tag);
@@ -79,8 +79,8 @@ RunResult SuiteDir::run(const std::string& program, std::vector<std::string> arg
   if (keys != nullptr) {
     const fs::path keyFile = root / ("keys" + tag);
     write(keyFile, keys);
-    args.insert(args.begin(), {"--headless", "--keys", keyFile.string(), "--screens",
-                               screens.string()});
+    args.insert(args.begin(),
+                {"--headless", "--keys", keyFile.string(), "--screens", screens.string()});
   }
   const std::string path = program.front() == '/' ? program : programPath(program);
   const pid_t pid = ::fork();

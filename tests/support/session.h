@@ -23,10 +23,10 @@ struct RunResult {
 struct SuiteDir {
   TempDir temp;
   std::filesystem::path root = temp.path;  // removed at the end
-  std::filesystem::path home;             // Q7_HOME of the runs
-  std::string now = "19950614103000";     // Q7_NOW of the runs
-  std::vector<std::string> environment;   // NAME=VALUE more for the runs (Q7_FAULTS=...)
-  std::chrono::seconds limit{60};         // a run that has not ended by then is killed
+  std::filesystem::path home;              // Q7_HOME of the runs
+  std::string now = "19950614103000";      // Q7_NOW of the runs
+  std::vector<std::string> environment;    // NAME=VALUE more for the runs (Q7_FAULTS=...)
+  std::chrono::seconds limit{60};          // a run that has not ended by then is killed
   // The runs' TMPDIR (root/tmp), where sessions keep their hand-over files.
   SuiteDir();
   SuiteDir(const SuiteDir&) = delete;
@@ -39,8 +39,8 @@ struct SuiteDir {
   // script and its screens dumped (--headless --keys --screens added unless keys is null),
   // standard input /dev/null, in directory cwd (default root). A run that has not ended
   // after a minute is killed.
-  RunResult run(const std::string& program, std::vector<std::string> args,
-                const char* keys = "", const std::filesystem::path& cwd = {},
+  RunResult run(const std::string& program, std::vector<std::string> args, const char* keys = "",
+                const std::filesystem::path& cwd = {},
                 const std::vector<int>& inheritFds = {}) const;
   // Runs q7db with the arguments (no key script); throws with its messages when it fails.
   void q7db(const std::vector<std::string>& args) const;

@@ -111,7 +111,9 @@ TestDatabase::TestDatabase(std::string databaseName, std::vector<engine::FieldSp
   typeKeys("");
 }
 
-std::string TestDatabase::hostPath(std::string_view file) const { return (dir.path / file).string(); }
+std::string TestDatabase::hostPath(std::string_view file) const {
+  return (dir.path / file).string();
+}
 
 namespace {
 

@@ -42,8 +42,8 @@ struct TestDatabase {
 
   // Creates NAME.DBF with the fields and indexes (opened in slots 0.. and listed in the
   // block, primary index 0) and appends the rows.
-  TestDatabase(std::string name, std::vector<engine::FieldSpec> fields, const std::vector<Row>& rows,
-               const std::vector<Index>& indexes = {});
+  TestDatabase(std::string name, std::vector<engine::FieldSpec> fields,
+               const std::vector<Row>& rows, const std::vector<Index>& indexes = {});
   std::string hostPath(std::string_view file) const;
   // A fresh console typing script (replacing the one before).
   void typeKeys(std::string_view script);

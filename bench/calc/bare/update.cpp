@@ -107,7 +107,8 @@ void replaceFile(const std::string& path, const std::string& bytes) {
       ::fdatasync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0)
     die(path.c_str());
   const std::size_t slash = path.find_last_of('/');
-  const int dir = ::open(slash == std::string::npos ? "." : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY);
+  const int dir = ::open(slash == std::string::npos ? "." : path.substr(0, slash).c_str(),
+                         O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
@@ -147,8 +148,8 @@ int main(int argc, char** argv) {
     std::from_chars(from, field + width, value);
     value *= factor;
     // The product right-aligned in the field's width, or stars when it does not fit.
-    const auto [end, error] =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, static_cast<int>(decimals));
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value,
+                                            std::chars_format::fixed, static_cast<int>(decimals));
     const std::size_t length = static_cast<std::size_t>(end - text);
     if (error == std::errc{} && length <= width) {
       std::memset(field, ' ', width - length);
@@ -164,7 +165,9 @@ int main(int argc, char** argv) {
   }
   const int fd = ::open(argv[1], O_WRONLY);
   const std::size_t records = static_cast<std::size_t>(count) * recordLength;
-  if (fd < 0 || ::pwrite(fd, bytes.data() + headerLength, records, headerLength) != static_cast<ssize_t>(records) ||
+  if (fd < 0 ||
+      ::pwrite(fd, bytes.data() + headerLength, records, headerLength) !=
+          static_cast<ssize_t>(records) ||
       ::fdatasync(fd) != 0 || ::close(fd) != 0)
     die(argv[1]);
   if (index) {

@@ -7,8 +7,8 @@
 // 64-bit machines; the two readers below replace its own so that it sees the right values.
 #include <xbase64/xbase64.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 xbLong xbXBase::GetLong(const char* p) {
@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
   const bool unique = argc == 5 && std::strcmp(argv[1], "--unique") == 0;
   if (unique) ++argv;
   if (argc != (unique ? 5 : 4)) {
-    std::fprintf(stderr, "usage: xbase64_ndx [--unique] FILE.DBF FILE.NDX EXPRESSION | --dump|--header FILE.DBF FILE.NDX\n");
+    std::fprintf(stderr,
+                 "usage: xbase64_ndx [--unique] FILE.DBF FILE.NDX EXPRESSION | --dump|--header "
+                 "FILE.DBF FILE.NDX\n");
     return 2;
   }
   xbXBase x;

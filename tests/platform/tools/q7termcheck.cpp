@@ -3,9 +3,9 @@
 // and how many it read on row 11. The terminal test drives it under tmux.
 // With an argument, writes its process id to that file once the screen is up.
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "platform/console.h"
 
@@ -65,27 +65,29 @@ int main(int argc, char** argv) {
   long count = 0;
   constexpr std::size_t kShown = 12 * 80;
   try {
-  for (;;) {
-    q7::Key key = console->readKey();
-    if (key == q7::Key::character('q')) break;
-    std::string name = q7::keyName(key);
-    if (name.empty()) name = key.isExtended() ? "?" : std::string(1, static_cast<char>(key.ch()));
-    names += name + " ";
-    if (names.size() > kShown) names.erase(0, names.find(' ', names.size() - kShown) + 1);
-    writeText(screen, 11, 1, "Keys read: " + std::to_string(++count), 0x07);
-    for (int row = 12; row <= 24; ++row) writeText(screen, row, 1, std::string(80, ' '), 0x07);
-    writeText(screen, 12, 1, "Keys:", 0x07);
-    writeText(screen, 12, 7, names, 0x07);
-    if (key == q7::keys::kIns) {
-      screen.cursorShape = screen.cursorShape == q7::CursorShape::block ? q7::CursorShape::underline
-                                                                         : q7::CursorShape::block;
+    for (;;) {
+      q7::Key key = console->readKey();
+      if (key == q7::Key::character('q')) break;
+      std::string name = q7::keyName(key);
+      if (name.empty()) name = key.isExtended() ? "?" : std::string(1, static_cast<char>(key.ch()));
+      names += name + " ";
+      if (names.size() > kShown) names.erase(0, names.find(' ', names.size() - kShown) + 1);
+      writeText(screen, 11, 1, "Keys read: " + std::to_string(++count), 0x07);
+      for (int row = 12; row <= 24; ++row) writeText(screen, row, 1, std::string(80, ' '), 0x07);
+      writeText(screen, 12, 1, "Keys:", 0x07);
+      writeText(screen, 12, 7, names, 0x07);
+      if (key == q7::keys::kIns) {
+        screen.cursorShape = screen.cursorShape == q7::CursorShape::block
+                                 ? q7::CursorShape::underline
+                                 : q7::CursorShape::block;
+      }
     }
-  }
   } catch (const q7::TerminationRequested& stop) {
     // Asked to end: clean up first (here: a note beside the pid file), then end by the signal.
     console->shutdown();
     if (argc > 1) {
-      if (FILE* note = std::fopen((std::string(argv[1]) + ".stopped").c_str(), "w")) std::fclose(note);
+      if (FILE* note = std::fopen((std::string(argv[1]) + ".stopped").c_str(), "w"))
+        std::fclose(note);
     }
     q7::endByTerminationSignal(stop.signal);
   }
