@@ -20,8 +20,8 @@ bool openDestination(FormsState& state) {
     if (chooseDestination(state.m, state.out, kFormTitlePrefix, state.formFile) ==
         Destination::cancelled)
       return false;
+    // A failure was shown with its beep; the destination is chosen again.
     if (openOutput(state.m, state.out)) return true;
-    beep(state.m);
   }
 }
 

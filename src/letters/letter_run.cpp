@@ -111,8 +111,7 @@ bool setUp(LetterRun& r) {
         break;
       case 5:
         if (!openOutput(m, r.out)) {
-          beep(m);
-          step = 4;
+          step = 4;  // the reason was shown, with its beep
           break;
         }
         r.outputOpened = true;

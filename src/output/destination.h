@@ -47,7 +47,8 @@ Destination chooseDestination(Module& m, OutputChannel& out, std::string_view ti
 // to 1. False when the output cannot be opened, or the driver's codes cannot be sent
 // (a code outside 0 to 255): the reason is shown on the message rows (output_problems.h),
 // destination is then cancelled and outputKind none (closeOutput does nothing), and the
-// caller beeps and calls chooseDestination again. May throw PrintRunStopped (the sheet pause).
+// caller calls chooseDestination again (the message came with its beep). May throw
+// PrintRunStopped (the sheet pause).
 bool openOutput(Module& m, OutputChannel& out);
 
 // Sends the compressed-off codes (when compressed print is on) and the reset codes to the
