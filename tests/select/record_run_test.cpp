@@ -10,14 +10,6 @@
 namespace q7::test {
 namespace {
 
-std::vector<Row> namedRows(const std::vector<std::string>& names,
-                           const std::vector<int>& deleted = {}) {
-  std::vector<Row> rows;
-  for (const std::string& n : names) rows.push_back({{n}, false});
-  for (int d : deleted) rows[static_cast<std::size_t>(d - 1)].deleted = true;
-  return rows;
-}
-
 // What the body does with each record: the image is changed in place in every case, but
 // only a record the body calls changed may reach the file, and with the mark the body left.
 TEST(RecordRun, AChangedRecordIsWrittenWithItsMarkAKeptOneNot) {

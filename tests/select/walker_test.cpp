@@ -9,14 +9,6 @@
 namespace q7::test {
 namespace {
 
-std::vector<Row> namedRows(const std::vector<std::string>& names,
-                           const std::vector<int>& deleted = {}) {
-  std::vector<Row> rows;
-  for (const std::string& n : names) rows.push_back({{n}, false});
-  for (int d : deleted) rows[static_cast<std::size_t>(d - 1)].deleted = true;
-  return rows;
-}
-
 // Walks the whole range and gives the record numbers handed out; the search list is closed
 // at the end of every walk.
 std::vector<uint32_t> walk(TestDatabase& db, RangeSelection& range) {

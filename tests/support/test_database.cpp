@@ -184,4 +184,11 @@ std::string TestDatabase::screenText() const {
   return all;
 }
 
+std::vector<Row> namedRows(const std::vector<std::string>& names, const std::vector<int>& deleted) {
+  std::vector<Row> rows;
+  for (const std::string& n : names) rows.push_back({{n}, false});
+  for (int d : deleted) rows[static_cast<std::size_t>(d - 1)].deleted = true;
+  return rows;
+}
+
 }  // namespace q7::test

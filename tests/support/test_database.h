@@ -24,6 +24,10 @@ struct Row {
   bool deleted = false;
 };
 
+// Rows of a table of one field, one a name; the records numbered in deleted (from 1) marked.
+std::vector<Row> namedRows(const std::vector<std::string>& names,
+                           const std::vector<int>& deleted = {});
+
 struct Index {
   std::string name;        // file name without extension
   std::string expression;  // key equation
