@@ -395,6 +395,11 @@ bool changedElsewhere(Form& form) {
   const bool yes = askYesNo(m, 'N') == 'Y';
   clearMessageRows(m);
   form.deleted = deleted;
+  // Saved over: what the other program wrote is what an undo of this save brings back.
+  if (yes) {
+    form.shown = inFile;
+    form.shownDeleted = deleted;
+  }
   return !yes;
 }
 

@@ -195,7 +195,10 @@ void rebuildIndexes(IndexState& state) {
   });
   for (int k = first; k <= last; ++k) {
     closeListedIndex(m, k);
-    startListedIndex(m, k, expressions[static_cast<std::size_t>(k)]);
+    if (startListedIndex(m, k, expressions[static_cast<std::size_t>(k)]) != kStatusOk) {
+      openListedIndex(m, k);  // no new index could be begun: the file as it was
+      continue;
+    }
     showRebuildNames(m, all, first, last, k);
     if (fillIndex(m, k, [&](uint32_t n) { showRecordCount(m, 8, 19, n); })) {
       written = k;

@@ -24,7 +24,7 @@ bool numberAfter(std::string_view line, std::string_view label, Number& value, i
 // The whole file at a DOS path, or nullopt when it cannot be read.
 std::optional<std::string> readWhole(const Module& m, const std::string& dosPath) {
   DosFile file;
-  if (openFile(m.drives, dosPath, OpenMode::read, file) != 0) return std::nullopt;
+  if (openFile(m.drives, dosPath, OpenMode::read, file, AtLink::refuse) != 0) return std::nullopt;
   std::string bytes;
   char chunk[4096];
   std::size_t got = 0;

@@ -172,17 +172,19 @@ RunCounts reevaluateRules(RulesState& state) {
     // or gives a value the field cannot hold, leaves the field as it was and the record bad.
     bool failed = false;
     bool tooWide = false;
+    int firstError = 0;  // the first failing formula's, shown once the fields are done
     for (const FieldPlan& p : plan.calculated) {
       switch (calculateField(p.rule->compiledFormula, p.type, static_cast<int>(p.width), p.decimals,
                              context, result, stored)) {
-        case Calculated::stored: image.replace(p.offset, p.width, stored); break;
+        case Calculated::stored: image.replace(p.offset, p.width, stored); continue;
         case Calculated::failed: failed = true; break;
         case Calculated::tooWide: tooWide = true; break;
       }
+      if (firstError == 0) firstError = result.error;
     }
     if (failed) showCount(m, kFailedRow, ++counts.formulaErrors);
     if (tooWide) showCount(m, kTooWideRow, ++counts.tooWide);
-    if (failed || tooWide) showEvalError(m, result.error);
+    if (failed || tooWide) showEvalError(m, firstError);
     for (const FieldPlan& p : plan.cased)
       if (requiredTest(valueOf(image, p)))
         applyCaseInPlace(p.rule->caseConvert, image.data() + p.offset, p.width);

@@ -56,7 +56,8 @@ int writeSearchList(const Module& m, const std::vector<uint16_t>& records) {
 bool openSearchList(Module& m, RangeSelection& range, RecordWalker& walker) {
   SearchListFile& list = walker.searchList;
   closeFile(list.file);
-  if (openFile(m.drives, searchListPath(m), OpenMode::read, list.file) != 0) return false;
+  if (openFile(m.drives, searchListPath(m), OpenMode::read, list.file, AtLink::refuse) != 0)
+    return false;
   const std::optional<uint16_t> count = readEntryRecord(list, 1);
   if (!count) return false;
   list.entryCount = *count;
