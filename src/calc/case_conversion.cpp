@@ -12,6 +12,7 @@
 #include "frame/screen_layout.h"
 #include "select/range_screen.h"
 #include "select/record_run.h"
+#include "select/walker.h"
 
 namespace q7 {
 
@@ -81,8 +82,11 @@ void changeCase(CalcState& state) {
       if (!anyMarked(state)) continue;
       if (showRangeScreen(state.m, "F i e l d   C a l c u l a t i o n s :", state.range,
                           state.walker, state.context)) {
-        if (!refusedForProtectedIndex(state.m, markedFields(state)))
+        if (refusedForProtectedIndex(state.m, markedFields(state))) {
+          leaveWalk(state.walker);  // the range screen began it
+        } else {
           runCaseConversion(state, conversion);
+        }
         return;
       }
     }

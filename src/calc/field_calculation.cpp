@@ -10,6 +10,7 @@
 #include "frame/screen_layout.h"
 #include "select/range_screen.h"
 #include "select/record_run.h"
+#include "select/walker.h"
 
 namespace q7 {
 
@@ -102,7 +103,11 @@ void fieldCalculations(CalcState& state) {
       if (!equationScreen(state)) break;
       if (showRangeScreen(state.m, "F i e l d   C a l c u l a t i o n s :", state.range,
                           state.walker, state.context)) {
-        if (!refusedForProtectedIndex(state.m, {state.resultField})) runCalculation(state);
+        if (refusedForProtectedIndex(state.m, {state.resultField})) {
+          leaveWalk(state.walker);  // the range screen began it
+        } else {
+          runCalculation(state);
+        }
         return;
       }
     }

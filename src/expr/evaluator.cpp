@@ -210,14 +210,14 @@ void deliver(const EvalValue& v, EvalResult& result) {
 // Finds the code's decoded form (the one the context ran last is tried first, inline), runs
 // it and puts its value or its error into result. Each step jumps straight to the next one's
 // handler (a table of label addresses by step kind), and the step and the stack's top stay in
-// registers.
+// registers. The jump table and the step labels keep their own layout.
+// clang-format off
 void evaluateEquation(std::string_view code, ExprContext& context, EvalResult& result) {
   static const void* const kHandlers[kStepKinds] = {
-      &&pushLogical, &&pushText,        &&pushNumber,      &&fieldNumber,
-      &&fieldDate,   &&fieldLogical,    &&fieldText,       &&call,
-      &&addNumbers,  &&subtractNumbers, &&multiplyNumbers, &&binaryStep,
-      &&negate,      &&logicalNot,      &&anyOperator,     &&fail,
-      &&end};
+      &&pushLogical, &&pushText, &&pushNumber, &&fieldNumber, &&fieldDate,
+      &&fieldLogical, &&fieldText, &&call, &&addNumbers, &&subtractNumbers,
+      &&multiplyNumbers, &&binaryStep, &&negate, &&logicalNot, &&anyOperator,
+      &&fail, &&end};
   static_assert(kStepKinds == 17);
   context.invertUsed = false;
   if (code.empty()) {
@@ -249,7 +249,7 @@ pushLogical:
   if (next > last) Q7_FAIL(kEvalStackOverflow);
   (next++)->setLogical(step->real != 0);
   Q7_NEXT_STEP;
-pushText : {
+pushText: {
   if (next > last) Q7_FAIL(kEvalStackOverflow);
   EvalValue& v = *next++;
   v.type = 'C';
@@ -257,6 +257,7 @@ pushText : {
   v.setView(decoded.code.data() + step->field, step->length);
   Q7_NEXT_STEP;
 }
+// clang-format on
 pushNumber : {
   if (next > last) Q7_FAIL(kEvalStackOverflow);
   EvalValue& v = *next++;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "format/letter_case.h"
+
 namespace q7 {
 
 namespace {
@@ -14,16 +16,8 @@ constexpr int kNaturalWidth = 512;
 char capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The code page's accented letters: 80h to A5h, less the currency signs 9Bh to 9Fh.
-bool isAccentedLetter(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 0x80 && u <= 0xA5 && !(u >= 0x9B && u <= 0x9F);
-}
-
-bool isLetter(char c) {
-  const char u = capital(c);
-  return (u >= 'A' && u <= 'Z') || isAccentedLetter(c);
-}
+// The code page's letters, accented ones included (one table for the whole suite).
+bool isLetter(char c) { return isCodePageLetter(static_cast<uint8_t>(c)); }
 
 // Letters, digits and . , : - / belong to a word, and so does an apostrophe between two
 // letters (O'Brien).

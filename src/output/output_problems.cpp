@@ -3,6 +3,7 @@
 #include "base/failure.h"
 #include "frame/error_trap.h"
 #include "frame/kit.h"
+#include "frame/screen_layout.h"
 #include "output/code_list.h"
 #include "output/printer_driver_file.h"
 #include "platform/printer.h"
@@ -61,14 +62,8 @@ std::string openFailureMessage(const Module& m, const OutputChannel& out, int er
 }
 
 void showOutputProblem(Module& m, const std::string& message) {
-  clearMessageRows(m);
-  setPosition(m, 24, 1);
-  writeError(m, std::string_view(message).substr(0, kScreenColumns));
-  useNormal(m);
-  setPosition(m, 25, 1);
   beep(m);
-  pressEnter(m);
-  clearMessageRows(m);
+  showMessageAndWait(m, TextRole::error, std::string_view(message).substr(0, kScreenColumns));
 }
 
 }  // namespace q7
