@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -395,7 +396,8 @@ bool storedValue(eng::RecordManager& rm, const eng::FieldInfo& f, const std::str
       double number = 0;
       const char* b = v.data() + (v[0] == '+' ? 1 : 0);
       auto [end, ec] = std::from_chars(b, v.data() + v.size(), number);
-      if (ec != std::errc() || end != v.data() + v.size())
+      // from_chars takes "inf" and "nan" too, which no number field can hold.
+      if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(number))
         return error = "not a number for " + f.name, false;
       const int written = v[0] == '+' ? -1 : decimalsWritten(v);
       if (written >= 0 && written <= f.decimals) {

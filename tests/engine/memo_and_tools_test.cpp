@@ -247,6 +247,15 @@ TEST_F(ToolsTest, ExportedTablesComeBackWhole) {
   EXPECT_EQ(q7db("create " + path("E.DBF") + " '" + spec + "' --from " + path("euro.csv"), &status),
             "q7db: " + path("euro.csv") + ": row 2: the character U+20AC has no CP437 form\n");
   EXPECT_EQ(status, 2);
+  // Infinity and NaN are no numbers a field can hold.
+  for (const char* value : {"inf", "nan", "-infinity"}) {
+    writeBytes(path("inf.csv"),
+               std::string("NAME,PRICE,ORDERED,ACTIVE,NOTES\nx,") + value + ",,,\n");
+    const std::string said =
+        q7db("create " + path("I.DBF") + " '" + spec + "' --from " + path("inf.csv"), &status);
+    EXPECT_NE(said.find("not a number for PRICE"), std::string::npos) << value << ": " << said;
+    EXPECT_EQ(status, 2) << value;
+  }
   EXPECT_EQ(q7db("export " + path("T.DBF") + " /dev/full/x.csv", &status),
             "q7db: /dev/full/x.csv: cannot write\n");
   EXPECT_EQ(status, 2);
