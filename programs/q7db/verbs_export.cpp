@@ -1,5 +1,6 @@
 // q7db export: a table as CSV, a header line of field names and one line per record. With the
 // records marked for deletion, a first column _DELETED carries the mark.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "csv_columns.h"
 #include "engine/record_manager.h"
 #include "platform/csv.h"
+#include "platform/host_file.h"
 #include "verbs.h"
 
 namespace q7db {
@@ -95,7 +97,15 @@ int runExport(const Args& args) {
   // Written beside the target and moved over it once whole, so a failed export leaves no
   // half file under the name asked for.
   const std::string partial = output.empty() ? "" : output + ".partial";
-  std::FILE* out = output.empty() ? stdout : std::fopen(partial.c_str(), "wb");
+  std::FILE* out = stdout;
+  if (!output.empty()) {
+    // Made afresh, never through a link planted under its name.
+    ::unlink(partial.c_str());
+    const int fd =
+        ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!out && fd >= 0) ::close(fd);
+  }
   if (!out) return badArgument(output + ": cannot write");
   auto fail = [&](const std::string& message) {
     if (out != stdout) {
@@ -147,6 +157,8 @@ int runExport(const Args& args) {
     std::remove(partial.c_str());
     return badArgument(output + ": cannot write");
   }
+  // The rename itself stays made.
+  q7::host::syncDirectoryOf(output);
   return 0;
 }
 

@@ -110,6 +110,10 @@ int runSearch(const Args& args) {
     const int st = rm.openIndex(0, a.ndx);
     if ((st != eng::kStatusOk && st != eng::kStatusNote) || rm.indexTop(0) != eng::kStatusOk)
       return badArgument(rm.errorMessage());
+    // An index that may disagree with the table would leave matching records out unseen.
+    if (rm.indexMayLag(0))
+      return badArgument(a.ndx + ": may disagree with the table (" + rm.indexLagReason(0) +
+                         "): rebuild it first");
     walk.indexed = true;
   }
   std::vector<uint16_t> found;

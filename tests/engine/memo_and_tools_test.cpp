@@ -261,6 +261,20 @@ TEST_F(ToolsTest, ExportedTablesComeBackWhole) {
   EXPECT_EQ(status, 2);
 }
 
+// The export's file is built afresh beside its name: a link planted under the name it is
+// built under is removed, never written through.
+TEST_F(ToolsTest, AnExportNeverWritesThroughAPlantedLink) {
+  makeDatabase(path("T.DBF"), {{"NAME", 'C', 8, 0}}, {{"alpha"}});
+  writeBytes(path("outside.txt"), "keep me");
+  std::filesystem::create_symlink(path("outside.txt"), path("t.csv.partial"));
+  int status = -1;
+  EXPECT_EQ(q7db("export " + path("T.DBF") + " " + path("t.csv"), &status), "");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readBytes(path("outside.txt")), "keep me");
+  EXPECT_EQ(readBytes(path("t.csv")), "NAME\r\nalpha\r\n");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path("t.csv.partial"))));
+}
+
 // A blank record of a one-field table is a line of its own in the CSV, not an empty line
 // that a create would pass over.
 TEST_F(ToolsTest, BlankRecordsOfAOneFieldTableComeBack) {
