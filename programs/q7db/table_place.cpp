@@ -43,6 +43,12 @@ std::string fileAtTable(const std::string& table) {
   return there(memo) ? memo : "";
 }
 
+std::string tableMovedAside(const std::string& table) {
+  for (const std::string& old : {table, eng::memoPathFor(table)})
+    if (const std::string aside = besideAs(old, ".q7old-"); there(aside)) return aside;
+  return "";
+}
+
 bool moveTableIntoPlace(const std::string& built, bool builtHasMemo, const std::string& table,
                         std::string& error) {
   error = eng::baseName(table) + ": cannot create";

@@ -10,6 +10,10 @@ namespace q7db {
 // file's name when only that is there, else empty.
 std::string fileAtTable(const std::string& table);
 
+// The name of the old table (or memo file) a moveTableIntoPlace stopped half way left aside,
+// else empty.
+std::string tableMovedAside(const std::string& table);
+
 // Moves the table at built (and its memo file, when it has one) to table. A table and memo
 // file already there are first moved aside under names of their own (".q7old-" and the
 // name), then removed once the new ones are in place: a program stopped half way leaves

@@ -483,6 +483,10 @@ int runCreate(const Args& args) {
   // A table (or a memo file left without one) under the name is replaced only when asked.
   if (const std::string there = fileAtTable(table); !there.empty() && !options.force)
     return badArgument(eng::baseName(there) + " exists: give --force to replace it");
+  if (const std::string aside = tableMovedAside(table); !aside.empty())
+    return badArgument(eng::baseName(aside) +
+                       " holds the table a stopped create --force moved aside: " +
+                       "move it back to " + eng::baseName(table) + ", or remove it");
   std::vector<eng::FieldSpec> specs;
   if (!eng::parseFieldSpec(args[1], specs, error)) return badArgument(error);
   std::vector<CsvRow> rows;

@@ -124,6 +124,10 @@ TEST_F(CsvTablesTest, AForcedCreateStoppedHalfWayLeavesAWholePair) {
     } else {
       EXPECT_TRUE(readBytes(path(".q7old-OLD.DBF")) == table) << "no whole old table aside";
       EXPECT_TRUE(readBytes(path(".q7old-OLD.DBT")) == memo) << "no whole old memo file aside";
+      // The next create says where the old table waits, rather than making a new one.
+      const std::string said = q7db("create " + path("OLD.DBF") + " 'NAME C 8'", &status);
+      EXPECT_NE(said.find(".q7old-OLD.DBF holds the table"), std::string::npos) << said;
+      EXPECT_EQ(status, 2);
     }
   }
   EXPECT_TRUE(finished);
