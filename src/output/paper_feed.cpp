@@ -15,7 +15,10 @@ namespace {
 template <typename Move>
 void movePaper(Module& m, const OutputChannel& out, Move move) {
   // A PDF printer has no paper to move: a job of a line feed would replace its file.
-  if (printerRoute(out.deviceName).kind == PrinterKind::pdf) return;
+  if (printerRoute(out.deviceName).kind == PrinterKind::pdf) {
+    beep(m);
+    return;
+  }
   OutputChannel paper;
   paper.destination = Destination::printer;
   paper.outputKind = OutputKind::device;

@@ -224,9 +224,18 @@ int openRoute(const PrinterRoute& route, PrinterChannel& channel) {
         channel.problem = host::errorText(ENOENT);
         return dos::kDiskNotReady;
       }
-      if (::stat(route.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        channel.problem = "a directory, not a file";
-        return dos::kPathAccessError;
+      // Seen as the write at the job's end will see it: a link is never written through,
+      // and a write-protected file is never replaced.
+      if (::lstat(route.path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+          channel.problem = "a directory, not a file";
+          return dos::kPathAccessError;
+        }
+        if (S_ISLNK(st.st_mode) || host::isWriteProtected(st)) {
+          channel.problem =
+              S_ISLNK(st.st_mode) ? std::string(host::kLinkRefused) : host::errorText(EACCES);
+          return dos::kPathAccessError;
+        }
       }
       channel.toPdf = true;
       channel.pdfPath = route.path;

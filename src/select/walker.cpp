@@ -82,13 +82,18 @@ bool excludedByMode(int mode, bool deleted) {
   return (mode == kModeNotDeleted && deleted) || (mode == kModeDeleted && !deleted);
 }
 
-}  // namespace
-
-void beginWalk(Module& m, RangeSelection& range, RecordWalker& walker) {
+// What every walk starts from, whatever it walks.
+void resetWalk(RecordWalker& walker) {
   walker.endReached = false;
   walker.looksEveryRecord = false;
   walker.indexRecords.clear();
   walker.indexPosition = 0;
+}
+
+}  // namespace
+
+void beginWalk(Module& m, RangeSelection& range, RecordWalker& walker) {
+  resetWalk(walker);
   if (searchListSelected(m)) {
     if (!openSearchList(m, range, walker)) abandonBadSearchList(m);
     return;
@@ -110,9 +115,7 @@ void beginTableWalk(const Module& m, RangeSelection& range, RecordWalker& walker
   range.direction = +1;
   range.startRecord = 1;
   range.endRecord = m.block.recordCount;
-  walker.endReached = false;
-  walker.indexRecords.clear();
-  walker.indexPosition = 0;
+  resetWalk(walker);
   walker.walkMode = kWalkRecordOrder;
   walker.currentRecord = 0;
 }

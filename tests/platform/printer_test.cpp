@@ -191,6 +191,26 @@ TEST_F(PrinterFixture, NamesNeverBecomeCommandsOrPaths) {
   EXPECT_FALSE(fs::exists(home / "spool"));
 }
 
+// A PDF printer whose file is a link, or write-protected, is not ready from the start: the
+// write at the job's end would refuse it, after the whole run.
+TEST_F(PrinterFixture, APdfFileThatCannotBeReplacedIsRefusedAtOnce) {
+  home.write("outside.pdf", "keep");
+  fs::create_symlink(home / "outside.pdf", home / "link.pdf");
+  home.write("kept.pdf", "keep");
+  fs::permissions(home / "kept.pdf", fs::perms::owner_read);
+  home.write("printers", "LPT1 = pdf " + (home / "link.pdf").string() + "\nLPT2 = pdf " +
+                             (home / "kept.pdf").string() + "\nLPT3 = pdf " +
+                             (home / "new.pdf").string() + "\n");
+  for (const char* device : {"LPT1", "LPT2"}) {
+    PrinterChannel channel;
+    EXPECT_EQ(openPrinter(device, channel), dos::kPathAccessError) << device;
+  }
+  PrinterChannel fresh;
+  EXPECT_EQ(openPrinter("LPT3", fresh), dos::kOk);
+  abandonPrinter(fresh);
+  EXPECT_EQ(home.read("outside.pdf"), "keep");
+}
+
 TEST_F(PrinterFixture, WriteFailuresAreClassified) {
   home.write("printers",
              "LPT1 = device /dev/full\n"
